@@ -1,0 +1,23 @@
+#pragma once
+// Whole-file reads and writes. Writes that replace a file go through a temporary file and a
+// rename, so a process that dies mid-write leaves either the old or the new file.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace orvanta::platform {
+
+// The file's bytes; nullopt when it does not exist or cannot be read.
+std::optional<std::string> ReadFile(const std::filesystem::path& path);
+// The file's bytes; throws std::runtime_error naming the file when it cannot be read.
+std::string ReadFileOrThrow(const std::filesystem::path& path);
+
+// Writes `bytes` to a temporary file beside `path`, flushes it and renames it over `path`.
+// Creates missing parent folders. Throws std::runtime_error on failure.
+void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+
+// Appends `bytes`, creating the file and its folders when missing. Throws on failure.
+void AppendToFile(const std::filesystem::path& path, std::string_view bytes);
+
+}  // namespace orvanta::platform

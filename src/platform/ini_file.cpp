@@ -1,0 +1,190 @@
+#include "platform/ini_file.h"
+
+#include <charconv>
+
+#include "platform/files.h"
+
+namespace orvanta::platform {
+namespace {
+
+std::string_view Trimmed(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+  return s;
+}
+
+bool SameNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = char(x + 32);
+    if (y >= 'A' && y <= 'Z') y = char(y + 32);
+    if (x != y) return false;
+  }
+  return true;
+}
+
+// "[name]" → name; empty optional-like result (false) for other lines.
+bool SectionOf(std::string_view line, std::string_view* name) {
+  std::string_view t = Trimmed(line);
+  if (t.size() < 2 || t.front() != '[') return false;
+  std::size_t close = t.find(']');
+  if (close == std::string_view::npos) return false;
+  *name = Trimmed(t.substr(1, close - 1));
+  return true;
+}
+
+bool KeyOf(std::string_view line, std::string_view* key, std::string_view* value) {
+  std::string_view t = Trimmed(line);
+  if (t.empty() || t.front() == ';') return false;
+  std::size_t eq = t.find('=');
+  if (eq == std::string_view::npos) return false;
+  *key = Trimmed(t.substr(0, eq));
+  *value = Trimmed(t.substr(eq + 1));
+  return true;
+}
+
+}  // namespace
+
+IniFile::IniFile(std::filesystem::path path) : path_(std::move(path)) { Reload(); }
+
+void IniFile::Reload() {
+  lines_.clear();
+  auto bytes = ReadFile(path_);
+  if (!bytes) return;
+  std::string_view rest = *bytes;
+  if (rest.find("\r\n") == std::string_view::npos && rest.find('\n') != std::string_view::npos) {
+    lineEnd_ = "\n";
+  }
+  while (!rest.empty()) {
+    std::size_t nl = rest.find('\n');
+    std::string_view line = rest.substr(0, nl);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines_.emplace_back(line);
+    if (nl == std::string_view::npos) break;
+    rest.remove_prefix(nl + 1);
+  }
+}
+
+IniFile::Found IniFile::FindKey(std::string_view section, std::string_view key,
+                                std::size_t* sectionEnd) const {
+  bool inSection = false;
+  bool seenSection = false;
+  if (sectionEnd) *sectionEnd = lines_.size();
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    std::string_view name;
+    if (SectionOf(lines_[i], &name)) {
+      if (inSection) {
+        // The first matching section is the one that counts.
+        if (sectionEnd) *sectionEnd = i;
+        return {i, false};
+      }
+      inSection = !seenSection && SameNoCase(name, section);
+      seenSection = seenSection || inSection;
+      continue;
+    }
+    std::string_view k, v;
+    if (inSection && KeyOf(lines_[i], &k, &v) && SameNoCase(k, key)) return {i, true};
+  }
+  return {lines_.size(), false};
+}
+
+std::string IniFile::ReadString(std::string_view section, std::string_view key,
+                                std::string_view fallback) const {
+  Found f = FindKey(section, key, nullptr);
+  if (!f.found) return std::string(fallback);
+  std::string_view k, v;
+  KeyOf(lines_[f.line], &k, &v);
+  if (v.size() >= 2 && ((v.front() == '"' && v.back() == '"') ||
+                        (v.front() == '\'' && v.back() == '\''))) {
+    v = v.substr(1, v.size() - 2);
+  }
+  return std::string(v);
+}
+
+int IniFile::ReadInteger(std::string_view section, std::string_view key, int fallback) const {
+  std::string text = ReadString(section, key);
+  std::string_view t = Trimmed(text);
+  int value = 0;
+  auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
+  // Like GetPrivateProfileInt: leading digits count, a text without any gives the default.
+  return (ec == std::errc() && end != t.data()) ? value : fallback;
+}
+
+bool IniFile::ReadYes(std::string_view section, std::string_view key) const {
+  return SameNoCase(ReadString(section, key), "YES");
+}
+
+bool IniFile::HasKey(std::string_view section, std::string_view key) const {
+  return FindKey(section, key, nullptr).found;
+}
+
+bool IniFile::HasSection(std::string_view section) const {
+  for (const std::string& line : lines_) {
+    std::string_view name;
+    if (SectionOf(line, &name) && SameNoCase(name, section)) return true;
+  }
+  return false;
+}
+
+std::vector<std::string> IniFile::SectionNames() const {
+  std::vector<std::string> names;
+  for (const std::string& line : lines_) {
+    std::string_view name;
+    if (SectionOf(line, &name)) names.emplace_back(name);
+  }
+  return names;
+}
+
+std::vector<std::string> IniFile::KeyNames(std::string_view section) const {
+  std::vector<std::string> keys;
+  bool inSection = false, seen = false;
+  for (const std::string& line : lines_) {
+    std::string_view name;
+    if (SectionOf(line, &name)) {
+      if (inSection) break;
+      inSection = !seen && SameNoCase(name, section);
+      seen = seen || inSection;
+      continue;
+    }
+    std::string_view k, v;
+    if (inSection && KeyOf(line, &k, &v)) keys.emplace_back(k);
+  }
+  return keys;
+}
+
+void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
+  std::size_t sectionEnd = 0;
+  Found f = FindKey(section, key, &sectionEnd);
+  std::string line = std::string(key) + "=" + std::string(value);
+  if (f.found) {
+    lines_[f.line] = line;
+  } else if (HasSection(section)) {
+    // Insert after the section's last non-blank line, keeping blank separators below it.
+    std::size_t at = sectionEnd;
+    while (at > 0 && Trimmed(lines_[at - 1]).empty()) --at;
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), line);
+  } else {
+    lines_.push_back("[" + std::string(section) + "]");
+    lines_.push_back(line);
+  }
+  Save();
+}
+
+void IniFile::DeleteKey(std::string_view section, std::string_view key) {
+  Found f = FindKey(section, key, nullptr);
+  if (!f.found) return;
+  lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(f.line));
+  Save();
+}
+
+void IniFile::Save() const {
+  std::string bytes;
+  for (const std::string& line : lines_) {
+    bytes += line;
+    bytes += lineEnd_;
+  }
+  WriteFileAtomically(path_, bytes);
+}
+
+}  // namespace orvanta::platform
