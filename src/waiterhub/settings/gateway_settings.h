@@ -1,0 +1,43 @@
+#pragma once
+// The gateway's settings, read once at start-up from radaru.ini, section REVUDAD. Switches are on
+// only for the text "YES".
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace orvanta::platform {
+class IniFile;
+}
+
+namespace orvanta::waiterhub {
+
+inline constexpr const char* kSettingsFile = "radaru.ini";
+inline constexpr const char* kSettingsSection = "REVUDAD";
+
+struct GatewaySettings {
+  bool hasTitle = false;
+  std::string title;          // GBK
+  bool debug = false;         // DEBUG: T-/R-files into the daily log, canned R-files
+  bool autoReadR1 = false;    // AUTOREADR1: short wait even without the answer message
+  std::string defaultPrinter; // DefaultPrinter
+  bool longSocket = false;
+  bool delSend = false;
+  bool sendClose = false;
+  std::string scaleMid = "1";
+  std::string scaleLarge = "1";
+  bool oldVersion = false;    // OldVersion: legacy framing without an XML declaration
+  std::int64_t userId = 0;    // USERID: the restaurant's account number
+  int port = 7990;            // PORT: TCP for devices, UDP for discovery
+  int discoveryPort = 17992;  // DISCOVERYPORT: where discovery replies are broadcast
+  std::string payUrl = "http://127.0.0.1:8088";  // PAYURL: the payment relay
+
+  static GatewaySettings Read(const platform::IniFile& ini);
+  // Reads radaru.ini in `programFolder` (a missing file gives the defaults).
+  static GatewaySettings Load(const std::filesystem::path& programFolder);
+
+  // The window caption: TITLE when present, else "无线点菜应用服务[<port>]" with the DEBUG and
+  // AUTOREADR1 marks. GBK.
+  std::string Caption() const;
+};
+
+}  // namespace orvanta::waiterhub
