@@ -1,0 +1,56 @@
+#pragma once
+// Cuts the byte stream of one device connection into requests. A request ends with
+// "</orvanta>"; it is UTF-16LE when its second byte is 0 (or when it starts with the UTF-16LE
+// byte-order mark), and the terminator is then looked for as UTF-16LE. Bytes after a terminator
+// begin the next request.
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orvanta::waiterhub::gateway {
+
+// A request that has not ended within this many bytes (terminator included) is refused and its
+// connection closed: no device sends anything near it, and it bounds what one peer makes us hold.
+inline constexpr std::size_t kMaxRequestBytes = std::size_t{4} << 20;
+
+inline constexpr std::string_view kRequestTerminator = "</orvanta>";
+
+struct FramedRequest {
+  // GBK text. A UTF-16 request is converted and trimmed; a single-byte one is kept as received.
+  std::string text;
+  bool utf16 = false;
+  // Bytes the request took on the wire, terminator included (for UTF-16: twice its characters).
+  std::size_t receivedBytes = 0;
+};
+
+enum class FeedResult {
+  kOk,
+  // The pending request passed the cap: the caller closes the connection. Requests completed
+  // before it in the same chunk are still delivered.
+  kTooLarge,
+};
+
+class RequestFramer {
+ public:
+  explicit RequestFramer(std::size_t maxRequestBytes = kMaxRequestBytes);
+
+  // Adds a chunk of received bytes and appends every request it completes to `complete`.
+  // Each byte is searched once (plus the terminator's length - 1 at chunk edges).
+  FeedResult Feed(std::string_view chunk, std::vector<FramedRequest>& complete);
+
+  // Bytes of the request still being received.
+  std::size_t PendingBytes() const { return buffer_.size(); }
+  std::size_t MaxRequestBytes() const { return maxRequestBytes_; }
+
+ private:
+  // End of the request that starts at `start`, searching from `from` on; npos when the
+  // terminator has not arrived yet.
+  std::size_t FindEnd(std::size_t start, std::size_t from, bool utf16) const;
+
+  std::string buffer_;
+  std::size_t searchFrom_ = 0;  // bytes before this position hold no terminator start
+  std::size_t maxRequestBytes_;
+};
+
+}  // namespace orvanta::waiterhub::gateway
