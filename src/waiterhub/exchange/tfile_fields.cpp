@@ -1,0 +1,57 @@
+#include "waiterhub/exchange/tfile_fields.h"
+
+#include <cstdio>
+#include <system_error>
+
+#include "platform/file_names.h"
+#include "text/gbk_width.h"
+
+namespace orvanta::waiterhub::exchange {
+
+std::string HeaderLine(std::string_view code, std::string_view tail) {
+  std::string line(code);
+  if (line.size() < 5) line.append(5 - line.size(), ' ');
+  line += tail;
+  return line;
+}
+
+std::string HeaderTail(std::string_view padid, bool hasLanguageType) {
+  if (!hasLanguageType) return std::string(padid);
+  return text::FitWidth(padid, 4) + "   1";
+}
+
+std::string OrderStamp(int dayOfMonth, std::string_view itemUid) {
+  char day[16];
+  std::snprintf(day, sizeof day, "%02d", dayOfMonth);
+  std::string stamp = day + text::PadLeft(itemUid, '0', 4);
+  stamp.insert(4, ":");
+  stamp.insert(2, ":");
+  return stamp;
+}
+
+bool IsMainInstall(const std::filesystem::path& programFolder) {
+  std::error_code ec;
+  for (std::string_view name : {"waiterhub", "waiterhub.exe"}) {
+    if (std::filesystem::is_regular_file(platform::ResolveName(programFolder, name), ec)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string UidTerminalId(std::string_view uid) {
+  const std::string_view tail = uid.size() > 7 ? uid.substr(uid.size() - 7) : uid;
+  return std::string(kMainTerminalId.substr(0, 3)) + std::string(tail);
+}
+
+std::string TerminalId(bool mainInstall, std::string_view uid) {
+  return mainInstall ? std::string(kMainTerminalId) : UidTerminalId(uid);
+}
+
+std::string NegatedQuantity(text::Currency quantity) { return (-quantity).ToString(); }
+
+std::string NegatedQuantity(std::string_view quantityText) {
+  return NegatedQuantity(text::Currency::ParseOr(quantityText, text::Currency()));
+}
+
+}  // namespace orvanta::waiterhub::exchange

@@ -1,0 +1,33 @@
+#include "waiterhub/exchange/answer_signal.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace orvanta::waiterhub::exchange {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(AnswerSignal, AnAnswerThatCameBeforeTheWaitIsNotMissed) {
+  AnswerSignal signal;
+  signal.Set();
+  EXPECT_TRUE(signal.WaitFor(0ms));
+  EXPECT_TRUE(signal.WaitFor(60s));  // set stays set until cleared
+  signal.Clear();
+  EXPECT_FALSE(signal.IsSet());
+  EXPECT_FALSE(signal.WaitFor(20ms));
+}
+
+TEST(AnswerSignal, ASetFromAnotherThreadWakesTheWaiter) {
+  AnswerSignal signal;
+  std::thread setter([&] {
+    std::this_thread::sleep_for(10ms);
+    signal.Set();
+  });
+  EXPECT_TRUE(signal.WaitFor(60s));
+  setter.join();
+}
+
+}  // namespace
+}  // namespace orvanta::waiterhub::exchange
