@@ -1,0 +1,24 @@
+#pragma once
+// `check`: a device's first request after connecting. It sets the device's clock from the
+// gateway's, learns the socket option, and may hand in a text for the device's own log file.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace orvanta::waiterhub {
+
+class CommandContext;
+class CommandTable;
+
+void pda_adjusttime(CommandContext& ctx);
+void RegisterCheckCommand(CommandTable& table);
+
+// The device's log file "<UID>.log" in the program folder. The UID comes from the device, so it
+// never names a path: every byte other than an ASCII letter, digit, "-" or "_" becomes "_" (no
+// "/", "\\" or ".." can leave the folder), at most 64 bytes are used, and an empty UID gives
+// "_.log".
+std::string DeviceLogName(std::string_view uid);
+std::filesystem::path DeviceLogPath(const std::filesystem::path& programFolder,
+                                    std::string_view uid);
+
+}  // namespace orvanta::waiterhub

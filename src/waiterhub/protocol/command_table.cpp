@@ -1,0 +1,113 @@
+#include "waiterhub/protocol/command_table.h"
+
+#include <stdexcept>
+
+#include "text/gbk_width.h"
+
+namespace orvanta::waiterhub {
+namespace {
+
+struct ProtocolWord {
+  const char* word;
+  const char* handlerName;
+  const char* codes;  // separated by blanks; empty: answered at once
+};
+
+// The protocol's command words. "deskstate" and "deskdetail" go to the front desk unless their
+// handler can answer from local data at once.
+constexpr ProtocolWord kProtocolWords[] = {
+    {"check", "pda_adjusttime", ""},
+    {"login", "pda_login", "DL"},
+    {"deskstate", "GetZuotStatus", "ZZSX"},
+    {"opendesk", "Opendesk", "KT"},
+    {"changedesk", "changedesk", "HT"},
+    {"cleardesk", "ClearDesk", "TKT"},
+    {"setdeskpeoples", "SetDeskPeoples", "XGTT"},
+    {"deskunion", "DeskUnion", "BT"},
+    {"divide", "DeskDivide", ""},
+    {"call", "callwaiter", "HJ"},
+    {"phonenumber", "PhoneLogin", "ZTSJ"},
+    {"adddish", "AddMenu", "DC"},
+    {"deldish", "Deldish", "TC"},
+    {"hasten", "hasten", "CPCC ZZCC TPJS GT"},
+    {"modifyqty", "ModifyQty", "ZLQR"},
+    {"rebatedish", "RebateDish", "ZS CPZS"},
+    {"movecaip", "MoveDish", ""},
+    {"print", "PrintBill", "DJZD"},
+    {"printalldish", "PrintAllMenu", "DKYD"},
+    {"deskdetail", "GetZuotDetail", "ZDCX"},
+    {"updatemenu", "UpdateMenu", "ZDCX"},
+    {"payadddish", "PayAddMenu", "DCJZ"},
+    {"cardxiaof", "HuiykXiaof", "ZTDK"},
+    {"jies", "JiesXiaof", "DKJZ"},
+    {"rebatexiaof", "RebateXiaof", ""},
+    {"share", "ShareDishs", "FENX"},
+    {"game", "GameCode", "GAME"},
+    {"pingj", "CustomerEval", "KHPJ"},
+    {"prepay", "PrePay", ""},
+    {"checkpay", "CheckPay", ""},
+    {"yudquery", "findYud", "YDHZ"},
+    {"yudinfo", "YudDetail", "THYD"},
+    {"yudopen", "YudOpen", "YDDD"},
+    {"addyud", "AddYud", "YD"},
+    {"query", "pda_getdbrecord", ""},
+    {"treedata", "GetATreeData", ""},
+    {"setcaipu", "SetCaipu", ""},
+    {"htmcx", "htmcx", "CHAX"},
+    {"getfile", "GetFile", ""},
+    {"getupdatelist", "GetUpdateList", ""},
+};
+
+std::vector<std::string> UpperCodes(std::vector<std::string> codes) {
+  for (std::string& code : codes) code = text::ToUpperAscii(code);
+  return codes;
+}
+
+}  // namespace
+
+bool CommandSpec::HasCode(std::string_view code) const {
+  for (const std::string& c : codes) {
+    if (text::EqualsNoCase(c, code)) return true;
+  }
+  return false;
+}
+
+CommandTable::CommandTable() {
+  for (const ProtocolWord& w : kProtocolWords) {
+    Register(CommandSpec{w.word, w.handlerName, text::SplitText(w.codes, " "), {}});
+  }
+}
+
+void CommandTable::Register(std::string_view word, CommandHandler handler) {
+  auto it = byWord_.find(word);
+  if (it == byWord_.end()) {
+    throw std::invalid_argument("no device command word \"" + std::string(word) + "\"");
+  }
+  specs_[it->second].handler = std::move(handler);
+}
+
+void CommandTable::Register(CommandSpec spec) {
+  spec.codes = UpperCodes(std::move(spec.codes));
+  auto it = byWord_.find(spec.word);
+  if (it != byWord_.end()) {
+    specs_[it->second] = std::move(spec);
+    return;
+  }
+  byWord_.emplace(spec.word, specs_.size());
+  specs_.push_back(std::move(spec));
+}
+
+std::optional<std::size_t> CommandTable::FindWord(std::string_view word) const {
+  auto it = byWord_.find(word);
+  if (it == byWord_.end()) return std::nullopt;
+  return it->second;
+}
+
+std::optional<std::size_t> CommandTable::FindCode(std::string_view code) const {
+  for (std::size_t i = 0; i < specs_.size(); ++i) {
+    if (specs_[i].handler && specs_[i].HasCode(code)) return i;
+  }
+  return std::nullopt;
+}
+
+}  // namespace orvanta::waiterhub
