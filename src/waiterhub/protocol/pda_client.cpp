@@ -1,5 +1,7 @@
 #include "waiterhub/protocol/pda_client.h"
 
+#include <stdexcept>
+
 #include "platform/file_names.h"
 #include "text/codec.h"
 #include "text/gbk_width.h"
@@ -127,7 +129,14 @@ bool TPDAClient::ParserXml(std::string_view request) {
     CreateAnswer(requestEncoding_, requestWire_);
   }
   Dispatch();
-  if (!complete_) return false;
+  if (!complete_) {
+    // An empty T-file would reach the front desk as a command; this is a fault of the handler.
+    if (Tpad.empty()) {
+      throw std::logic_error("the handler of " + FCommand +
+                             " left neither T-file lines nor an answer");
+    }
+    return false;
+  }
   Serialise();
   return true;
 }

@@ -53,7 +53,8 @@ class TPDAClient {
 
   // Parses the request (bytes with an XML declaration) and runs its handler. True when the answer
   // is complete; false when the handler left T-file lines in Tpad for the front-desk exchange.
-  // Throws EBadRequestXml for a request that is not well-formed XML.
+  // Throws EBadRequestXml for a request that is not well-formed XML, and std::logic_error when a
+  // handler left neither T-file lines nor an answer. Exceptions of handlers pass through.
   bool ParserXml(std::string_view request);
   // After the exchange, with Rpad holding the R-file lines: completes the answer.
   void ReturnXml();

@@ -267,6 +267,12 @@ TEST_F(PdaClientTest, HandlerCanAnswerAtOnceInItsFirstCall) {
   EXPECT_EQ(client_->FLog, G("没有台号") + "opendesk");
 }
 
+TEST_F(PdaClientTest, HandlerThatNeitherAnswersNorWritesATFileIsAFault) {
+  client_->Commands().Register("call", [](CommandContext&) {});
+  EXPECT_THROW(client_->ParserXml(Request(R"(UID="PDA1" cmd="call" dev="pda")", "")),
+               std::logic_error);
+}
+
 TEST_F(PdaClientTest, ReturnedCodeOfAnotherCommandWithoutExpectation) {
   // A handler that does not name its code: the R-file's code picks the handler.
   client_->Commands().Register(CommandSpec{"probe", "Probe", {"PB"}, [](CommandContext& ctx) {
