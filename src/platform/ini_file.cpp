@@ -34,6 +34,14 @@ bool SectionOf(std::string_view line, std::string_view* name) {
   return true;
 }
 
+std::string FoldedName(std::string_view name) {
+  std::string folded(name);
+  for (char& c : folded) {
+    if (c >= 'A' && c <= 'Z') c = char(c + 32);
+  }
+  return folded;
+}
+
 bool KeyOf(std::string_view line, std::string_view* key, std::string_view* value) {
   std::string_view t = Trimmed(line);
   if (t.empty() || t.front() == ';') return false;
@@ -64,27 +72,31 @@ void IniFile::Reload() {
     if (nl == std::string_view::npos) break;
     rest.remove_prefix(nl + 1);
   }
+  IndexSections();
+}
+
+void IniFile::IndexSections() {
+  firstSection_.clear();
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    std::string_view name;
+    if (SectionOf(lines_[i], &name)) firstSection_.try_emplace(FoldedName(name), i);
+  }
 }
 
 IniFile::Found IniFile::FindKey(std::string_view section, std::string_view key,
                                 std::size_t* sectionEnd) const {
-  bool inSection = false;
-  bool seenSection = false;
   if (sectionEnd) *sectionEnd = lines_.size();
-  for (std::size_t i = 0; i < lines_.size(); ++i) {
+  // Only the first section of that name counts.
+  auto first = firstSection_.find(FoldedName(section));
+  if (first == firstSection_.end()) return {lines_.size(), false};
+  for (std::size_t i = first->second + 1; i < lines_.size(); ++i) {
     std::string_view name;
     if (SectionOf(lines_[i], &name)) {
-      if (inSection) {
-        // The first matching section is the one that counts.
-        if (sectionEnd) *sectionEnd = i;
-        return {i, false};
-      }
-      inSection = !seenSection && SameNoCase(name, section);
-      seenSection = seenSection || inSection;
-      continue;
+      if (sectionEnd) *sectionEnd = i;
+      return {i, false};
     }
     std::string_view k, v;
-    if (inSection && KeyOf(lines_[i], &k, &v) && SameNoCase(k, key)) return {i, true};
+    if (KeyOf(lines_[i], &k, &v) && SameNoCase(k, key)) return {i, true};
   }
   return {lines_.size(), false};
 }
@@ -120,11 +132,7 @@ bool IniFile::HasKey(std::string_view section, std::string_view key) const {
 }
 
 bool IniFile::HasSection(std::string_view section) const {
-  for (const std::string& line : lines_) {
-    std::string_view name;
-    if (SectionOf(line, &name) && SameNoCase(name, section)) return true;
-  }
-  return false;
+  return firstSection_.count(FoldedName(section)) != 0;
 }
 
 std::vector<std::string> IniFile::SectionNames() const {
@@ -168,6 +176,7 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
     lines_.push_back("[" + std::string(section) + "]");
     lines_.push_back(line);
   }
+  IndexSections();
   Save();
 }
 
@@ -175,6 +184,7 @@ void IniFile::DeleteKey(std::string_view section, std::string_view key) {
   Found f = FindKey(section, key, nullptr);
   if (!f.found) return;
   lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(f.line));
+  IndexSections();
   Save();
 }
 

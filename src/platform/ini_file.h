@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace orvanta::platform {
@@ -41,9 +42,12 @@ class IniFile {
   // Index of the line holding the key, or of the line after the section's last line.
   Found FindKey(std::string_view section, std::string_view key, std::size_t* sectionEnd) const;
   void Save() const;
+  // Remembers where each section first appears, so a lookup does not scan the whole file.
+  void IndexSections();
 
   std::filesystem::path path_;
   std::vector<std::string> lines_;  // without line ends
+  std::unordered_map<std::string, std::size_t> firstSection_;  // folded name -> header line
   std::string lineEnd_ = "\r\n";
 };
 

@@ -45,8 +45,10 @@ TEST_F(IniFileTest, WriteKeepsEveryOtherLine) {
             "; keep me\r\n[A]\r\nK=new\r\nother=2\r\nadded=x\r\n\r\n[B]\r\nz=9\r\n[C]\r\nc=3\r\n");
   IniFile again(path);
   EXPECT_EQ(again.ReadString("C", "c"), "3");
+  EXPECT_EQ(ini.ReadString("B", "z"), "9") << "sections found after lines moved";
   ini.DeleteKey("A", "other");
   EXPECT_FALSE(IniFile(path).HasKey("A", "other"));
+  EXPECT_EQ(ini.ReadString("c", "C"), "3");
 }
 
 TEST_F(IniFileTest, ReadIntegerTakesLeadingDigits) {
