@@ -1,0 +1,58 @@
+#include "catalogue/product_lookup.h"
+
+#include <gtest/gtest.h>
+
+#include "catalogue/menu_list.h"
+#include "support/gbk.h"
+
+namespace orvanta::catalogue {
+namespace {
+using orvanta::testing::G;
+
+// The index must answer exactly as the menu's own linear searches, duplicates and dishes
+// appended after it was built included.
+TEST(ProductLookup, AnswersAsTheLinearSearches) {
+  TMenuList menu(Variant::Shoplink);
+  struct Dish {
+    const char* pid;
+    const char* code;
+    const char* name;
+  } dishes[] = {
+      {"00001", "00001", "鸡丁"},  {"100000000002", "00002", "鸡丁饭"}, {"00003", "00003", "鸡"},
+      {"100000000002", "00004", "鸡丁"}, {"00005", "00001", "牛肉"},   {"00006", "00006", ""},
+      // Sorted by name these two come in the other order: the last match is still the later dish.
+      {"00013", "00013", "套餐B"},       {"00014", "00014", "套餐A"},
+  };
+  for (const Dish& d : dishes) {
+    TProduct& p = menu.Add();
+    p.PID = d.pid;
+    p.GdsCode = d.code;
+    p.Name1 = G(d.name);
+  }
+  ProductLookup lookup(menu);
+
+  auto check = [&](const char* stage) {
+    for (const char* text : {"00001", "00002", "00004", "00009", "100000000002", "00005", "",
+                             "200000", "01"}) {
+      EXPECT_EQ(lookup.IndexOfMenuId(text), menu.IndexOf(text)) << stage << " id " << text;
+      EXPECT_EQ(lookup.IndexofCode(text), menu.IndexofCode(text)) << stage << " code " << text;
+    }
+    for (const char* name : {"鸡丁", "鸡", "牛", "牛肉", "鸡丁饭", "羊", "", "套餐", "套"}) {
+      EXPECT_EQ(lookup.IndexofName(G(name)), menu.IndexofName(G(name))) << stage << " " << name;
+    }
+  };
+  check("built");
+
+  for (const Dish& d : {Dish{"200000", "01", "套餐"}, Dish{"00007", "00002", "鸡"},
+                        Dish{"00008", "01", "套餐A"}}) {
+    TProduct& p = menu.Add();
+    p.PID = d.pid;
+    p.GdsCode = d.code;
+    p.Name1 = G(d.name);
+    lookup.Appended();
+  }
+  check("appended");
+}
+
+}  // namespace
+}  // namespace orvanta::catalogue
