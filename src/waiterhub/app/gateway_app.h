@@ -1,0 +1,82 @@
+#pragma once
+// The gateway as a running program: the device server on TCP, the discovery query on UDP, the
+// front desk's messages on the bus, the one-second TimerPing and the worker that processes one
+// request at a time. Everything it decides comes from GatewayCore; it only moves bytes and events.
+#include <QObject>
+#include <QPointer>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/message_bus.h"
+#include "platform/serial_worker.h"
+#include "waiterhub/gateway/connection_records.h"
+#include "waiterhub/gateway/request_framer.h"
+#include "waiterhub/service/gateway_core.h"
+#include "waiterhub/service/main_window_presenter.h"
+
+class QSocketNotifier;
+class QTcpServer;
+class QTcpSocket;
+class QTimer;
+class QUdpSocket;
+
+namespace orvanta::waiterhub {
+
+class MainWindow;
+class HeadlessView;
+
+class GatewayApp : public QObject {
+  Q_OBJECT
+ public:
+  GatewayApp(std::filesystem::path programFolder, std::vector<std::string> arguments,
+             bool headless);
+  ~GatewayApp() override;
+
+  // Runs the start-up; false (after logging "启动失败。") when the gateway cannot run.
+  bool Start();
+
+ private:
+  struct Connection {
+    std::uint64_t id = 0;
+    QPointer<QTcpSocket> socket;
+    std::string address;
+    gateway::RequestFramer framer;
+    int inFlight = 0;  // requests queued or being processed
+  };
+
+  void StartDeviceServer();
+  void OnNewConnection();
+  void OnReadable(std::uint64_t id);
+  void OnDisconnected(std::uint64_t id);
+  void Deliver(std::uint64_t id, const RequestOutcome& outcome);
+  void OnBusReadable();
+  void OnDatagrams();
+  void OnTimer();
+  void Shutdown();
+  void Status(const std::string& lineGbk);
+
+  std::filesystem::path folder_;
+  std::vector<std::string> arguments_;
+  bool headless_;
+  GatewaySettings settings_;
+  std::unique_ptr<GatewayCore> core_;
+  std::unique_ptr<platform::BusEndpoint> bus_;
+  std::unique_ptr<HeadlessView> headlessView_;
+  MainWindow* window_ = nullptr;
+  std::unique_ptr<MainWindowPresenter> presenter_;
+  gateway::ConnectionRecords records_;
+  std::map<std::uint64_t, std::unique_ptr<Connection>> connections_;
+  std::uint64_t nextConnection_ = 1;
+  QTcpServer* server_ = nullptr;
+  QUdpSocket* discovery_ = nullptr;
+  QSocketNotifier* busNotifier_ = nullptr;
+  QTimer* timer_ = nullptr;
+  bool relayQueued_ = false;
+  bool stopping_ = false;
+  // Declared last: destroyed first, so no job outlives what it uses.
+  std::unique_ptr<platform::SerialWorker> worker_;
+};
+
+}  // namespace orvanta::waiterhub

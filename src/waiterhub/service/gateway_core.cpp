@@ -1,0 +1,197 @@
+#include "waiterhub/service/gateway_core.h"
+
+#include <charconv>
+
+#include "platform/file_names.h"
+#include "platform/program_folder.h"
+#include "waiterhub/gateway/answer_bytes.h"
+#include "waiterhub/gateway/local_time.h"
+#include "waiterhub/gateway/request_envelope.h"
+#include "waiterhub/gateway/request_log_line.h"
+#include "waiterhub/gateway/shutdown_trigger.h"
+#include "waiterhub/gateway/status_texts.h"
+#include "waiterhub/service/command_registration.h"
+#include "waiterhub/service/program_catalogue.h"
+
+namespace orvanta::waiterhub {
+namespace {
+
+std::int64_t HandleOf(const std::string& text) {
+  std::int64_t value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return (ec == std::errc() && end == text.data() + text.size() && value > 0) ? value : 0;
+}
+
+// Folders the gateway keeps beside the program.
+constexpr const char* kFolders[] = {"log", "CaipPic", "Skins", "media", "txt"};
+
+}  // namespace
+
+GatewayHandles HandlesFromArguments(const std::vector<std::string>& positional, std::int64_t own) {
+  GatewayHandles h;
+  h.own = own;
+  if (!positional.empty()) h.frontDesk = HandleOf(positional[0]);
+  if (positional.size() >= 2) h.watchdog = HandleOf(positional[1]);
+  return h;
+}
+
+GatewayCore::GatewayCore(std::filesystem::path programFolder, GatewaySettings settings,
+                         GatewayHandles handles, exchange::MessagePoster poster, StatusSink status)
+    : folder_(std::move(programFolder)),
+      settings_(std::move(settings)),
+      handles_(handles),
+      poster_(std::move(poster)),
+      status_(std::move(status)),
+      log_(folder_),
+      channel_(handles.frontDesk, poster_, signal_) {
+  exchange::FileTextLogger debugLog = [this](std::string_view header, std::string_view text) {
+    log_.AppendFileText(header, text);
+  };
+  const auto options = exchange::ExchangeOptions::From(settings_, folder_);
+  exchange_ = std::make_unique<exchange::CommandExchange>(options, channel_, debugLog);
+  relay_ = std::make_unique<exchange::T0Relay>(options, channel_, debugLog);
+}
+
+GatewayCore::~GatewayCore() { FreeProgramCatalogue(); }
+
+void GatewayCore::Start(const std::string& version) {
+  for (const char* name : kFolders) {
+    std::error_code ec;
+    std::filesystem::create_directories(platform::ResolveName(folder_, name), ec);
+    if (ec) throw std::runtime_error("cannot create folder " + std::string(name) + ": " + ec.message());
+  }
+  if (handles_.frontDesk != 0) {
+    poster_(handles_.frontDesk, {platform::kMsgExchange, 0, handles_.own});
+    if (settings_.debug) log_.Append(gateway::PostedHandleLine(handles_.own));
+  }
+  if (settings_.autoReadR1) status_(gateway::SelfTestModeText());
+
+  // The menu and the set list are loaded before anything is served.
+  LoadProgramCatalogue(folder_);
+
+  const gateway::LocalTime now = gateway::LocalNow();
+  std::error_code ec;
+  gateway::LocalTime fileDate = now;
+  auto written = std::filesystem::last_write_time(platform::ExecutablePath(), ec);
+  if (!ec) {
+    fileDate = gateway::LocalTimeOf(std::chrono::file_clock::to_sys(written));
+  }
+  const std::string banner =
+      gateway::BannerLine(now, version, fileDate, handles_.watchdog, handles_.frontDesk);
+  status_(banner);
+  log_.Append(banner);
+
+  registry_ = std::make_unique<TMobileMgr>(folder_, settings_.userId);
+  if (!registry_->Load()) status_(registry_->LoadError());
+  client_ = std::make_unique<TPDAClient>(settings_, *registry_, folder_);
+  if (!client_->ScrambleTableProblem().empty()) status_(client_->ScrambleTableProblem());
+  RegisterAllCommands(client_->Commands());
+}
+
+std::string GatewayCore::ExchangeAndReturn(TPDAClient& client) {
+  exchange::ExchangeResult result = exchange_->Run(client.Tpad, client.FCommand);
+  client.Rpad = std::move(result.lines);
+  client.ReturnXml();
+  return client.AnswerText();
+}
+
+RequestOutcome GatewayCore::Process(const gateway::FramedRequest& request,
+                                    const std::string& peerAddress) {
+  RequestOutcome out;
+  const gateway::LocalTime received = gateway::LocalNow();
+  gateway::RequestEnvelope envelope =
+      gateway::AnalyseRequest(request.text, peerAddress, settings_.oldVersion);
+
+  if (envelope.action == gateway::RequestAction::kCloseWithoutAnswer) {
+    out.closeConnection = true;
+    return out;
+  }
+  if (envelope.action == gateway::RequestAction::kResume) {
+    out.statusLines.push_back(gateway::ResumeLogText(envelope.uid.value_or(""),
+                                                     envelope.resumeCharacters));
+    if (envelope.uid && registry_->IndexOfUID(*envelope.uid) >= 0) {
+      std::string answer = gateway::ResumeAnswer(registry_->GetSendXML(*envelope.uid),
+                                                 envelope.resumeCharacters);
+      out.bytes = gateway::AnswerBytes(answer, gateway::AnswerKind::kText, request.utf16);
+    }
+    out.closeConnection = envelope.closeAfterAnswer;
+    return out;
+  }
+
+  TPDAClient& client = *client_;
+  gateway::RequestLogEntry entry;
+  entry.received = received;
+  entry.peerAddress = peerAddress;
+  entry.utf16 = request.utf16;
+  entry.requestLength = request.receivedBytes;
+  entry.commentAddress = envelope.commentAddress;
+
+  std::string answer;
+  gateway::AnswerKind kind = gateway::AnswerKind::kText;
+  try {
+    client.Fip = envelope.address;
+    const bool complete = client.ParserXml(envelope.text);
+    entry.deviceName = client.padid;
+    entry.logText = client.FLog;
+    if (complete) {
+      answer = client.AnswerText();
+    } else {
+      entry.exchanged = true;
+      answer = ExchangeAndReturn(client);
+      entry.answerLogText = client.FLog;
+    }
+    if (!client.FileStream.empty()) {
+      answer = std::move(client.FileStream);
+      client.FileStream.clear();
+      kind = gateway::AnswerKind::kBinary;
+    }
+  } catch (const std::exception& e) {
+    const std::string line = gateway::ProcessingErrorLine(gateway::LocalNow(), envelope.address, e.what());
+    log_.Append(line);
+    out.statusLines.push_back(line);
+    out.closeConnection = envelope.closeAfterAnswer;
+    return out;
+  }
+
+  if (envelope.uid && kind == gateway::AnswerKind::kText) registry_->SetSendXML(*envelope.uid, answer);
+
+  entry.answered = gateway::LocalNow();
+  entry.answerLength = gateway::LoggedAnswerLength(answer, kind, request.utf16);
+  out.requestLogLine = gateway::RequestLogLine(entry);
+  log_.Append(out.requestLogLine);
+  if (gateway::HasShutdownTrigger(client.FLog)) shutdownDue_ = true;
+
+  out.bytes = gateway::AnswerBytes(answer, kind, request.utf16);
+  out.closeConnection = envelope.closeAfterAnswer;
+  return out;
+}
+
+bool GatewayCore::OrderFilePending() const { return relay_->Pending(); }
+
+void GatewayCore::RelayOrderFile() {
+  try {
+    if (relay_->Pending()) status_(gateway::OnlineOrderLine(gateway::LocalNow()));
+    relay_->Run();
+  } catch (const std::exception& e) {
+    const std::string line = gateway::ProcessingErrorLine(gateway::LocalNow(), "t0.txt", e.what());
+    log_.Append(line);
+    status_(line);
+  }
+}
+
+void GatewayCore::OnFrontDeskMessage(std::int64_t wParam, std::int64_t lParam) {
+  signal_.Set();
+  log_.Append(gateway::FrontDeskMessageLine(wParam, lParam));
+}
+
+gateway::DiscoveryOutcome GatewayCore::OnDiscovery(std::string_view datagram,
+                                                   std::string_view sender) {
+  return gateway::AnswerDiscovery(
+      datagram, sender,
+      [this](std::string_view table) { return registry_->FindSrcidByDesk(table); },
+      gateway::LocalNow());
+}
+
+void GatewayCore::AbandonWaits() { signal_.Set(); }
+
+}  // namespace orvanta::waiterhub

@@ -1,0 +1,98 @@
+#pragma once
+// Everything the gateway does between bytes in and bytes out, without sockets or windows: the
+// start-up steps that touch files and the front desk, one device request at a time on the worker
+// (request handler, front-desk exchange, remembered answers, the daily log line), the t0 relay,
+// the front desk's answer message, the discovery query and the automatic shutdown flag.
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "waiterhub/exchange/answer_signal.h"
+#include "waiterhub/exchange/command_exchange.h"
+#include "waiterhub/exchange/front_desk_channel.h"
+#include "waiterhub/exchange/t0_relay.h"
+#include "waiterhub/gateway/daily_log.h"
+#include "waiterhub/gateway/discovery.h"
+#include "waiterhub/gateway/request_framer.h"
+#include "waiterhub/protocol/pda_client.h"
+#include "waiterhub/registry/mobile_mgr.h"
+#include "waiterhub/settings/gateway_settings.h"
+
+namespace orvanta::waiterhub {
+
+struct GatewayHandles {
+  std::int64_t own = 0;        // this gateway's window handle (its process id)
+  std::int64_t frontDesk = 0;  // 0: no front-desk window known
+  std::int64_t watchdog = 0;   // 0: none
+};
+
+// The start-up arguments: the front-desk handle first, the watchdog handle second (read only
+// when both are given). Text that is no positive number counts as absent.
+GatewayHandles HandlesFromArguments(const std::vector<std::string>& positional, std::int64_t own);
+
+// What to do on the connection after one request.
+struct RequestOutcome {
+  std::string bytes;              // to write; empty writes nothing
+  bool closeConnection = false;   // dnt, disconnect
+  std::string requestLogLine;     // the daily log line (GBK), empty when none was written
+  std::vector<std::string> statusLines;  // for the status log (GBK)
+};
+
+class GatewayCore {
+ public:
+  using StatusSink = std::function<void(const std::string& lineGbk)>;
+
+  GatewayCore(std::filesystem::path programFolder, GatewaySettings settings,
+              GatewayHandles handles, exchange::MessagePoster poster, StatusSink status);
+  ~GatewayCore();
+
+  // Start-up up to the servers: folders, the announcement to the front desk, the catalogue, the
+  // banner, the device registry. Throws with a message on failure.
+  void Start(const std::string& version);
+
+  // On the worker: one complete request from a connection whose peer is `peerAddress`.
+  RequestOutcome Process(const gateway::FramedRequest& request, const std::string& peerAddress);
+  // On the worker: relays txt\t0.txt when it is there.
+  void RelayOrderFile();
+  bool OrderFilePending() const;
+
+  // Any thread: the front desk's message 1280.
+  void OnFrontDeskMessage(std::int64_t wParam, std::int64_t lParam);
+  // Any thread: a discovery datagram.
+  gateway::DiscoveryOutcome OnDiscovery(std::string_view datagram, std::string_view sender);
+  // Ends a wait for the front desk at once (used when shutting down).
+  void AbandonWaits();
+
+  // A request's log text carried a database failure and a watchdog can restart us.
+  bool AutoShutdownDue() const { return shutdownDue_ && handles_.watchdog != 0; }
+
+  const GatewaySettings& Settings() const { return settings_; }
+  const GatewayHandles& Handles() const { return handles_; }
+  const std::filesystem::path& ProgramFolder() const { return folder_; }
+  gateway::DailyLog& Log() { return log_; }
+  TMobileMgr& Registry() { return *registry_; }
+  TPDAClient& Client() { return *client_; }
+
+ private:
+  std::string ExchangeAndReturn(TPDAClient& client);
+
+  std::filesystem::path folder_;
+  GatewaySettings settings_;
+  GatewayHandles handles_;
+  exchange::MessagePoster poster_;
+  StatusSink status_;
+  gateway::DailyLog log_;
+  exchange::AnswerSignal signal_;
+  exchange::FrontDeskChannel channel_;
+  std::unique_ptr<exchange::CommandExchange> exchange_;
+  std::unique_ptr<exchange::T0Relay> relay_;
+  std::unique_ptr<TMobileMgr> registry_;
+  std::unique_ptr<TPDAClient> client_;
+  std::atomic<bool> shutdownDue_{false};
+};
+
+}  // namespace orvanta::waiterhub

@@ -1,0 +1,230 @@
+// devclient: a waiter's PDA or tablet on the device protocol, for trying a gateway by hand or
+// from a script.
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "device_connection.h"
+#include "device_request.h"
+#include "platform/files.h"
+#include "text/codec.h"
+
+using namespace orvanta;
+using namespace orvanta::devclient;
+
+namespace {
+
+constexpr const char* kUsage = R"(usage: devclient [options] CMD [FIELD...]
+       devclient [options] --file REQUEST.xml
+       devclient [options] --script FILE
+
+Sends device requests to a waiterhub gateway and prints the answers.
+
+FIELD words, in order (positions count every field):
+  value            a positional field
+  name=value       a named field
+  name=(a,b,c)     a group of positional fields (quote it in a shell)
+  name[k=v,k2=v2]  a list row (an element with attributes)
+
+A script has one request per line (CMD FIELD...), "#" starts a comment, words may be quoted.
+All requests of one run share one connection, as a device keeps its connection.
+
+options:
+  --host HOST      gateway address (127.0.0.1)
+  --port PORT      gateway port (7990)
+  --uid UID        device UID (DEVCLIENT01)
+  --dev TYPE       device type attribute (pda)
+  --lantype N      send the lantype attribute
+  --utf8 | --utf16 request encoding (GBK by default)
+  --dnt            ask the gateway to close the connection after each answer
+  --timeout SEC    how long to wait for each answer (200)
+  --verbose        also print each request as sent
+  --help, --version
+)";
+
+struct Options {
+  std::string host = "127.0.0.1";
+  int port = 7990;
+  DeviceRequest base;
+  Encoding encoding = Encoding::Gbk;
+  int timeoutSeconds = 200;
+  bool verbose = false;
+  std::string file;
+  std::string script;
+  std::vector<std::string> words;
+};
+
+// Splits a script line into words; double or single quotes keep blanks inside a word.
+std::vector<std::string> SplitWords(const std::string& line) {
+  std::vector<std::string> words;
+  std::string word;
+  bool inWord = false;
+  char quote = 0;
+  for (char c : line) {
+    if (quote) {
+      if (c == quote) quote = 0; else word += c;
+    } else if (c == '"' || c == '\'') {
+      quote = c;
+      inWord = true;
+    } else if (c == '#' && !inWord) {
+      break;
+    } else if (c == ' ' || c == '\t' || c == '\r') {
+      if (inWord) words.push_back(std::move(word));
+      word.clear();
+      inWord = false;
+    } else {
+      word += c;
+      inWord = true;
+    }
+  }
+  if (inWord) words.push_back(word);
+  return words;
+}
+
+// What the terminal shows of a request: the command and its fields; a login's password is masked.
+std::string Summary(const DeviceRequest& request) {
+  std::string out = request.cmd;
+  int position = 0;
+  for (const Field& f : request.fields) {
+    ++position;
+    std::string value = f.value;
+    if (request.cmd == "login" && position == 2) value = std::string(value.size(), '*');
+    out += " " + (f.name.rfind('f', 0) == 0 && f.children.empty() && f.attributes.empty()
+                      ? value
+                      : f.name + (f.children.empty() ? "=" + value : "=(...)"));
+  }
+  return out;
+}
+
+class Session {
+ public:
+  explicit Session(const Options& o) : o_(o) {}
+
+  bool EnsureConnected() {
+    if (conn_.IsOpen()) return true;
+    std::string error = conn_.Connect(o_.host, o_.port, std::chrono::seconds(10));
+    if (!error.empty()) std::cerr << "devclient: " << error << "\n";
+    return error.empty();
+  }
+
+  // Sends one request and prints its answer; false when no answer came.
+  bool Exchange(const std::string& bytes, const std::string& summary) {
+    if (!EnsureConnected()) return false;
+    std::cout << "--> " << summary << "\n";
+    if (o_.verbose) std::cout << Display(bytes) << "\n";
+    std::cout.flush();
+    if (!conn_.Send(bytes)) {
+      std::cerr << "devclient: the gateway closed the connection\n";
+      conn_.Close();
+      return false;
+    }
+    const bool utf16 = o_.encoding == Encoding::Utf16;
+    bool closed = false;
+    auto answer = conn_.ReadAnswer(utf16, std::chrono::seconds(o_.timeoutSeconds), &closed);
+    if (!answer) {
+      std::cout << "<-- (" << (closed ? "connection closed" : "no answer") << ")\n\n";
+      return false;
+    }
+    std::cout << "<-- " << AnswerForDisplay(*answer, utf16) << "\n";
+    std::cout.flush();
+    if (o_.base.dnt) conn_.Close();
+    return true;
+  }
+
+  bool Run(const std::vector<std::string>& words) {
+    DeviceRequest request = o_.base;
+    request.cmd = words.at(0);
+    request.seq = std::to_string(++seq_);
+    for (std::size_t i = 1; i < words.size(); ++i) {
+      Field field;
+      std::string error;
+      if (!ParseFieldWord(words[i], static_cast<int>(i), &field, &error)) {
+        std::cerr << "devclient: " << error << "\n";
+        return false;
+      }
+      request.fields.push_back(std::move(field));
+    }
+    return Exchange(BuildRequest(request, o_.encoding), Summary(request));
+  }
+
+ private:
+  std::string Display(const std::string& bytes) const {
+    if (o_.encoding == Encoding::Utf16) return text::Utf16LeToUtf8(bytes);
+    return o_.encoding == Encoding::Gbk ? text::GbkToUtf8(bytes) : bytes;
+  }
+
+  const Options& o_;
+  DeviceConnection conn_;
+  int seq_ = 0;
+};
+
+bool ParseOptions(int argc, char** argv, Options* o) {
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto next = [&]() -> std::string {
+      if (i + 1 >= argc) throw std::invalid_argument(a + " needs a value");
+      return argv[++i];
+    };
+    if (!o->words.empty()) o->words.push_back(a);
+    else if (a == "--help") { std::cout << kUsage; std::exit(0); }
+    else if (a == "--version") { std::cout << "devclient 0.1.0\n"; std::exit(0); }
+    else if (a == "--host") o->host = next();
+    else if (a == "--port") o->port = std::stoi(next());
+    else if (a == "--uid") o->base.uid = next();
+    else if (a == "--dev") o->base.dev = next();
+    else if (a == "--lantype") o->base.lantype = next();
+    else if (a == "--utf8") o->encoding = Encoding::Utf8;
+    else if (a == "--utf16") o->encoding = Encoding::Utf16;
+    else if (a == "--dnt") o->base.dnt = true;
+    else if (a == "--timeout") o->timeoutSeconds = std::stoi(next());
+    else if (a == "--verbose") o->verbose = true;
+    else if (a == "--file") o->file = next();
+    else if (a == "--script") o->script = next();
+    else if (a == "--home" || a == "--headless") { if (a == "--home") next(); }
+    else if (a.rfind("--", 0) == 0) throw std::invalid_argument("unknown option " + a);
+    else o->words.push_back(a);
+  }
+  return !o->words.empty() || !o->file.empty() || !o->script.empty();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  try {
+    if (!ParseOptions(argc, argv, &options)) {
+      std::cerr << kUsage;
+      return 2;
+    }
+  } catch (const std::exception& e) {
+    std::cerr << "devclient: " << e.what() << "\n";
+    return 2;
+  }
+  Session session(options);
+  if (!options.file.empty()) {
+    auto bytes = platform::ReadFile(options.file);
+    if (!bytes) {
+      std::cerr << "devclient: cannot read " << options.file << "\n";
+      return 1;
+    }
+    return session.Exchange(*bytes, options.file) ? 0 : 1;
+  }
+  if (!options.script.empty()) {
+    std::ifstream in(options.script);
+    if (!in) {
+      std::cerr << "devclient: cannot read " << options.script << "\n";
+      return 1;
+    }
+    int failures = 0;
+    for (std::string line; std::getline(in, line);) {
+      std::vector<std::string> words = SplitWords(line);
+      if (!words.empty() && !session.Run(words)) ++failures;
+    }
+    return failures == 0 ? 0 : 1;
+  }
+  return session.Run(options.words) ? 0 : 1;
+}
