@@ -366,6 +366,24 @@ def ini_file(sections):
     return lines_file(out)
 
 
+# The device registry (wxlist<USERID>.dat): devclient's default UID is waiter device 0001, a
+# second PDA is 0002 and the tablet at table 0101 is named "#0101" for the discovery query.
+DEVICES = [  # id, uid, name
+    (1, "DEVCLIENT01", "0001"),
+    (2, "DEVCLIENT02", "0002"),
+    (101, "TABLET0101", "#0101"),
+]
+
+
+def registry_file():
+    """UTF-16LE without byte-order mark, as the gateway keeps it; counters of a past day."""
+    rows = "".join(
+        f'<row id="{i}" uid="{u}" prouid="" name="{n}" DishCount="1" Date="20260101"></row>'
+        for i, u, n in DEVICES)
+    text = f'<?xml version="1.0" encoding="GBK"?>\r\n<orvanta><data>{rows}</data></orvanta>\r\n'
+    return text.encode("utf-16-le")
+
+
 def build():
     dish_codes = {d[0] for d in DISHES}
     dish_names = {d[2] for d in DISHES}
@@ -410,6 +428,7 @@ def build():
         record([(1, 5, i), (6, 20, n), (26, 20, d), (46, 30, m), (76, 20, p)])
         for i, n, d, m, p in USERS)
     files["txt/客户表.TXT"] = lines_file(customer_line(*c) for c in CUSTOMERS)
+    files["wxlist0.dat"] = registry_file()
     files["radaru.ini"] = ini_file(
         [("悦和轩中餐厅演示设置：无线点菜服务（waiterhub）与网上门店接口（shoplink）", "REVUDAD",
           SETTINGS)])

@@ -57,8 +57,10 @@ DeviceRequest MakeRequest(const Options& o, const std::string& cmd, int c, int i
   r.uid = o.uidPrefix + std::to_string(c);
   r.cmd = cmd;
   r.seq = std::to_string(i + 1);
+  // The demo restaurant's tables: 0101-0116 and 0201-0208.
+  const int t = c % 24;
   char table[32];
-  std::snprintf(table, sizeof table, "%02d%02d", 1 + c / 16, 1 + c % 16);
+  std::snprintf(table, sizeof table, "%02d%02d", t < 16 ? 1 : 2, t < 16 ? t + 1 : t - 15);
   auto add = [&](std::string name, std::string value) {
     Field f;
     f.name = std::move(name);

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Runs the benchmarks and prints their figures. Never part of the tests: the machines are shared
+# and noisy, so compare the ratios each program measures in one run.
+#   scripts/bench.sh [catalogue|exchange|gateway|memory|reliability ...]   (default: all)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/build.sh >/dev/null
+
+what=("$@")
+[ ${#what[@]} -eq 0 ] && what=(catalogue exchange gateway memory reliability)
+
+# A gateway with frontdesk-sim on a fresh copy of the demo restaurant, on a free port.
+start_gateway() {
+  home=$(mktemp -d /tmp/orvanta-bench.XXXXXX)
+  cp -r examples/demo/. "$home/"
+  port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
+  sed -i "s/^PORT=[0-9]*/PORT=$port/" "$home/radaru.ini"
+  export ORVANTA_BUS="$home/bus"
+  build/bin/frontdesk-sim --home "$home" --gateway "$PWD/build/bin/waiterhub" --quiet >"$home/frontdesk.log" 2>&1 &
+  frontdesk=$!
+  for _ in $(seq 100); do
+    (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && return 0
+    sleep 0.1
+  done
+  echo "the gateway did not start" >&2
+  return 1
+}
+stop_gateway() {
+  kill -INT "$frontdesk" 2>/dev/null || true
+  wait "$frontdesk" 2>/dev/null || true
+}
+
+for w in "${what[@]}"; do
+  case "$w" in
+    catalogue)
+      echo "== catalogue: loading 20,000 dishes, 200 sets, 500 tables against read-and-split"
+      build/bin/bench_catalogue ;;
+    exchange)
+      echo "== exchange: round trip with a front desk that answers at once"
+      build/bin/bench_exchange ;;
+    gateway)
+      echo "== check: 32 connections x 2,000 requests, the gateway against a loopback echo server"
+      start_gateway
+      gw=$(build/bin/gateway_load --port "$port" --connections 32 --requests 2000 --uid-prefix DEVCLIENT | tee /dev/stderr | sed -n 's/^rate \([0-9]*\).*/\1/p')
+      stop_gateway
+      echo=$(build/bin/gateway_load --echo --connections 32 --requests 2000 | tee /dev/stderr | sed -n 's/^rate \([0-9]*\).*/\1/p')
+      echo "gateway / echo server: $(( 100 * gw / echo ))% (target: at least 30%)" ;;
+    memory)
+      echo "== resident memory of waiterhub with the demo catalogue, after 10,000 check requests"
+      start_gateway
+      build/bin/gateway_load --port "$port" --connections 8 --requests 1250 >/dev/null
+      pid=$(pgrep -n -f "waiterhub [0-9]* --home $home") || true
+      grep VmRSS "/proc/$pid/status" | awk '{printf "waiterhub VmRSS: %.1f MB (target: at most 40 MB)\n", $2/1024}'
+      stop_gateway ;;
+    reliability)
+      echo "== 64 connections x 500 mixed requests through frontdesk-sim"
+      start_gateway
+      # Register the 64 load devices, then restart so that the gateway reads them.
+      stop_gateway
+      python3 - "$home/wxlist0.dat" <<'PY'
+import sys
+rows = "".join(f'<row id="{200+i}" uid="LOAD{i}" prouid="" name="{200+i:04d}" DishCount="1" '
+               f'Date="20260101"></row>' for i in range(64))
+doc = f'<?xml version="1.0" encoding="GBK"?>\r\n<orvanta><data>{rows}</data></orvanta>\r\n'
+open(sys.argv[1], "wb").write(doc.encode("utf-16-le"))
+PY
+      export ORVANTA_BUS="$home/bus"
+      build/bin/frontdesk-sim --home "$home" --gateway "$PWD/build/bin/waiterhub" --quiet >"$home/frontdesk.log" 2>&1 &
+      frontdesk=$!
+      sleep 1
+      build/bin/gateway_load --port "$port" --connections 64 --requests 500 \
+        --mix check,login,deskstate,opendesk,call --uid-prefix LOAD || true
+      lines=$(grep -a -c -E '^[0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]{3},' "$home"/log/REVUDAD*.log || true)
+      echo "daily log lines for requests: $lines (expected 32000)"
+      stop_gateway ;;
+    *) echo "unknown benchmark: $w" >&2; exit 2 ;;
+  esac
+done
