@@ -4,12 +4,15 @@
 
 #include "platform/file_names.h"
 #include "platform/program_folder.h"
+#include "text/codec.h"
+#include "text/gbk_width.h"
 #include "waiterhub/gateway/answer_bytes.h"
 #include "waiterhub/gateway/local_time.h"
 #include "waiterhub/gateway/request_envelope.h"
 #include "waiterhub/gateway/request_log_line.h"
 #include "waiterhub/gateway/shutdown_trigger.h"
 #include "waiterhub/gateway/status_texts.h"
+#include "waiterhub/protocol/xml_encoding.h"
 #include "waiterhub/service/command_registration.h"
 #include "waiterhub/service/program_catalogue.h"
 
@@ -20,6 +23,18 @@ std::int64_t HandleOf(const std::string& text) {
   std::int64_t value = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   return (ec == std::errc() && end == text.data() + text.size() && value > 0) ? value : 0;
+}
+
+// The text AnswerBytes turns into UTF-16 for a UTF-16 request is GBK, but an answer declared
+// UTF-8 (the device declared UTF-8, or nothing) holds UTF-8 bytes: those are made GBK first.
+// `whole` is the complete answer, whose declaration tells (a resumed answer lacks its start).
+std::string TextForWire(std::string_view text, std::string_view whole, bool utf16Request) {
+  if (!utf16Request) return std::string(text);
+  const std::string_view declared = DeclaredEncoding(whole);
+  if (text::EqualsNoCase(declared, "UTF-8") || text::EqualsNoCase(declared, "UTF8")) {
+    return text::Utf8ToGbk(text);
+  }
+  return std::string(text);
 }
 
 // Folders the gateway keeps beside the program.
@@ -110,9 +125,10 @@ RequestOutcome GatewayCore::Process(const gateway::FramedRequest& request,
     out.statusLines.push_back(gateway::ResumeLogText(envelope.uid.value_or(""),
                                                      envelope.resumeCharacters));
     if (envelope.uid && registry_->IndexOfUID(*envelope.uid) >= 0) {
-      std::string answer = gateway::ResumeAnswer(registry_->GetSendXML(*envelope.uid),
-                                                 envelope.resumeCharacters);
-      out.bytes = gateway::AnswerBytes(answer, gateway::AnswerKind::kText, request.utf16);
+      const std::string remembered = registry_->GetSendXML(*envelope.uid);
+      const std::string answer = gateway::ResumeAnswer(remembered, envelope.resumeCharacters);
+      out.bytes = gateway::AnswerBytes(TextForWire(answer, remembered, request.utf16),
+                                       gateway::AnswerKind::kText, request.utf16);
     }
     out.closeConnection = envelope.closeAfterAnswer;
     return out;
@@ -155,13 +171,15 @@ RequestOutcome GatewayCore::Process(const gateway::FramedRequest& request,
 
   if (envelope.uid && kind == gateway::AnswerKind::kText) registry_->SetSendXML(*envelope.uid, answer);
 
+  const std::string wire =
+      kind == gateway::AnswerKind::kText ? TextForWire(answer, answer, request.utf16) : answer;
   entry.answered = gateway::LocalNow();
-  entry.answerLength = gateway::LoggedAnswerLength(answer, kind, request.utf16);
+  entry.answerLength = gateway::LoggedAnswerLength(wire, kind, request.utf16);
   out.requestLogLine = gateway::RequestLogLine(entry);
   log_.Append(out.requestLogLine);
   if (gateway::HasShutdownTrigger(client.FLog)) shutdownDue_ = true;
 
-  out.bytes = gateway::AnswerBytes(answer, kind, request.utf16);
+  out.bytes = gateway::AnswerBytes(wire, kind, request.utf16);
   out.closeConnection = envelope.closeAfterAnswer;
   return out;
 }

@@ -1,0 +1,528 @@
+#include "waiterhub/service/gateway_core.h"
+
+#include <gtest/gtest.h>
+
+#include <pugixml.hpp>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <regex>
+#include <thread>
+
+#include "platform/file_names.h"
+#include "platform/files.h"
+#include "support/gbk.h"
+#include "support/temp_folder.h"
+#include "text/codec.h"
+#include "waiterhub/protocol/command_context.h"
+
+namespace orvanta::waiterhub {
+namespace {
+
+using orvanta::testing::G;
+using orvanta::testing::TempFolder;
+
+constexpr std::int64_t kOwnHandle = 31001;
+constexpr std::int64_t kDeskHandle = 31002;
+
+struct Posted {
+  std::int64_t handle;
+  platform::BusMessage message;
+};
+
+// The front desk on its own thread: on 1280 (0, 1) it reads TXT\T1.TXT, writes TXT\R1.TXT from
+// `answer` (nothing when it gives nullopt) and posts 1280 back, which reaches the core as
+// OnFrontDeskMessage, as the bus reader of the shell delivers it.
+class DeskThread {
+ public:
+  using Answer = std::function<std::optional<std::string>(const std::string& tFile)>;
+
+  DeskThread(std::filesystem::path home, Answer answer)
+      : home_(std::move(home)), answer_(std::move(answer)), thread_([this] { Serve(); }) {}
+  ~DeskThread() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+  }
+
+  void Attach(GatewayCore* core) {
+    std::lock_guard lock(mutex_);
+    core_ = core;
+  }
+
+  exchange::MessagePoster Poster() {
+    return [this](std::int64_t handle, const platform::BusMessage& m) {
+      std::lock_guard lock(mutex_);
+      posted_.push_back({handle, m});
+      if (handle != kDeskHandle) return false;
+      if (m == platform::BusMessage{platform::kMsgExchange, 0, 1}) {
+        pending_.push_back(m);
+        wake_.notify_all();
+      }
+      return true;
+    };
+  }
+
+  std::vector<Posted> PostedMessages() {
+    std::lock_guard lock(mutex_);
+    return posted_;
+  }
+  std::vector<std::string> CommandFilesSeen() {
+    std::lock_guard lock(mutex_);
+    return seen_;
+  }
+
+ private:
+  void Serve() {
+    std::unique_lock lock(mutex_);
+    while (true) {
+      wake_.wait(lock, [this] { return stop_ || !pending_.empty(); });
+      if (stop_) return;
+      pending_.pop_front();
+      GatewayCore* core = core_;
+      lock.unlock();
+      const std::string tFile =
+          platform::ReadFile(platform::ResolveName(home_, "TXT\\T1.TXT")).value_or("<none>");
+      if (std::optional<std::string> r = answer_(tFile)) {
+        platform::WriteFileAtomically(platform::ResolveName(home_, "TXT\\R1.TXT"), *r);
+      }
+      lock.lock();
+      seen_.push_back(tFile);
+      if (core) core->OnFrontDeskMessage(0, 0);
+    }
+  }
+
+  std::filesystem::path home_;
+  Answer answer_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<platform::BusMessage> pending_;
+  std::vector<Posted> posted_;
+  std::vector<std::string> seen_;
+  GatewayCore* core_ = nullptr;
+  bool stop_ = false;
+  std::thread thread_;
+};
+
+// A request as it comes off the wire, through the gateway's own framing.
+gateway::FramedRequest Framed(std::string_view bytes) {
+  gateway::RequestFramer framer;
+  std::vector<gateway::FramedRequest> complete;
+  framer.Feed(bytes, complete);
+  EXPECT_EQ(complete.size(), 1u) << "not exactly one request: " << bytes;
+  return complete.empty() ? gateway::FramedRequest{} : complete.front();
+}
+
+std::string Request(std::string_view rootAttributes, std::string_view data = "") {
+  return "<?xml version=\"1.0\" encoding=\"GBK\"?>\r\n<orvanta " + std::string(rootAttributes) +
+         "><data>" + std::string(data) + "</data></orvanta>";
+}
+
+// The answer text without the CR LF the gateway writes after it.
+std::string AnswerText(const std::string& bytes) {
+  EXPECT_GE(bytes.size(), 2u);
+  EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
+  return bytes.substr(0, bytes.size() - 2);
+}
+
+// Parses a GBK or UTF-8 answer text.
+pugi::xml_node Parse(pugi::xml_document& doc, const std::string& answerText) {
+  const bool gbk = answerText.find("encoding=\"GBK\"") != std::string::npos;
+  const std::string utf8 = gbk ? text::GbkToUtf8(answerText) : answerText;
+  EXPECT_TRUE(doc.load_buffer(utf8.data(), utf8.size(), pugi::parse_default, pugi::encoding_utf8))
+      << answerText;
+  return doc.document_element();
+}
+
+// The front desk answers every command with its header and a status line.
+std::optional<std::string> AnswerSuccess(const std::string& tFile) {
+  return tFile.substr(0, tFile.find("\r\n")) + "\r\n" + G("操作成功") + "\r\n";
+}
+
+class GatewayCoreTest : public ::testing::Test {
+ protected:
+  GatewayCore& StartCore(GatewaySettings settings = {},
+                         GatewayHandles handles = {kOwnHandle, kDeskHandle, 0}) {
+    core = std::make_unique<GatewayCore>(home.Path(), settings, handles, desk.Poster(),
+                                         [this](const std::string& line) { status.push_back(line); });
+    desk.Attach(core.get());
+    core->Start("9.9.9");
+    return *core;
+  }
+
+  // Every daily log file's text (a test may run across midnight).
+  std::string LogText() const {
+    std::string all;
+    const auto folder = platform::ResolveName(home.Path(), "log");
+    if (!std::filesystem::exists(folder)) return all;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      all += platform::ReadFile(entry.path()).value_or("");
+    }
+    return all;
+  }
+
+  // "probe": a front-desk command of the test with the code TST. Its first call writes one line
+  // after the header; the second answers with the R-file's second line when it holds 成功, else
+  // with that line as the error.
+  void RegisterProbe() {
+    core->Client().Commands().Register(CommandSpec{"probe", "pda_probe", {"TST"}, [](CommandContext& ctx) {
+      if (!ctx.HasAnswer()) {
+        ctx.BeginTFile("TST");
+        ctx.AddLine("ZQE0000001");
+        ctx.client.FLog = "probe sent";
+        return;
+      }
+      if (auto data = ctx.SucceedOnWords({G("成功")})) data->Add("result", ctx.RLine(2));
+    }});
+  }
+
+  TempFolder home;
+  std::vector<std::string> status;
+  DeskThread desk{home.Path(), AnswerSuccess};
+  // Declared last: destroyed before the desk thread it posts to.
+  std::unique_ptr<GatewayCore> core;
+};
+
+TEST_F(GatewayCoreTest, StartCreatesTheFoldersAnnouncesItselfAndWritesTheBanner) {
+  StartCore();
+  for (const char* folder : {"log", "CaipPic", "Skins", "media", "txt"}) {
+    EXPECT_TRUE(std::filesystem::is_directory(home / folder)) << folder;
+  }
+  const auto posted = desk.PostedMessages();
+  ASSERT_EQ(posted.size(), 1u);
+  EXPECT_EQ(posted[0].handle, kDeskHandle);
+  EXPECT_EQ(posted[0].message, (platform::BusMessage{1280, 0, kOwnHandle}));
+  const std::string log = LogText();
+  EXPECT_NE(log.find(G("  电子菜谱接口 － 版本:9.9.9 / ")), std::string::npos) << log;
+  EXPECT_NE(log.find(" P:0 P:" + std::to_string(kDeskHandle) + "\r\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Post my handle"), std::string::npos);  // only with DEBUG
+  ASSERT_FALSE(status.empty());
+  EXPECT_NE(status.front().find(G("电子菜谱接口")), std::string::npos);
+}
+
+TEST_F(GatewayCoreTest, StartReusesFoldersWhateverTheirCase) {
+  std::filesystem::create_directories(home / "TXT");
+  std::filesystem::create_directories(home / "LOG");
+  StartCore();
+  EXPECT_FALSE(std::filesystem::exists(home / "txt"));
+  EXPECT_FALSE(std::filesystem::exists(home / "log"));
+  EXPECT_NE(LogText().find(G("电子菜谱接口")), std::string::npos);
+}
+
+TEST_F(GatewayCoreTest, StartWithDebugLogsThePostedHandleAndWithAutoReadShowsSelfTestMode) {
+  GatewaySettings settings;
+  settings.debug = true;
+  settings.autoReadR1 = true;
+  StartCore(settings);
+  EXPECT_NE(LogText().find("Post my handle : " + std::to_string(kOwnHandle) + "\r\n"),
+            std::string::npos);
+  EXPECT_NE(std::find(status.begin(), status.end(),
+                      G("自测试模式！！仅供数据测试，恢复请删除radaru.ini后重新启动！")),
+            status.end());
+}
+
+TEST_F(GatewayCoreTest, StartWithoutFrontDeskPostsNothing) {
+  StartCore({}, {kOwnHandle, 0, 0});
+  EXPECT_TRUE(desk.PostedMessages().empty());
+  EXPECT_NE(LogText().find(" P:0 P:0\r\n"), std::string::npos);
+}
+
+TEST_F(GatewayCoreTest, CheckIsAnsweredAtOnceAndLogsOneLine) {
+  StartCore();
+  const gateway::FramedRequest request =
+      Framed(Request(R"(UID="DEV1" cmd="check" seq="7" dev="pda")"));
+  const RequestOutcome out = core->Process(request, "10.1.2.3");
+
+  const std::string answer = AnswerText(out.bytes);
+  pugi::xml_document doc;
+  pugi::xml_node root = Parse(doc, answer);
+  EXPECT_STREQ(root.name(), "orvanta");
+  EXPECT_STREQ(root.attribute("cmd").value(), "check");
+  EXPECT_EQ(std::string(root.child("data").child("time").attribute("year").value()).size(), 4u);
+  EXPECT_FALSE(out.closeConnection);
+  EXPECT_TRUE(desk.CommandFilesSeen().empty());  // no front desk for check
+
+  // "hh:nn:ss.zzz,<peer> ,A<length>" TAB <device> " ," <time> " ," TAB <log text> ",A<answer>"
+  const std::regex form(R"(\d\d:\d\d:\d\d\.\d{3},10\.1\.2\.3 ,A(\d+)\t ,\d\d:\d\d:\d\d\.\d{3} ,\t(.*),A(\d+))");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_match(out.requestLogLine, m, form)) << out.requestLogLine;
+  EXPECT_EQ(m[1].str(), std::to_string(request.receivedBytes));
+  EXPECT_EQ(m[2].str(), G("初始化...") + "DEV1");
+  EXPECT_EQ(m[3].str(), std::to_string(answer.size()));
+  EXPECT_NE(LogText().find(out.requestLogLine + "\r\n"), std::string::npos);
+}
+
+TEST_F(GatewayCoreTest, KnownDeviceNameAppearsInTheLogLine) {
+  StartCore();
+  ASSERT_GE(core->Registry().AddMobile("DEV1", "", 12), 0);
+  const RequestOutcome out =
+      core->Process(Framed(Request(R"(UID="DEV1" cmd="check" seq="1" dev="pda")")), "10.1.2.3");
+  EXPECT_NE(out.requestLogLine.find("\t0012 ,"), std::string::npos) << out.requestLogLine;
+}
+
+TEST_F(GatewayCoreTest, DisconnectClosesWithoutAnswerOrLogLine) {
+  StartCore();
+  const RequestOutcome out =
+      core->Process(Framed(Request(R"(UID="DEV1" cmd="disconnect")")), "10.1.2.3");
+  EXPECT_TRUE(out.bytes.empty());
+  EXPECT_TRUE(out.closeConnection);
+  EXPECT_TRUE(out.requestLogLine.empty());
+  EXPECT_EQ(LogText().find("10.1.2.3"), std::string::npos);
+}
+
+TEST_F(GatewayCoreTest, DntClosesAfterTheAnswer) {
+  StartCore();
+  for (const char* dnt : {R"(dnt="1")", R"(dnt='1')"}) {
+    SCOPED_TRACE(dnt);
+    const RequestOutcome out = core->Process(
+        Framed(Request(std::string(R"(UID="DEV1" cmd="check" )") + dnt)), "10.1.2.3");
+    EXPECT_FALSE(out.bytes.empty());
+    EXPECT_TRUE(out.closeConnection);
+  }
+  const RequestOutcome keep =
+      core->Process(Framed(Request(R"(UID="DEV1" cmd="check" dnt="0")")), "10.1.2.3");
+  EXPECT_FALSE(keep.bytes.empty());
+  EXPECT_FALSE(keep.closeConnection);
+}
+
+TEST_F(GatewayCoreTest, ResumeSendsTheRememberedAnswerOfAKnownDeviceWithoutProcessing) {
+  StartCore();
+  ASSERT_GE(core->Registry().AddMobile("DEV1", "", 1), 0);
+  const std::string first = AnswerText(
+      core->Process(Framed(Request(R"(UID="DEV1" cmd="check" seq="1")")), "10.1.2.3").bytes);
+  const std::string logBefore = LogText();
+
+  const RequestOutcome resumed =
+      core->Process(Framed(Request(R"(UID="DEV1" cmd="rest" rest="10")")), "10.1.2.3");
+  EXPECT_EQ(resumed.bytes, first.substr(10) + "\r\n");
+  EXPECT_EQ(resumed.statusLines, std::vector<std::string>{"DEV1" + G(",续传,") + "10"});
+  EXPECT_EQ(LogText(), logBefore);  // the handler was not called: no request line
+
+  const RequestOutcome whole =
+      core->Process(Framed(Request(R"(UID="DEV1" cmd="rest" rest="x")")), "10.1.2.3");
+  EXPECT_EQ(whole.bytes, first + "\r\n");
+}
+
+TEST_F(GatewayCoreTest, ResumeForAnUnknownDeviceWritesNothing) {
+  StartCore();
+  ASSERT_GE(core->Registry().AddMobile("DEV1", "", 1), 0);
+  core->Process(Framed(Request(R"(UID="DEV1" cmd="check")")), "10.1.2.3");
+  const RequestOutcome out =
+      core->Process(Framed(Request(R"(UID="NOBODY" cmd="rest" rest="10")")), "10.1.2.3");
+  EXPECT_TRUE(out.bytes.empty());
+  EXPECT_FALSE(out.closeConnection);
+}
+
+TEST_F(GatewayCoreTest, ResumeWithDntClosesAfterTheRememberedAnswer) {
+  StartCore();
+  ASSERT_GE(core->Registry().AddMobile("DEV1", "", 1), 0);
+  core->Process(Framed(Request(R"(UID="DEV1" cmd="check")")), "10.1.2.3");
+  const RequestOutcome out =
+      core->Process(Framed(Request(R"(UID="DEV1" cmd="rest" rest="0" dnt="1")")), "10.1.2.3");
+  EXPECT_FALSE(out.bytes.empty());
+  EXPECT_TRUE(out.closeConnection);
+}
+
+TEST_F(GatewayCoreTest, FailedProcessingLogsAnErrorLineAndSendsNoAnswer) {
+  struct Case {
+    const char* name;
+    std::string request;
+  };
+  const Case cases[] = {
+      {"not well-formed XML", Request(R"(UID="DEV1" cmd="check")", "<open>")},
+      // The front desk writes no R-file and none is there from before.
+      {"missing R-file", Request(R"(UID="DEV1" cmd="probe")")},
+  };
+  DeskThread::Answer silent = [](const std::string&) { return std::nullopt; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    std::vector<std::string> lines;
+    DeskThread quietDesk(folder.Path(), silent);
+    GatewayCore gateway(folder.Path(), {}, {kOwnHandle, kDeskHandle, 0}, quietDesk.Poster(),
+                        [&lines](const std::string& l) { lines.push_back(l); });
+    quietDesk.Attach(&gateway);
+    gateway.Start("1");
+    gateway.Client().Commands().Register(CommandSpec{"probe", "pda_probe", {"TST"}, [](CommandContext& ctx) {
+      ctx.BeginTFile("TST");
+      ctx.AddLine("x");
+    }});
+
+    const RequestOutcome out = gateway.Process(Framed(c.request), "10.1.2.3");
+    EXPECT_TRUE(out.bytes.empty());
+    EXPECT_FALSE(out.closeConnection);  // the connection stays for the next request
+    EXPECT_TRUE(out.requestLogLine.empty());
+    ASSERT_EQ(out.statusLines.size(), 1u);
+    EXPECT_NE(out.statusLines[0].find(G("10.1.2.3,数据处理错误 ,")), std::string::npos)
+        << out.statusLines[0];
+    std::string log;
+    for (const auto& e : std::filesystem::directory_iterator(folder / "log")) {
+      log += platform::ReadFile(e.path()).value_or("");
+    }
+    EXPECT_NE(log.find(out.statusLines[0] + "\r\n"), std::string::npos);
+  }
+}
+
+TEST_F(GatewayCoreTest, FrontDeskCommandRunsTheExchangeAndLogsBothHalves) {
+  StartCore();
+  ASSERT_GE(core->Registry().AddMobile("DEV1", "", 1), 0);
+  RegisterProbe();
+
+  const RequestOutcome out =
+      core->Process(Framed(Request(R"(UID="DEV1" cmd="probe" seq="3")")), "10.1.2.3");
+
+  EXPECT_EQ(desk.CommandFilesSeen(), std::vector<std::string>{"TST  0001\r\nZQE0000001\r\n"});
+  pugi::xml_document doc;
+  pugi::xml_node root = Parse(doc, AnswerText(out.bytes));
+  EXPECT_STREQ(root.attribute("cmd").value(), "probe");
+  EXPECT_STREQ(root.child("data").child_value("result"), "操作成功");
+  // TAB <device> " ," TAB <log text> TAB ",A==>" <time> " ," <log text after the R-file>
+  const std::regex form(R"(.*,A\d+\t0001 ,\tprobe sent\t,A==>\d\d:\d\d:\d\d\.\d{3} ,(.*))");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_match(out.requestLogLine, m, form)) << out.requestLogLine;
+  EXPECT_EQ(m[1].str(), G("操作成功"));
+  EXPECT_FALSE(core->AutoShutdownDue());
+  // The front desk's own message is logged as well.
+  EXPECT_NE(LogText().find(" GetMessage WParam:0 LParam:0\r\n"), std::string::npos);
+}
+
+TEST_F(GatewayCoreTest, DatabaseFailureInTheLogTextDuesShutdownOnlyWithAWatchdog) {
+  for (std::int64_t watchdog : {std::int64_t{0}, std::int64_t{31003}}) {
+    SCOPED_TRACE(watchdog);
+    TempFolder folder;
+    DeskThread failingDesk(folder.Path(), [](const std::string& tFile) {
+      return tFile.substr(0, 5) + "\r\n" + G("数据库连接异常") + "\r\n";
+    });
+    GatewayCore gateway(folder.Path(), {}, {kOwnHandle, kDeskHandle, watchdog},
+                        failingDesk.Poster(), [](const std::string&) {});
+    failingDesk.Attach(&gateway);
+    gateway.Start("1");
+    gateway.Client().Commands().Register(CommandSpec{"probe", "pda_probe", {"TST"}, [](CommandContext& ctx) {
+      if (!ctx.HasAnswer()) {
+        ctx.BeginTFile("TST");
+        ctx.AddLine("x");
+        return;
+      }
+      ctx.SucceedOnWords({G("成功")});
+    }});
+
+    const RequestOutcome out = gateway.Process(Framed(Request(R"(UID="D" cmd="probe")")), "10.1.2.3");
+    pugi::xml_document doc;
+    EXPECT_STREQ(Parse(doc, AnswerText(out.bytes)).child("data").child_value("describe"),
+                 "数据库连接异常");
+    EXPECT_EQ(gateway.AutoShutdownDue(), watchdog != 0);
+  }
+}
+
+TEST_F(GatewayCoreTest, DebugCannedAnswerFileWinsOverTheFrontDesksAnswer) {
+  GatewaySettings settings;
+  settings.debug = true;
+  home.Write("txt/probe_R1.TXT", "TST  0001\r\n" + G("连接异常") + "\r\n");
+  StartCore(settings, {kOwnHandle, kDeskHandle, 31003});
+  ASSERT_GE(core->Registry().AddMobile("DEV1", "", 1), 0);
+  RegisterProbe();
+
+  const RequestOutcome out = core->Process(Framed(Request(R"(UID="DEV1" cmd="probe")")), "10.1.2.3");
+
+  pugi::xml_document doc;
+  EXPECT_STREQ(Parse(doc, AnswerText(out.bytes)).child("data").child_value("describe"), "连接异常");
+  EXPECT_TRUE(core->AutoShutdownDue());
+  // The front desk still got the command; with DEBUG both files are in the daily log.
+  EXPECT_EQ(desk.CommandFilesSeen().size(), 1u);
+  const std::string log = LogText();
+  EXPECT_NE(log.find("\r\n----- T1.txt --------\r\nTST  0001\r\nZQE0000001\r\n"), std::string::npos)
+      << log;
+  EXPECT_TRUE(std::regex_search(log, std::regex(R"(\r\n\d+ms ----- R1\.txt -------- \r\nTST  0001\r\n)")))
+      << log;
+}
+
+TEST_F(GatewayCoreTest, OrderFileIsRelayedAndTheAnswerKeptAsR0) {
+  StartCore();
+  EXPECT_FALSE(core->OrderFilePending());
+  const std::string order = "DC   0001\r\n" + G("A01     000001") + "\r\n";
+  home.Write("txt/t0.txt", order);
+  ASSERT_TRUE(core->OrderFilePending());
+
+  core->RelayOrderFile();
+
+  EXPECT_EQ(desk.CommandFilesSeen(), std::vector<std::string>{order});
+  EXPECT_EQ(platform::ReadFile(home / "txt/R0.TXT"), "DC   0001\r\n" + G("操作成功") + "\r\n");
+  EXPECT_FALSE(std::filesystem::exists(home / "txt/t0.txt"));
+  EXPECT_FALSE(core->OrderFilePending());
+  EXPECT_NE(std::find_if(status.begin(), status.end(),
+                         [](const std::string& l) { return l.find(G("网上订单")) != std::string::npos; }),
+            status.end());
+}
+
+// A UTF-16 request, with the given declaration in front of its root.
+std::string Utf16Request(std::string_view declaration, std::string_view rootAttributes) {
+  return text::Utf8ToUtf16Le(std::string(declaration) + "<orvanta " + std::string(rootAttributes) +
+                             "><data></data></orvanta>");
+}
+
+// The UTF-8 text of a UTF-16 answer: UTF-16LE, two zero bytes, CR LF.
+std::string Utf16AnswerText(const std::string& bytes) {
+  EXPECT_GT(bytes.size(), 4u);
+  if (bytes.size() <= 4) return {};
+  EXPECT_EQ(bytes.substr(bytes.size() - 4), std::string("\0\0\r\n", 4));
+  const std::string body = bytes.substr(0, bytes.size() - 4);
+  EXPECT_EQ(body.size() % 2, 0u);
+  return text::Utf16LeToUtf8(body);
+}
+
+TEST_F(GatewayCoreTest, Utf16RequestGetsUtf16AnswerWithTwoZeroBytesAndCrLf) {
+  StartCore();
+  struct Case {
+    const char* declaration;
+    const char* cmd;
+    const char* expected;  // in the answer, UTF-8
+  };
+  // Devices declare UTF-16, or UTF-8, or nothing (which reads as UTF-8): the answer's Chinese
+  // text must come through in every case.
+  const Case cases[] = {
+      {"<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n", "check", "<time "},
+      {"<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n", "nosuch", "不支持的指令：nosuch"},
+      {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "nosuch", "不支持的指令：nosuch"},
+      {"<?xml version=\"1.0\"?>", "nosuch", "不支持的指令：nosuch"},
+      {"", "nosuch", "不支持的指令：nosuch"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.declaration) + c.cmd);
+    const std::string request =
+        Utf16Request(c.declaration, std::string(R"(UID="DEV1" seq="1" cmd=")") + c.cmd + "\"");
+    const gateway::FramedRequest framed = Framed(request);
+    ASSERT_TRUE(framed.utf16);
+    const RequestOutcome out = core->Process(framed, "10.1.2.3");
+
+    const std::string utf8 = Utf16AnswerText(out.bytes);
+    EXPECT_NE(utf8.find("</orvanta>"), std::string::npos) << utf8;
+    EXPECT_NE(utf8.find(c.expected), std::string::npos) << utf8;
+    // ",U" + twice the characters of request and answer; no device name.
+    const std::string answerUnits = std::to_string(out.bytes.size() - 4);
+    EXPECT_NE(out.requestLogLine.find(",10.1.2.3 ,U" + std::to_string(request.size()) + "\t"),
+              std::string::npos)
+        << out.requestLogLine;
+    EXPECT_EQ(out.requestLogLine.substr(out.requestLogLine.size() - answerUnits.size() - 2),
+              ",U" + answerUnits);
+  }
+}
+
+TEST_F(GatewayCoreTest, Utf16ResumeOfAUtf8DeclaredAnswerKeepsItsText) {
+  StartCore();
+  ASSERT_GE(core->Registry().AddMobile("DEV1", "", 1), 0);
+  const std::string first = Utf16AnswerText(
+      core->Process(Framed(Utf16Request("", R"(UID="DEV1" cmd="nosuch")")), "10.1.2.3").bytes);
+  ASSERT_NE(first.find("不支持的指令：nosuch"), std::string::npos) << first;
+
+  const RequestOutcome resumed =
+      core->Process(Framed(Utf16Request("", R"(UID="DEV1" cmd="rest" rest="5")")), "10.1.2.3");
+  EXPECT_EQ(Utf16AnswerText(resumed.bytes), first.substr(5));
+}
+
+}  // namespace
+}  // namespace orvanta::waiterhub
