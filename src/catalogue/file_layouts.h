@@ -12,9 +12,25 @@ struct Span {
   int width;
 };
 
+// True when the text is nothing but spaces. Writers pad every column, so most columns of a file
+// are blank or nearly so; one comparison settles the blank ones.
+inline bool AllSpaces(std::string_view text) {
+  static constexpr std::string_view kSpaces =
+      "                                                                "
+      "                                                                "
+      "                                                                "
+      "                                                                ";
+  while (text.size() > kSpaces.size()) {
+    if (text.substr(0, kSpaces.size()) != kSpaces) return false;
+    text.remove_prefix(kSpaces.size());
+  }
+  return text == kSpaces.substr(0, text.size());
+}
+
 // The column trimmed of blanks, or as it stands; empty past the line's end.
 inline std::string_view Cut(std::string_view line, Span span) {
-  return text::Column(line, span.first, span.width);
+  const std::string_view raw = text::RawColumn(line, span.first, span.width);
+  return AllSpaces(raw) ? std::string_view() : text::Trim(raw);
 }
 inline std::string_view CutRaw(std::string_view line, Span span) {
   return text::RawColumn(line, span.first, span.width);

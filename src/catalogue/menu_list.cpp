@@ -70,7 +70,7 @@ void ParseDishFile(std::string_view fileBytes, const platform::IniFile* extensio
     dish->GdsCode = code;
     dish->SetPrice(text::Currency::ParseOr(layout::Cut(line, col::kPrice), {}));
     dish->Name1 = layout::Cut(line, col::kName);
-    if (extensions) {
+    if (extensions && extensions->HasSection(dish->PID)) {
       DishExtension extension = ReadDishExtension(*extensions, dish->PID);
       dish->Name2 = std::move(extension.eng);
       dish->Name3 = std::move(extension.memo);

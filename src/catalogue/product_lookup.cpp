@@ -3,28 +3,60 @@
 #include <algorithm>
 
 namespace orvanta::catalogue {
+namespace {
 
-ProductLookup::ProductLookup(const TProductList& list) : list_(list) {
-  const int count = list.Count();
-  byPid_.reserve(static_cast<std::size_t>(count));
-  byCode_.reserve(static_cast<std::size_t>(count));
-  byName_.reserve(static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) {
-    Take(i);
-    byName_.emplace_back(list.Items(i).Name1, i);
+std::uint64_t Word(std::string_view text, std::size_t from) {
+  std::uint64_t word = 0;
+  for (std::size_t i = from; i < from + 8; ++i) {
+    word = (word << 8) | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0u);
   }
-  std::sort(byName_.begin(), byName_.end());
-  taken_ = sortedCount_ = count;
+  return word;
 }
 
-void ProductLookup::Take(int index) {
-  const TProduct& product = list_.Items(index);
-  byPid_.try_emplace(product.PID, index);  // the first dish keeps the key
-  byCode_.try_emplace(product.GdsCode, index);
+struct Before {
+  template <typename Entry>
+  bool operator()(const Entry& a, const Entry& b) const {
+    if (a.head[0] != b.head[0]) return a.head[0] < b.head[0];
+    if (a.head[1] != b.head[1]) return a.head[1] < b.head[1];
+    return a.text < b.text;
+  }
+};
+
+// Appended dishes are searched one by one until they are this many, then everything is sorted
+// again: lookups stay near logarithmic however many dishes a loader adds.
+bool TooManyUnsorted(int unsorted, int sorted) { return unsorted > std::max(64, sorted / 4); }
+
+}  // namespace
+
+const ProductLookup::SortedField& ProductLookup::Ready(SortedField& sorted) const {
+  const int count = list_.Count();
+  if (sorted.covered >= 0 && !TooManyUnsorted(count - sorted.covered, sorted.covered)) {
+    return sorted;
+  }
+  sorted.entries.clear();
+  sorted.entries.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    const std::string& text = list_.Items(i).*sorted.field;
+    sorted.entries.push_back({{Word(text, 0), Word(text, 8)}, text, i});
+  }
+  // Entries are made in list order and the sort is stable: equal texts stay in list order. Codes
+  // and identifiers usually come sorted already.
+  if (!std::is_sorted(sorted.entries.begin(), sorted.entries.end(), Before())) {
+    std::stable_sort(sorted.entries.begin(), sorted.entries.end(), Before());
+  }
+  sorted.covered = count;
+  return sorted;
 }
 
-void ProductLookup::Appended() {
-  for (; taken_ < list_.Count(); ++taken_) Take(taken_);
+int ProductLookup::FirstEqual(SortedField& sorted, std::string_view key) const {
+  Ready(sorted);
+  const Entry probe{{Word(key, 0), Word(key, 8)}, key, -1};
+  auto it = std::lower_bound(sorted.entries.begin(), sorted.entries.end(), probe, Before());
+  if (it != sorted.entries.end() && it->text == key) return it->index;
+  for (int i = sorted.covered; i < list_.Count(); ++i) {
+    if (list_.Items(i).*sorted.field == key) return i;
+  }
+  return -1;
 }
 
 int ProductLookup::IndexOfMenuId(std::string_view text) const {
@@ -32,29 +64,27 @@ int ProductLookup::IndexOfMenuId(std::string_view text) const {
 }
 
 int ProductLookup::IndexOfPid(std::string_view productId) const {
-  auto it = byPid_.find(productId);
-  return it == byPid_.end() ? -1 : it->second;
+  return FirstEqual(pids_, productId);
 }
 
-int ProductLookup::IndexofCode(std::string_view code) const {
-  auto it = byCode_.find(code);
-  return it == byCode_.end() ? -1 : it->second;
-}
+int ProductLookup::IndexofCode(std::string_view code) const { return FirstEqual(codes_, code); }
 
 int ProductLookup::IndexofName(std::string_view name) const {
   if (name.empty()) return -1;
+  const SortedField& sorted = Ready(names_);
   // Among the sorted dishes, names that begin with `name` form one run, the exact ones first and
   // in list order.
+  const Entry probe{{Word(name, 0), Word(name, 8)}, name, -1};
+  auto it = std::lower_bound(sorted.entries.begin(), sorted.entries.end(), probe, Before());
   int firstExact = -1;
   int lastMatch = -1;
-  auto it = std::lower_bound(byName_.begin(), byName_.end(), std::make_pair(name, -1));
-  for (; it != byName_.end() && it->first.starts_with(name); ++it) {
-    if (firstExact < 0 && it->first.size() == name.size()) firstExact = it->second;
-    lastMatch = std::max(lastMatch, it->second);
+  for (; it != sorted.entries.end() && it->text.starts_with(name); ++it) {
+    if (firstExact < 0 && it->text.size() == name.size()) firstExact = it->index;
+    lastMatch = std::max(lastMatch, it->index);
   }
   if (firstExact >= 0) return firstExact;
-  // Dishes appended later come after every sorted one.
-  for (int i = sortedCount_; i < taken_; ++i) {
+  // Dishes appended after the sort come after every sorted one.
+  for (int i = sorted.covered; i < list_.Count(); ++i) {
     const std::string& name1 = list_.Items(i).Name1;
     if (!name1.starts_with(name)) continue;
     if (name1.size() == name.size()) return i;

@@ -40,6 +40,8 @@ class SetLoader {
       byAccount_[header.account].push_back(headers_.size());
       headers_.push_back(header);
     }
+    // Each header may add one set dish; growing the menu once keeps its slack small.
+    menu_.Reserve(menu_.Count() + static_cast<int>(headers_.size()));
   }
 
   void ReadContents(std::string_view bytes) {
@@ -159,7 +161,6 @@ class SetLoader {
     if (variant_ == Variant::Waiterhub && categories_ && !categories_->Empty()) {
       dish.Category = categories_->Last().ID;
     }
-    lookup_.Appended();
     return menu_.Count() - 1;
   }
 

@@ -10,7 +10,7 @@ namespace {
 using orvanta::testing::G;
 
 // The index must answer exactly as the menu's own linear searches, duplicates and dishes
-// appended after it was built included.
+// appended after it was built included (a few, searched one by one, and many, sorted again).
 TEST(ProductLookup, AnswersAsTheLinearSearches) {
   TMenuList menu(Variant::Shoplink);
   struct Dish {
@@ -43,15 +43,22 @@ TEST(ProductLookup, AnswersAsTheLinearSearches) {
   };
   check("built");
 
-  for (const Dish& d : {Dish{"200000", "01", "套餐"}, Dish{"00007", "00002", "鸡"},
-                        Dish{"00008", "01", "套餐A"}}) {
+  auto append = [&](const Dish& d) {
     TProduct& p = menu.Add();
     p.PID = d.pid;
     p.GdsCode = d.code;
     p.Name1 = G(d.name);
-    lookup.Appended();
+  };
+  for (const Dish& d : {Dish{"200000", "01", "套餐"}, Dish{"00007", "00002", "鸡"},
+                        Dish{"00008", "01", "套餐A"}}) {
+    append(d);
   }
-  check("appended");
+  check("a few appended");
+  for (int i = 0; i < 100; ++i) {
+    const std::string n = std::to_string(i);
+    append({("3000" + n).c_str(), i % 2 ? "00002" : ("7" + n).c_str(), i % 3 ? "牛" : "套餐"});
+  }
+  check("many appended");
 }
 
 }  // namespace

@@ -1,0 +1,187 @@
+// Loading a restaurant-sized catalogue against the floor of reading its files and splitting them
+// into lines, and the memory the loaded catalogue holds against the files' size.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <malloc.h>
+#include <unistd.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "catalogue/catalogue.h"
+#include "catalogue/file_names.h"
+#include "sample_catalogue.h"
+#include "text/lines.h"
+
+namespace {
+
+using namespace orvanta::catalogue;
+
+std::filesystem::path g_folder;
+std::vector<std::string> g_files;
+
+// Everything a waiterhub start and its first requests load.
+void LoadEverything(Catalogue& catalogue) {
+  catalogue.GetKouwMgr();
+  catalogue.GetDeptList();
+  catalogue.GetCategoryList();
+  catalogue.GetZuotList();
+  catalogue.GetStoreList();
+  catalogue.GetUnitList();
+  catalogue.GetCanbList();
+}
+
+void ReadAndSplit(benchmark::State& state) {
+  for (auto _ : state) {
+    std::size_t lines = 0;
+    for (const std::string& name : g_files) {
+      const std::optional<std::string> bytes = ReadCatalogueFile(g_folder, name);
+      lines += orvanta::text::SplitLines(*bytes).size();
+    }
+    benchmark::DoNotOptimize(lines);
+  }
+}
+
+// The same with the files read by read(2) into a buffer of their size: the floor of any reader.
+std::string ReadWhole(const std::filesystem::path& path) {
+  std::string bytes(std::filesystem::file_size(path), '\0');
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  std::size_t got = 0;
+  while (fd >= 0 && got < bytes.size()) {
+    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  if (fd >= 0) ::close(fd);
+  bytes.resize(got);
+  return bytes;
+}
+
+void RawReadAndSplit(benchmark::State& state) {
+  std::vector<std::filesystem::path> paths;
+  for (const std::string& name : g_files) paths.push_back(CatalogueSource{g_folder}.Resolve(name));
+  for (auto _ : state) {
+    std::size_t lines = 0;
+    for (const auto& path : paths) lines += orvanta::text::SplitLines(ReadWhole(path)).size();
+    benchmark::DoNotOptimize(lines);
+  }
+}
+
+void Load(benchmark::State& state) {
+  for (auto _ : state) {
+    auto catalogue = std::make_unique<Catalogue>(g_folder, Variant::Waiterhub, 0);
+    LoadEverything(*catalogue);
+    benchmark::DoNotOptimize(catalogue->MenuList().Count());
+    state.PauseTiming();
+    catalogue.reset();
+    state.ResumeTiming();
+  }
+}
+
+// The dish parser alone, over bytes already in memory.
+void ParseDishes(benchmark::State& state) {
+  const std::string bytes = *ReadCatalogueFile(g_folder, files::kDishes);
+  for (auto _ : state) {
+    TMenuList menu(Variant::Waiterhub);
+    ParseDishFile(bytes, nullptr, menu);
+    benchmark::DoNotOptimize(menu.Count());
+    state.PauseTiming();
+    menu.Clear();
+    state.ResumeTiming();
+  }
+}
+
+// The set loader alone, over a loaded menu.
+void ParseSets(benchmark::State& state) {
+  const std::string dishes = *ReadCatalogueFile(g_folder, files::kDishes);
+  const std::string headers = *ReadCatalogueFile(g_folder, files::kSetHeaders);
+  const std::string contents = *ReadCatalogueFile(g_folder, files::kSetContents);
+  TMenuList menu(Variant::Waiterhub);
+  ParseDishFile(dishes, nullptr, menu);
+  TStoreList sets({}, {[&]() -> TMenuList& { return menu; }, {}});
+  for (auto _ : state) {
+    ParseSetFiles(headers, contents, Variant::Waiterhub, menu, nullptr, sets);
+    benchmark::DoNotOptimize(sets.Count());
+  }
+}
+
+// Keeps the median of each benchmark's repetitions (wall-clock and CPU time) while printing as
+// usual.
+class MedianReporter : public benchmark::ConsoleReporter {
+ public:
+  struct Median {
+    double real = 0, cpu = 0;
+  };
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+        medians[run.run_name.function_name] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
+      }
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, Median> medians;
+};
+
+void PrintRatio(const char* what, const MedianReporter::Median& load,
+                const MedianReporter::Median& floor, const char* target) {
+  std::printf("load / %s (medians): wall %.2f / %.2f ms = %.2fx, cpu %.2f / %.2f ms = %.2fx%s\n",
+              what, load.real, floor.real, load.real / floor.real, load.cpu, floor.cpu,
+              load.cpu / floor.cpu, target);
+}
+
+std::size_t HeapInUse() { return mallinfo2().uordblks; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "orvanta-bench-XXXXXX").string();
+  g_folder = mkdtemp(pattern.data());
+  const bench::SampleSize size;
+  g_files = bench::WriteSampleCatalogue(g_folder, size);
+  std::uintmax_t fileBytes = 0;
+  for (const std::string& name : g_files) fileBytes += ReadCatalogueFile(g_folder, name)->size();
+
+  std::size_t heldBytes = 0;
+  int dishes = 0, sets = 0;
+  {
+    const std::size_t before = HeapInUse();
+    Catalogue catalogue(g_folder, Variant::Waiterhub, 0);
+    LoadEverything(catalogue);
+    heldBytes = HeapInUse() - before;
+    dishes = catalogue.MenuList().Count();
+    sets = catalogue.GetStoreList().Count();
+  }
+
+  benchmark::RegisterBenchmark("ReadAndSplit", ReadAndSplit)
+      ->Unit(benchmark::kMillisecond)->Repetitions(10);
+  benchmark::RegisterBenchmark("RawReadAndSplit", RawReadAndSplit)
+      ->Unit(benchmark::kMillisecond)->Repetitions(10);
+  benchmark::RegisterBenchmark("Load", Load)->Unit(benchmark::kMillisecond)->Repetitions(10);
+  benchmark::RegisterBenchmark("ParseDishes", ParseDishes)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("ParseSets", ParseSets)->Unit(benchmark::kMillisecond);
+  benchmark::Initialize(&argc, argv);
+  MedianReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+
+  std::printf("\ncatalogue: %d dishes (incl. set dishes and the free-name dish), %d set records, "
+              "%d tables, %zu files, %.2f MB\n",
+              dishes, sets, size.tables, g_files.size(), fileBytes / 1e6);
+  auto& medians = reporter.medians;
+  if (medians.count("Load") && medians.count("ReadAndSplit")) {
+    PrintRatio("read-and-split with platform::ReadFile", medians["Load"], medians["ReadAndSplit"],
+               " (target <= 3x)");
+  }
+  if (medians.count("Load") && medians.count("RawReadAndSplit")) {
+    PrintRatio("read(2)-and-split", medians["Load"], medians["RawReadAndSplit"], "");
+  }
+  std::printf("heap held by the loaded catalogue %.2f MB / files %.2f MB = %.2fx (target <= 3x)\n",
+              heldBytes / 1e6, fileBytes / 1e6, double(heldBytes) / double(fileBytes));
+
+  std::error_code ec;
+  std::filesystem::remove_all(g_folder, ec);
+  return 0;
+}
