@@ -16,7 +16,7 @@ namespace orvanta::catalogue {
 namespace {
 
 namespace head = layout::set_header;
-namespace part = layout::set_content;
+namespace content = layout::set_content;
 
 struct SetHeader {
   std::string_view account;  // 2 bytes as they stand
@@ -51,11 +51,11 @@ class SetLoader {
     for (std::size_t i = 0; i < lines.size(); ++i) {
       const std::string_view line = lines[i];
       if (text::Trim(line).empty()) continue;
-      const std::string_view account = layout::CutRaw(line, part::kSetId);
-      const std::string_view groupCode = layout::Cut(line, part::kGroup);
+      const std::string_view account = layout::CutRaw(line, content::kSetId);
+      const std::string_view groupCode = layout::Cut(line, content::kGroup);
       const std::string memo = groupCode.empty() ? std::to_string(i) : std::string(groupCode);
-      const std::string_view code = layout::Cut(line, part::kDishCode);
-      const std::string_view qty = layout::Cut(line, part::kQty);
+      const std::string_view code = layout::Cut(line, content::kDishCode);
+      const std::string_view qty = layout::Cut(line, content::kQty);
       const std::string unit = UnitOf(line, code);
 
       // Lines of one set and group after the first are alternatives of that group. The lines of
@@ -77,9 +77,9 @@ class SetLoader {
       group->Account = account;
       group->Code = code;
       group->Qty = qty;
-      group->Fax = layout::Cut(line, part::kPrice);
+      group->Fax = layout::Cut(line, content::kPrice);
       group->Telephone = unit;
-      group->SQty = layout::Cut(line, part::kChoose);
+      group->SQty = layout::Cut(line, content::kChoose);
       group->Memo = memo;
       group->Address = menu_.Items(dish).PID;
       AddRecord(std::move(group));
@@ -120,7 +120,7 @@ class SetLoader {
 
   // The content line's unit, else the dish's own, else a portion.
   std::string UnitOf(std::string_view line, std::string_view code) const {
-    std::string unit(layout::Cut(line, part::kUnit));
+    std::string unit(layout::Cut(line, content::kUnit));
     if (unit.empty()) {
       const int dish = lookup_.IndexOfMenuId(code);
       if (dish >= 0) unit = menu_.Items(dish).Units;

@@ -30,9 +30,10 @@ class ProgramCatalogueTest : public ::testing::Test {
 };
 
 TEST_F(ProgramCatalogueTest, WaiterhubLoadsTheSetsRightAfterTheMenu) {
-  CreateProgramCatalogue(folder.Path(), Variant::Waiterhub, 45000);
+  using namespace std::chrono;
+  CreateProgramCatalogue(folder.Path(), Variant::Waiterhub, ToDateTime(2024y / January / 1));
   EXPECT_EQ(Pids(), (std::vector<std::string>{"00001", "99999", "01"}));
-  EXPECT_EQ(MenuList().Date, 45000);
+  EXPECT_EQ(MenuList().Date, 45292);  // days since 30 December 1899
   EXPECT_EQ(GetStoreList().findAccountByPid("01"), "01");
   EXPECT_THROW(GetSellOutList(), std::logic_error);
   EXPECT_EQ(GetUnitList().PriceOf("00001", G("份")), "-1");
