@@ -136,7 +136,9 @@ void GatewayApp::StartDeviceServer() {
         text::Utf8ToGbk("TCP " + std::to_string(settings_.port) + ": " + Utf8(server_->errorString())));
     Status(failed);
     core_->Log().Append(failed);
-    QCoreApplication::exit(1);
+    // Queued: a headless start gets here before the event loop runs, and exit() does nothing
+    // then; the loop ends with code 1 as soon as it starts.
+    QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
     return;
   }
   connect(server_, &QTcpServer::newConnection, this, &GatewayApp::OnNewConnection);
