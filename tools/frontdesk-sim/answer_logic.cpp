@@ -87,6 +87,12 @@ class Logic {
     to->state = TableState::InUse;
     to->guests = from->guests;
     to->waiter = from->waiter;
+    // A merged group moves as one: the tables merged into this one follow it, and a table merged
+    // into another stays merged there.
+    to->mergedInto = from->mergedInto;
+    for (const Table& other : book_.Tables()) {
+      if (other.mergedInto == from->id) book_.Find(other.id)->mergedInto = to->id;
+    }
     *from = Table{from->id, from->name};
     return {Header(c), G("换台成功")};
   }

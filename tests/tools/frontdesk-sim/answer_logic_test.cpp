@@ -151,6 +151,23 @@ TEST_F(AnswerLogicTest, ClearFreesTheTableAndWhatWasMergedIntoIt) {
   EXPECT_EQ(Status(Open("0201", 2)), G("开台成功"));
 }
 
+TEST_F(AnswerLogicTest, MergedTablesFollowTheirMainTableToItsNewPlace) {
+  Answer(Open("0101", 4));
+  ASSERT_EQ(Status(Merge("0101", "0201")), G("并桌成功"));
+  ASSERT_EQ(Status(Move("0101", "0102")), G("换台成功"));
+  // Clearing the main table where it is now also frees what was merged into it.
+  EXPECT_EQ(Status(Clear("0102")), G("清台成功"));
+  EXPECT_EQ(Status(Open("0201", 2)), G("开台成功"));
+}
+
+TEST_F(AnswerLogicTest, MovedMergedTableStaysWithItsMainTable) {
+  Answer(Open("0101", 4));
+  ASSERT_EQ(Status(Merge("0101", "0201")), G("并桌成功"));
+  ASSERT_EQ(Status(Move("0201", "0103")), G("换台成功"));
+  EXPECT_EQ(Status(Clear("0101")), G("清台成功"));
+  EXPECT_EQ(Status(Open("0103", 2)), G("开台成功"));
+}
+
 TEST_F(AnswerLogicTest, MergeNeedsAnOpenMainTable) {
   EXPECT_EQ(Status(Merge("0101", "0102")), G("主桌台未开台"));
   Answer(Open("0101", 4));
