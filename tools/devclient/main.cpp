@@ -93,7 +93,8 @@ std::string Summary(const DeviceRequest& request) {
     ++position;
     std::string value = f.value;
     if (request.cmd == "login" && position == 2) value = std::string(value.size(), '*');
-    out += " " + (f.name.rfind('f', 0) == 0 && f.children.empty() && f.attributes.empty()
+    const bool positional = f.name == "f" + std::to_string(position);
+    out += " " + (positional && f.children.empty() && f.attributes.empty()
                       ? value
                       : f.name + (f.children.empty() ? "=" + value : "=(...)"));
   }

@@ -22,6 +22,8 @@
 #include "platform/message_bus.h"
 #include "platform/program_folder.h"
 #include "text/codec.h"
+#include "text/lines.h"
+#include "waiterhub/exchange/tfile_fields.h"
 
 extern char** environ;
 
@@ -175,7 +177,9 @@ int main(int argc, char** argv) {
       std::string rfile = desk.Answer(*tfile, &what);
       platform::WriteFileAtomically(platform::ResolveName(home, "TXT\\R1.TXT"), rfile);
       Log(what);
-      if (!quiet) std::cout << "  T1.TXT\n" << Indented(*tfile) << "  R1.TXT\n" << Indented(rfile);
+      // A sign-in's password is not shown.
+      const std::string shown = waiterhub::exchange::TFileTextForLog(text::SplitLinesCopy(*tfile));
+      if (!quiet) std::cout << "  T1.TXT\n" << Indented(shown) << "  R1.TXT\n" << Indented(rfile) << std::flush;
       if (gatewayHandle == 0 || !platform::PostBusMessage(gatewayHandle, {1280, 0, 0})) {
         Log("no gateway window to tell");
       }

@@ -5,6 +5,7 @@
 #include "platform/file_names.h"
 #include "text/lines.h"
 #include "waiterhub/exchange/command_files.h"
+#include "waiterhub/exchange/tfile_fields.h"
 
 namespace orvanta::waiterhub::exchange {
 namespace {
@@ -40,7 +41,7 @@ std::filesystem::path CommandExchange::AnswerFileFor(std::string_view commandWor
 ExchangeResult CommandExchange::Run(const std::vector<std::string>& commandLines,
                                     std::string_view commandWord) {
   WriteCommandFile(platform::ResolveName(options_.programFolder, kCommandFile), commandLines);
-  if (options_.debug && debugLog_) debugLog_("----- T1.txt --------", text::JoinLines(commandLines));
+  if (options_.debug && debugLog_) debugLog_("----- T1.txt --------", TFileTextForLog(commandLines));
 
   frontDesk_.AnnounceCommand();
   const WaitOutcome wait = frontDesk_.AwaitAnswer(options_.autoReadR1 ? options_.bounds.deviceAutoRead

@@ -5,6 +5,7 @@
 
 #include "platform/file_names.h"
 #include "text/gbk_width.h"
+#include "text/lines.h"
 
 namespace orvanta::waiterhub::exchange {
 
@@ -52,6 +53,18 @@ std::string NegatedQuantity(text::Currency quantity) { return (-quantity).ToStri
 
 std::string NegatedQuantity(std::string_view quantityText) {
   return NegatedQuantity(text::Currency::ParseOr(quantityText, text::Currency()));
+}
+
+std::string TFileTextForLog(const std::vector<std::string>& commandLines) {
+  constexpr std::size_t kPasswordWidth = 8;
+  if (commandLines.size() < 2 || !commandLines[0].starts_with("DL ")) {
+    return text::JoinLines(commandLines);
+  }
+  std::vector<std::string> masked = commandLines;
+  std::string& credentials = masked[1];
+  const std::size_t at = credentials.size() > kPasswordWidth ? credentials.size() - kPasswordWidth : 0;
+  credentials.replace(at, std::string::npos, kPasswordWidth, '*');
+  return text::JoinLines(masked);
 }
 
 }  // namespace orvanta::waiterhub::exchange

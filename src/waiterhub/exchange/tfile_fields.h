@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "text/currency.h"
 
@@ -38,5 +39,10 @@ std::string TerminalId(bool mainInstall, std::string_view uid);
 // Text that is no number counts as 0.
 std::string NegatedQuantity(text::Currency quantity);
 std::string NegatedQuantity(std::string_view quantityText);
+
+// The T-file text as the debug log may show it: the password field of a sign-in command (DL, the
+// last 8 bytes of its first line after the header) is replaced by "*", so no password reaches a
+// log file.
+std::string TFileTextForLog(const std::vector<std::string>& commandLines);
 
 }  // namespace orvanta::waiterhub::exchange
