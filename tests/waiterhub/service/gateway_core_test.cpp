@@ -391,7 +391,7 @@ TEST_F(GatewayCoreTest, FrontDeskCommandRunsTheExchangeAndLogsBothHalves) {
   EXPECT_NE(LogText().find(" GetMessage WParam:0 LParam:0\r\n"), std::string::npos);
 }
 
-TEST_F(GatewayCoreTest, DatabaseFailureInTheLogTextDuesShutdownOnlyWithAWatchdog) {
+TEST_F(GatewayCoreTest, DatabaseFailureInTheLogTextCallsForShutdownOnlyWithAWatchdog) {
   for (std::int64_t watchdog : {std::int64_t{0}, std::int64_t{31003}}) {
     SCOPED_TRACE(watchdog);
     TempFolder folder;
