@@ -13,9 +13,17 @@ std::optional<std::string> ReadFile(const std::filesystem::path& path);
 // The file's bytes; throws std::runtime_error naming the file when it cannot be read.
 std::string ReadFileOrThrow(const std::filesystem::path& path);
 
-// Writes `bytes` to a temporary file beside `path`, flushes it and renames it over `path`.
-// Creates missing parent folders. Throws std::runtime_error on failure.
-void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+// Whether a replaced file must reach the disk before the call returns. Either way a process that
+// dies mid-write leaves the old or the new file; only a power loss can tell the two apart.
+enum class Durability {
+  kFlushed,    // lists and settings that must survive a power loss
+  kTransient,  // command files that live for one exchange
+};
+
+// Writes `bytes` to a temporary file beside `path` and renames it over `path` (flushing it first
+// when kFlushed). Creates missing parent folders. Throws std::runtime_error on failure.
+void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                         Durability durability = Durability::kFlushed);
 
 // Appends `bytes`, creating the file and its folders when missing. Throws on failure.
 void AppendToFile(const std::filesystem::path& path, std::string_view bytes);

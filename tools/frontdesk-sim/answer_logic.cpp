@@ -1,5 +1,6 @@
 #include "answer_logic.h"
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 
@@ -36,9 +37,12 @@ class Logic {
   explicit Logic(TableBook book) : book_(std::move(book)) {}
 
   std::vector<std::string> Login(const Command& c) {
+    // Terminal id, a blank, waiter id (5), password (8). The terminal id is shorter for devices
+    // whose UID has fewer than 7 characters, so the fields are taken from the line's end.
     const std::string line = Line(c, 0);
-    const std::string waiter(Column(line, 12, 5));
-    const std::string password(Column(line, 17, 8));
+    const int length = static_cast<int>(line.size());
+    const std::string waiter(Column(line, std::max(1, length - 12), 5));
+    const std::string password(Column(line, std::max(1, length - 7), 8));
     const User* user = book_.FindUser(waiter);
     if (!user) return {Header(c), G("0工号不存在：") + waiter};
     // The front desk compares the password as the 8-byte field carries it.

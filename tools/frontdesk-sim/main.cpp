@@ -175,7 +175,8 @@ int main(int argc, char** argv) {
       }
       std::string what;
       std::string rfile = desk.Answer(*tfile, &what);
-      platform::WriteFileAtomically(platform::ResolveName(home, "TXT\\R1.TXT"), rfile);
+      platform::WriteFileAtomically(platform::ResolveName(home, "TXT\\R1.TXT"), rfile,
+                                    platform::Durability::kTransient);
       Log(what);
       // A sign-in's password is not shown.
       const std::string shown = waiterhub::exchange::TFileTextForLog(text::SplitLinesCopy(*tfile));
@@ -192,9 +193,14 @@ int main(int argc, char** argv) {
         if (waitpid(child, nullptr, WNOHANG) == child) { child = 0; break; }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
       }
-      if (child > 0) {
-        kill(child, SIGTERM);
-        waitpid(child, nullptr, 0);
+      // A gateway that does not close is ended: first asked, then forced.
+      for (int signal : {SIGTERM, SIGKILL}) {
+        if (child <= 0) break;
+        kill(child, signal);
+        for (int i = 0; i < 50 && child > 0; ++i) {
+          if (waitpid(child, nullptr, WNOHANG) == child) child = 0;
+          else std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
       }
     }
     Log("stopped");

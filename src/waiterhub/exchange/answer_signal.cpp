@@ -22,7 +22,15 @@ bool AnswerSignal::IsSet() const {
 
 bool AnswerSignal::WaitFor(std::chrono::milliseconds timeout) {
   std::unique_lock lock(mutex_);
-  return changed_.wait_for(lock, timeout, [this] { return set_; });
+  return changed_.wait_for(lock, timeout, [this] { return set_ || released_; });
+}
+
+void AnswerSignal::ReleaseForever() {
+  {
+    std::lock_guard lock(mutex_);
+    released_ = true;
+  }
+  changed_.notify_all();
 }
 
 }  // namespace orvanta::waiterhub::exchange

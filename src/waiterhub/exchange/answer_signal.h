@@ -15,11 +15,14 @@ class AnswerSignal {
   bool IsSet() const;
   // True as soon as the flag is set (at once when it already is); false after `timeout`.
   bool WaitFor(std::chrono::milliseconds timeout);
+  // For shutting down: every wait, now and later, ends at once, whatever Clear does after it.
+  void ReleaseForever();
 
  private:
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   bool set_ = false;
+  bool released_ = false;
 };
 
 }  // namespace orvanta::waiterhub::exchange

@@ -35,7 +35,7 @@ std::string ReadCommandFile(const std::filesystem::path& path, std::string_view 
 
 void WriteCommandFile(const std::filesystem::path& path, const std::vector<std::string>& lines) {
   try {
-    platform::WriteFileAtomically(path, text::JoinLines(lines));
+    platform::WriteFileAtomically(path, text::JoinLines(lines), platform::Durability::kTransient);
   } catch (const std::exception& e) {
     throw ExchangeError(e.what());
   }

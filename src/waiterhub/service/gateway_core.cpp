@@ -210,6 +210,6 @@ gateway::DiscoveryOutcome GatewayCore::OnDiscovery(std::string_view datagram,
       gateway::LocalNow());
 }
 
-void GatewayCore::AbandonWaits() { signal_.Set(); }
+void GatewayCore::AbandonWaits() { signal_.ReleaseForever(); }
 
 }  // namespace orvanta::waiterhub

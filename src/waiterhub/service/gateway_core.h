@@ -64,7 +64,7 @@ class GatewayCore {
   void OnFrontDeskMessage(std::int64_t wParam, std::int64_t lParam);
   // Any thread: a discovery datagram.
   gateway::DiscoveryOutcome OnDiscovery(std::string_view datagram, std::string_view sender);
-  // Ends a wait for the front desk at once (used when shutting down).
+  // Ends the wait for the front desk at once, and every later one (used when shutting down).
   void AbandonWaits();
 
   // A request's log text carried a database failure and a watchdog can restart us.

@@ -31,3 +31,18 @@ TEST(AnswerSignal, ASetFromAnotherThreadWakesTheWaiter) {
 
 }  // namespace
 }  // namespace orvanta::waiterhub::exchange
+
+namespace orvanta::waiterhub::exchange {
+namespace {
+
+TEST(AnswerSignal, AReleaseOutlastsALaterClear) {
+  // Shutting down releases the worker; an exchange that starts just after (and clears the flag)
+  // must not wait out its bound.
+  AnswerSignal signal;
+  signal.ReleaseForever();
+  signal.Clear();
+  EXPECT_TRUE(signal.WaitFor(std::chrono::seconds(30)));
+}
+
+}  // namespace
+}  // namespace orvanta::waiterhub::exchange
