@@ -40,11 +40,18 @@ for w in "${what[@]}"; do
       build/bin/bench_exchange ;;
     gateway)
       echo "== check: 32 connections x 2,000 requests, the gateway against a loopback echo server"
+      echo "   (five alternating rounds; the ratio of the medians)"
       start_gateway
-      gw=$(build/bin/gateway_load --port "$port" --connections 32 --requests 2000 --uid-prefix DEVCLIENT | tee /dev/stderr | sed -n 's/^rate \([0-9]*\).*/\1/p')
+      gw=() echo=()
+      for round in 1 2 3 4 5; do
+        gw+=("$(build/bin/gateway_load --port "$port" --connections 32 --requests 2000 --uid-prefix DEVCLIENT | sed -n 's/^rate \([0-9]*\).*/\1/p')")
+        echo+=("$(build/bin/gateway_load --echo --connections 32 --requests 2000 | sed -n 's/^rate \([0-9]*\).*/\1/p')")
+        echo "   round $round: gateway ${gw[-1]}/s, echo server ${echo[-1]}/s"
+      done
       stop_gateway
-      echo=$(build/bin/gateway_load --echo --connections 32 --requests 2000 | tee /dev/stderr | sed -n 's/^rate \([0-9]*\).*/\1/p')
-      echo "gateway / echo server: $(( 100 * gw / echo ))% (target: at least 30%)" ;;
+      median() { printf '%s\n' "$@" | sort -n | sed -n 3p; }
+      g=$(median "${gw[@]}") e=$(median "${echo[@]}")
+      echo "gateway median $g/s, echo server median $e/s: $(( 100 * g / e ))% (target: at least 30%)" ;;
     memory)
       echo "== resident memory of waiterhub with the demo catalogue, after 10,000 check requests"
       start_gateway

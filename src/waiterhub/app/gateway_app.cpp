@@ -183,10 +183,7 @@ void GatewayApp::OnReadable(std::uint64_t id) {
       ++c.inFlight;
       records_.MarkRequest(c.address, std::chrono::system_clock::now());
       worker_->Post([this, id, address = c.address, request = std::move(request)] {
-        RequestOutcome outcome = core_->Process(request, address);
-        QMetaObject::invokeMethod(this, [this, id, outcome = std::move(outcome)] {
-          Deliver(id, outcome);
-        }, Qt::QueuedConnection);
+        Finished(id, core_->Process(request, address));
       });
     }
     complete.clear();
@@ -198,6 +195,24 @@ void GatewayApp::OnReadable(std::uint64_t id) {
   }
 }
 
+void GatewayApp::Finished(std::uint64_t id, RequestOutcome outcome) {
+  std::lock_guard lock(finishedMutex_);
+  finished_.emplace_back(id, std::move(outcome));
+  if (deliveryPosted_) return;
+  deliveryPosted_ = true;
+  QMetaObject::invokeMethod(this, &GatewayApp::DeliverFinished, Qt::QueuedConnection);
+}
+
+void GatewayApp::DeliverFinished() {
+  std::vector<std::pair<std::uint64_t, RequestOutcome>> batch;
+  {
+    std::lock_guard lock(finishedMutex_);
+    batch.swap(finished_);
+    deliveryPosted_ = false;
+  }
+  for (const auto& [id, outcome] : batch) Deliver(id, outcome);
+}
+
 void GatewayApp::Deliver(std::uint64_t id, const RequestOutcome& outcome) {
   for (const std::string& line : outcome.statusLines) Status(line);
   if (!outcome.requestLogLine.empty()) presenter_->OnRequestLogged(outcome.requestLogLine);
@@ -205,7 +220,10 @@ void GatewayApp::Deliver(std::uint64_t id, const RequestOutcome& outcome) {
   if (it == connections_.end() || !it->second->socket) return;
   Connection& c = *it->second;
   --c.inFlight;
-  if (!outcome.bytes.empty()) c.socket->write(outcome.bytes.data(), qint64(outcome.bytes.size()));
+  if (!outcome.bytes.empty()) {
+    c.socket->write(outcome.bytes.data(), qint64(outcome.bytes.size()));
+    c.socket->flush();  // out now rather than on the next turn of the event loop
+  }
   if (outcome.closeConnection) {
     c.socket->disconnectFromHost();
     return;

@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <utility>
+#include <vector>
 #include <string>
 
 #include "platform/message_bus.h"
@@ -51,6 +54,10 @@ class GatewayApp : public QObject {
   void OnReadable(std::uint64_t id);
   void OnDisconnected(std::uint64_t id);
   void Deliver(std::uint64_t id, const RequestOutcome& outcome);
+  // Worker side: hands a finished request to this thread. Under load many outcomes travel in one
+  // event, so the window thread is woken once per batch rather than once per request.
+  void Finished(std::uint64_t id, RequestOutcome outcome);
+  void DeliverFinished();
   void OnBusReadable();
   void OnDatagrams();
   void OnTimer();
@@ -74,6 +81,9 @@ class GatewayApp : public QObject {
   QSocketNotifier* busNotifier_ = nullptr;
   QTimer* timer_ = nullptr;
   bool relayQueued_ = false;
+  std::mutex finishedMutex_;
+  std::vector<std::pair<std::uint64_t, RequestOutcome>> finished_;
+  bool deliveryPosted_ = false;
   bool stopping_ = false;
   // Declared last: destroyed first, so no job outlives what it uses.
   std::unique_ptr<platform::SerialWorker> worker_;

@@ -54,6 +54,9 @@ int main(int argc, char** argv) {
   platform::SetProgramFolder(folder);
 
   const bool headless = commandLine.headless || !DisplayAvailable();
+  // Qt's own Unix event dispatcher does less work per socket event than the GLib one, which
+  // counts with dozens of devices sending at once.
+  if (!qEnvironmentVariableIsSet("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
   std::unique_ptr<QCoreApplication> app;
   if (headless) {
     app = std::make_unique<QCoreApplication>(argc, argv);
