@@ -298,8 +298,12 @@ void GatewayApp::Shutdown() {
   if (timer_) timer_->stop();
   Status(gateway::StoppingText());
   if (server_) server_->close();
-  for (auto& [id, c] : connections_) {
-    if (c->socket) c->socket->abort();
+  // Aborting a socket reports its disconnection at once, which removes it from the map: collect
+  // the sockets first.
+  std::vector<QPointer<QTcpSocket>> sockets;
+  for (auto& [id, c] : connections_) sockets.push_back(c->socket);
+  for (QPointer<QTcpSocket>& socket : sockets) {
+    if (socket) socket->abort();
   }
   core_->AbandonWaits();
   worker_->Stop();
