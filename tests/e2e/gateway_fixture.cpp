@@ -167,6 +167,22 @@ devclient::DeviceRequest GatewayTest::Request(const std::string& cmd,
   return request;
 }
 
+devclient::DeviceRequest GatewayTest::RequestFromWords(const std::string& cmd,
+                                                       const std::vector<std::string>& words,
+                                                       const std::string& uid) {
+  devclient::DeviceRequest request;
+  request.uid = uid;
+  request.cmd = cmd;
+  int position = 0;
+  for (const std::string& word : words) {
+    devclient::Field field;
+    std::string error;
+    EXPECT_TRUE(devclient::ParseFieldWord(word, ++position, &field, &error)) << error;
+    request.fields.push_back(std::move(field));
+  }
+  return request;
+}
+
 std::optional<DeviceAnswer> GatewayTest::ReadAnswer(devclient::DeviceConnection& connection,
                                                     bool utf16, bool* closed,
                                                     std::chrono::milliseconds bound) {

@@ -100,6 +100,12 @@ class GatewayTest : public ::testing::Test {
   static devclient::DeviceRequest Request(const std::string& cmd,
                                           const std::vector<std::string>& fields = {},
                                           const std::string& uid = "E2E0000001");
+  // A request from field words as devclient's scripts write them: "value" (positional),
+  // "name=value", "name=(a,b,c)" (a group), "name[k=v]" (a list row). Fails the test for a word
+  // it cannot read.
+  static devclient::DeviceRequest RequestFromWords(const std::string& cmd,
+                                                   const std::vector<std::string>& words,
+                                                   const std::string& uid = "E2E0000001");
   // Sends the request and reads its answer (test failure when none comes).
   DeviceAnswer Ask(devclient::DeviceConnection& connection, const devclient::DeviceRequest& request,
                    devclient::Encoding encoding = devclient::Encoding::Gbk);
