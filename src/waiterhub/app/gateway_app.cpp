@@ -218,18 +218,21 @@ void GatewayApp::Deliver(std::uint64_t id, const RequestOutcome& outcome) {
   if (!outcome.requestLogLine.empty()) presenter_->OnRequestLogged(outcome.requestLogLine);
   auto it = connections_.find(id);
   if (it == connections_.end() || !it->second->socket) return;
-  Connection& c = *it->second;
-  --c.inFlight;
+  --it->second->inFlight;
+  // A failed write or a close reports the disconnection at once, which removes the connection:
+  // hold the socket, not the record.
+  QPointer<QTcpSocket> socket = it->second->socket;
   if (!outcome.bytes.empty()) {
-    c.socket->write(outcome.bytes.data(), qint64(outcome.bytes.size()));
-    c.socket->flush();  // out now rather than on the next turn of the event loop
+    socket->write(outcome.bytes.data(), qint64(outcome.bytes.size()));
+    socket->flush();  // out now rather than on the next turn of the event loop
   }
+  if (!socket || socket->state() != QAbstractSocket::ConnectedState) return;
   if (outcome.closeConnection) {
-    c.socket->disconnectFromHost();
+    socket->disconnectFromHost();
     return;
   }
   // Reading paused at the in-flight cap goes on now.
-  if (c.socket->bytesAvailable() > 0) OnReadable(id);
+  if (socket->bytesAvailable() > 0) OnReadable(id);
 }
 
 void GatewayApp::OnDisconnected(std::uint64_t id) {
