@@ -1,6 +1,9 @@
 #pragma once
 // Byte columns of the fixed-column catalogue files (1-based first byte, width in bytes). Loaders
 // cut lines with these; the row readers and writers of file_rows.h use the same spans.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "text/gbk_width.h"
@@ -12,25 +15,24 @@ struct Span {
   int width;
 };
 
-// True when the text is nothing but spaces. Writers pad every column, so most columns of a file
-// are blank or nearly so; one comparison settles the blank ones.
-inline bool AllSpaces(std::string_view text) {
-  static constexpr std::string_view kSpaces =
-      "                                                                "
-      "                                                                "
-      "                                                                "
-      "                                                                ";
-  while (text.size() > kSpaces.size()) {
-    if (text.substr(0, kSpaces.size()) != kSpaces) return false;
-    text.remove_prefix(kSpaces.size());
-  }
-  return text == kSpaces.substr(0, text.size());
-}
-
-// The column trimmed of blanks, or as it stands; empty past the line's end.
+// The column trimmed of blanks (bytes up to and including the space, as text::Trim), empty past
+// the line's end. Writers pad every column, so most columns end in a run of spaces: it is skipped
+// eight bytes at a time. Loaders cut every column of every line, hence inline.
 inline std::string_view Cut(std::string_view line, Span span) {
-  const std::string_view raw = text::RawColumn(line, span.first, span.width);
-  return AllSpaces(raw) ? std::string_view() : text::Trim(raw);
+  const std::size_t first = static_cast<std::size_t>(span.first - 1);
+  if (span.first < 1 || span.width <= 0 || first >= line.size()) return {};
+  const char* begin = line.data() + first;
+  const char* end = begin + std::min(static_cast<std::size_t>(span.width), line.size() - first);
+  constexpr std::uint64_t kEightSpaces = 0x2020202020202020ull;
+  while (end - begin >= 8) {
+    std::uint64_t tail;
+    std::memcpy(&tail, end - 8, 8);
+    if (tail != kEightSpaces) break;
+    end -= 8;
+  }
+  while (end > begin && static_cast<unsigned char>(end[-1]) <= ' ') --end;
+  while (begin < end && static_cast<unsigned char>(*begin) <= ' ') ++begin;
+  return std::string_view(begin, static_cast<std::size_t>(end - begin));
 }
 inline std::string_view CutRaw(std::string_view line, Span span) {
   return text::RawColumn(line, span.first, span.width);

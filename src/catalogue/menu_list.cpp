@@ -7,7 +7,6 @@
 #include "catalogue/file_names.h"
 #include "catalogue/gbk_literals.h"
 #include "text/gbk_width.h"
-#include "text/lines.h"
 
 namespace orvanta::catalogue {
 namespace {
@@ -21,20 +20,35 @@ std::string_view UnitOf(std::string_view line) {
   const std::string_view unit = layout::CutRaw(line, col::kUnit);
   const std::string_view first = unit.substr(0, 4);
   const std::string_view second = unit.size() > 4 ? unit.substr(4) : std::string_view();
-  return text::Trim(first == second ? first : unit);
+  return layout::Cut(line, first == second ? layout::Span{col::kUnit.first, 4} : col::kUnit);
 }
 
-// "001002003" -> "001,002,003"; an incomplete last piece is dropped.
-std::string TasteIdsOf(std::string_view tastes, int* count) {
+// "001002003" -> "001,002,003" into `joined` (empty); an incomplete last piece is dropped.
+// Returns the number of ids.
+int AppendTasteIds(std::string_view tastes, std::string& joined) {
   const std::size_t pieces = tastes.size() / col::kTasteIdWidth;
-  std::string joined;
-  if (pieces > 0) joined.reserve(pieces * (col::kTasteIdWidth + 1) - 1);
+  if (pieces == 0) return 0;
+  joined.reserve(pieces * (col::kTasteIdWidth + 1) - 1);
   for (std::size_t i = 0; i < pieces; ++i) {
     if (i > 0) joined += ',';
     joined.append(tastes.substr(i * col::kTasteIdWidth, col::kTasteIdWidth));
   }
-  *count = static_cast<int>(pieces);
-  return joined;
+  return static_cast<int>(pieces);
+}
+
+// Calls `visit` with each line of the bytes as text::SplitLines gives them (LF ends a line, a CR
+// before it is dropped, no empty line after a final LF), without building the list: a dish file
+// has tens of thousands of lines.
+template <typename Visit>
+void ForEachLine(std::string_view bytes, Visit visit) {
+  while (!bytes.empty()) {
+    const std::size_t nl = bytes.find('\n');
+    std::string_view line = bytes.substr(0, nl);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    visit(line);
+    if (nl == std::string_view::npos) break;
+    bytes.remove_prefix(nl + 1);
+  }
 }
 
 void AddFreeNameDish(TMenuList& menu) {
@@ -56,30 +70,32 @@ std::string_view FreeNameDishId(Variant variant) {
 void ParseDishFile(std::string_view fileBytes, const platform::IniFile* extensions,
                    TMenuList& menu) {
   menu.CustCaipID.clear();
-  const std::vector<std::string_view> lines = text::SplitLines(fileBytes);
-  menu.Reserve(menu.Count() + static_cast<int>(lines.size()) + 1);
-  for (std::string_view line : lines) {
-    if (line.size() < static_cast<std::size_t>(col::kShortestLine)) continue;
+  int lineCount = 0;
+  ForEachLine(fileBytes, [&](std::string_view) { ++lineCount; });
+  menu.Reserve(menu.Count() + lineCount + 1);
+  // A new dish's texts are empty, so each is filled by appending: cheaper than assigning.
+  ForEachLine(fileBytes, [&](std::string_view line) {
+    if (line.size() < static_cast<std::size_t>(col::kShortestLine)) return;
     const std::string_view code = layout::Cut(line, col::kCode);
     const std::string_view longId = layout::Cut(line, col::kLongId);
     const std::string_view pid = longId.empty() ? code : longId;
-    if (pid.empty()) continue;
+    if (pid.empty()) return;
 
-    auto dish = std::make_unique<TProduct>();
-    dish->PID = pid;
-    dish->GdsCode = code;
+    // Every member has its initialiser: value-initialising would zero the whole dish first.
+    auto dish = std::make_unique_for_overwrite<TProduct>();
+    dish->PID.append(pid);
+    dish->GdsCode.append(code);
     dish->SetPrice(text::Currency::ParseOr(layout::Cut(line, col::kPrice), {}));
-    dish->Name1 = layout::Cut(line, col::kName);
-    if (extensions && extensions->HasSection(dish->PID)) {
-      DishExtension extension = ReadDishExtension(*extensions, dish->PID);
+    dish->Name1.append(layout::Cut(line, col::kName));
+    if (extensions && extensions->HasSection(pid)) {
+      DishExtension extension = ReadDishExtension(*extensions, pid);
       dish->Name2 = std::move(extension.eng);
       dish->Name3 = std::move(extension.memo);
     }
-    dish->Units = UnitOf(line);
-    dish->Category = "09";
-    dish->Category += layout::Cut(line, col::kCategory);
-    dish->QCode = layout::Cut(line, col::kQuickCode);
-    dish->PriceFlag = "G";
+    dish->Units.append(UnitOf(line));
+    dish->Category.append("09").append(layout::Cut(line, col::kCategory));
+    dish->QCode.append(layout::Cut(line, col::kQuickCode));
+    dish->PriceFlag.push_back('G');
 
     const int flags = text::IntDef(layout::Cut(line, col::kFlags), 0);
     dish->IsVarQty = (flags & kVariableQty) != 0;
@@ -88,13 +104,12 @@ void ParseDishFile(std::string_view fileBytes, const platform::IniFile* extensio
     dish->Custom = (flags & kFreeName) != 0;
     if (dish->Custom) menu.CustCaipID = dish->PID;
 
-    dish->ZuofPrice = layout::Cut(line, col::kSurcharges);
-    int tasteCount = 0;
-    dish->ZuofID = TasteIdsOf(layout::Cut(line, col::kTastes), &tasteCount);
-    if (dish->ZuofPrice.empty() && tasteCount > 1) dish->ZuofPrice.assign(tasteCount - 1, ',');
+    dish->ZuofPrice.append(layout::Cut(line, col::kSurcharges));
+    const int tasteCount = AppendTasteIds(layout::Cut(line, col::kTastes), dish->ZuofID);
+    if (dish->ZuofPrice.empty() && tasteCount > 1) dish->ZuofPrice.append(tasteCount - 1, ',');
 
     menu.Add(std::move(dish));
-  }
+  });
   // The free-name dish always ends the menu and is the one CustCaipID names.
   AddFreeNameDish(menu);
 }

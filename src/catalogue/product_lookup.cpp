@@ -1,60 +1,98 @@
 #include "catalogue/product_lookup.h"
 
 #include <algorithm>
+#include <bit>
+#include <functional>
 
 namespace orvanta::catalogue {
 namespace {
 
-std::uint64_t Word(std::string_view text, std::size_t from) {
-  std::uint64_t word = 0;
-  for (std::size_t i = from; i < from + 8; ++i) {
-    word = (word << 8) | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0u);
-  }
-  return word;
+// Appended dishes are searched one by one until they are this many, then the index is built
+// again: lookups stay near constant however many dishes a loader adds.
+bool TooManyUnindexed(int unindexed, int indexed) {
+  return unindexed > std::max(64, indexed / 4);
 }
 
-struct Before {
-  template <typename Entry>
-  bool operator()(const Entry& a, const Entry& b) const {
-    if (a.head[0] != b.head[0]) return a.head[0] < b.head[0];
-    if (a.head[1] != b.head[1]) return a.head[1] < b.head[1];
-    return a.text < b.text;
-  }
-};
+std::size_t HashOf(std::string_view key) { return std::hash<std::string_view>()(key); }
 
-// Appended dishes are searched one by one until they are this many, then everything is sorted
-// again: lookups stay near logarithmic however many dishes a loader adds.
-bool TooManyUnsorted(int unsorted, int sorted) { return unsorted > std::max(64, sorted / 4); }
+std::string_view KeyOf(std::string_view text, std::size_t prefix) {
+  return prefix == std::string_view::npos ? text : text.substr(0, prefix);
+}
 
 }  // namespace
 
-const ProductLookup::SortedField& ProductLookup::Ready(SortedField& sorted) const {
-  const int count = list_.Count();
-  if (sorted.covered >= 0 && !TooManyUnsorted(count - sorted.covered, sorted.covered)) {
-    return sorted;
-  }
-  sorted.entries.clear();
-  sorted.entries.reserve(static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) {
-    const std::string& text = list_.Items(i).*sorted.field;
-    sorted.entries.push_back({{Word(text, 0), Word(text, 8)}, text, i});
-  }
-  // Entries are made in list order and the sort is stable: equal texts stay in list order. Codes
-  // and identifiers usually come sorted already.
-  if (!std::is_sorted(sorted.entries.begin(), sorted.entries.end(), Before())) {
-    std::stable_sort(sorted.entries.begin(), sorted.entries.end(), Before());
-  }
-  sorted.covered = count;
-  return sorted;
+std::string_view ProductLookup::TextOf(const Field& field, int index) const {
+  return list_.Items(index).*field.field;
 }
 
-int ProductLookup::FirstEqual(SortedField& sorted, std::string_view key) const {
-  Ready(sorted);
-  const Entry probe{{Word(key, 0), Word(key, 8)}, key, -1};
-  auto it = std::lower_bound(sorted.entries.begin(), sorted.entries.end(), probe, Before());
-  if (it != sorted.entries.end() && it->text == key) return it->index;
-  for (int i = sorted.covered; i < list_.Count(); ++i) {
-    if (list_.Items(i).*sorted.field == key) return i;
+void ProductLookup::Fill(const Field& field, Table& table) const {
+  // At most half full, so probe runs stay short.
+  const std::size_t size = std::bit_ceil(std::max<std::size_t>(16, 2 * field.covered));
+  const std::size_t mask = size - 1;
+  table.slots.assign(size, Slot{0, -1});
+  const bool keepFirst = table.prefix == std::string_view::npos;
+  int index = 0;
+  for (const auto& product : list_) {
+    if (index == field.covered) break;
+    const std::string_view text = (*product).*field.field;
+    if (!keepFirst && text.size() < table.prefix) {
+      ++index;
+      continue;
+    }
+    const std::string_view key = KeyOf(text, table.prefix);
+    const std::size_t hash = HashOf(key);
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+      Slot& slot = table.slots[at];
+      if (slot.index < 0) {
+        slot = {hash, index};
+        break;
+      }
+      if (slot.hash == hash && KeyOf(TextOf(field, slot.index), table.prefix) == key) {
+        if (!keepFirst) slot.index = index;  // positions grow: the last one wins
+        break;
+      }
+    }
+    ++index;
+  }
+}
+
+int ProductLookup::Find(const Field& field, const Table& table, std::string_view key) const {
+  const std::size_t hash = HashOf(key);
+  const std::size_t mask = table.slots.size() - 1;
+  for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+    const Slot& slot = table.slots[at];
+    if (slot.index < 0) return -1;
+    if (slot.hash == hash && KeyOf(TextOf(field, slot.index), table.prefix) == key) {
+      return slot.index;
+    }
+  }
+}
+
+const ProductLookup::Field& ProductLookup::Ready(Field& field) const {
+  const int count = list_.Count();
+  if (field.covered >= 0 && !TooManyUnindexed(count - field.covered, field.covered)) return field;
+  field.covered = count;
+  field.prefixes.clear();
+  Fill(field, field.whole);
+  return field;
+}
+
+const ProductLookup::Table& ProductLookup::PrefixTable(Field& field, std::size_t length) const {
+  for (const Table& table : field.prefixes) {
+    if (table.prefix == length) return table;
+  }
+  Table& table = field.prefixes.emplace_back();
+  table.prefix = length;
+  Fill(field, table);
+  return table;
+}
+
+int ProductLookup::FirstEqual(Field& field, std::string_view key) const {
+  Ready(field);
+  const int found = Find(field, field.whole, key);
+  if (found >= 0) return found;
+  for (int i = field.covered; i < list_.Count(); ++i) {
+    if (TextOf(field, i) == key) return i;
   }
   return -1;
 }
@@ -71,26 +109,14 @@ int ProductLookup::IndexofCode(std::string_view code) const { return FirstEqual(
 
 int ProductLookup::IndexofName(std::string_view name) const {
   if (name.empty()) return -1;
-  const SortedField& sorted = Ready(names_);
-  // Among the sorted dishes, names that begin with `name` form one run, the exact ones first and
-  // in list order.
-  const Entry probe{{Word(name, 0), Word(name, 8)}, name, -1};
-  auto it = std::lower_bound(sorted.entries.begin(), sorted.entries.end(), probe, Before());
-  int firstExact = -1;
-  int lastMatch = -1;
-  for (; it != sorted.entries.end() && it->text.starts_with(name); ++it) {
-    if (firstExact < 0 && it->text.size() == name.size()) firstExact = it->index;
-    lastMatch = std::max(lastMatch, it->index);
+  // The first dish named exactly so; indexed dishes come before appended ones.
+  const int exact = FirstEqual(names_, name);
+  if (exact >= 0) return exact;
+  // Else the last dish whose name begins with it: an appended one, else an indexed one.
+  for (int i = list_.Count() - 1; i >= names_.covered; --i) {
+    if (TextOf(names_, i).starts_with(name)) return i;
   }
-  if (firstExact >= 0) return firstExact;
-  // Dishes appended after the sort come after every sorted one.
-  for (int i = sorted.covered; i < list_.Count(); ++i) {
-    const std::string& name1 = list_.Items(i).Name1;
-    if (!name1.starts_with(name)) continue;
-    if (name1.size() == name.size()) return i;
-    lastMatch = i;
-  }
-  return lastMatch;
+  return Find(names_, PrefixTable(names_, name.size()), name);
 }
 
 }  // namespace orvanta::catalogue

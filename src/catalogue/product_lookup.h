@@ -1,10 +1,11 @@
 #pragma once
 // Index over a dish list for loaders that look dishes up once per line: the same answers as the
 // list's own linear searches (first match by identifier or code; the name prefix rule), without
-// scanning the whole menu each time. Each index is a sorted copy of one text field, made on its
+// scanning the whole menu each time. Each index is a hash table over one text field, made on its
 // first use; dishes appended to the list later are searched one by one until there are enough of
-// them to sort again. The index refers to the dishes' own texts, so it is valid only while their
+// them to build again. The index refers to the dishes' own texts, so it is valid only while their
 // PID, GdsCode and Name1 stay unchanged and no dish is removed.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -25,26 +26,37 @@ class ProductLookup {
   int IndexofName(std::string_view name) const;
 
  private:
-  struct Entry {
-    // The text's first 16 bytes as two big-endian words (zero-padded): they order as the bytes
-    // do, so most comparisons never touch the text itself.
-    std::uint64_t head[2];
-    std::string_view text;
+  // Open addressing: a slot holds a key's hash and a list position, -1 when free.
+  struct Slot {
+    std::size_t hash;
     int index;
   };
-  struct SortedField {
+  // The dishes [0, covered) by their whole text (the first dish of each), or by the first
+  // `prefix` bytes of it (the last dish of each; shorter texts are left out).
+  struct Table {
+    std::size_t prefix = std::string_view::npos;
+    std::vector<Slot> slots;
+  };
+  struct Field {
     std::string TProduct::*field;
-    std::vector<Entry> entries;  // by text, then list position
-    int covered = -1;            // dishes [0, covered) are in entries; -1 before the first use
+    int covered = -1;  // -1 before the first use
+    Table whole;
+    std::vector<Table> prefixes;  // made as name searches need them
   };
 
-  const SortedField& Ready(SortedField& sorted) const;
-  int FirstEqual(SortedField& sorted, std::string_view key) const;
+  std::string_view TextOf(const Field& field, int index) const;
+  // Builds the field's whole-text table again when it is missing or too many dishes were
+  // appended since.
+  const Field& Ready(Field& field) const;
+  void Fill(const Field& field, Table& table) const;
+  int Find(const Field& field, const Table& table, std::string_view key) const;
+  const Table& PrefixTable(Field& field, std::size_t length) const;
+  int FirstEqual(Field& field, std::string_view key) const;
 
   const TProductList& list_;
-  mutable SortedField pids_{&TProduct::PID, {}};
-  mutable SortedField codes_{&TProduct::GdsCode, {}};
-  mutable SortedField names_{&TProduct::Name1, {}};
+  mutable Field pids_{&TProduct::PID};
+  mutable Field codes_{&TProduct::GdsCode};
+  mutable Field names_{&TProduct::Name1};
 };
 
 }  // namespace orvanta::catalogue

@@ -1,6 +1,7 @@
 #include "platform/ini_file.h"
 
 #include <charconv>
+#include <cstdint>
 
 #include "platform/files.h"
 
@@ -34,14 +35,6 @@ bool SectionOf(std::string_view line, std::string_view* name) {
   return true;
 }
 
-std::string FoldedName(std::string_view name) {
-  std::string folded(name);
-  for (char& c : folded) {
-    if (c >= 'A' && c <= 'Z') c = char(c + 32);
-  }
-  return folded;
-}
-
 bool KeyOf(std::string_view line, std::string_view* key, std::string_view* value) {
   std::string_view t = Trimmed(line);
   if (t.empty() || t.front() == ';') return false;
@@ -53,6 +46,19 @@ bool KeyOf(std::string_view line, std::string_view* key, std::string_view* value
 }
 
 }  // namespace
+
+std::size_t IniFile::NoCaseHash::operator()(std::string_view name) const {
+  std::uint64_t hash = 14695981039346656037ull;  // FNV-1a over the case-folded bytes
+  for (char c : name) {
+    if (c >= 'A' && c <= 'Z') c = char(c + 32);
+    hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  }
+  return static_cast<std::size_t>(hash);
+}
+
+bool IniFile::NoCaseEqual::operator()(std::string_view a, std::string_view b) const {
+  return SameNoCase(a, b);
+}
 
 IniFile::IniFile(std::filesystem::path path) : path_(std::move(path)) { Reload(); }
 
@@ -79,7 +85,7 @@ void IniFile::IndexSections() {
   firstSection_.clear();
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     std::string_view name;
-    if (SectionOf(lines_[i], &name)) firstSection_.try_emplace(FoldedName(name), i);
+    if (SectionOf(lines_[i], &name)) firstSection_.try_emplace(std::string(name), i);
   }
 }
 
@@ -87,7 +93,7 @@ IniFile::Found IniFile::FindKey(std::string_view section, std::string_view key,
                                 std::size_t* sectionEnd) const {
   if (sectionEnd) *sectionEnd = lines_.size();
   // Only the first section of that name counts.
-  auto first = firstSection_.find(FoldedName(section));
+  auto first = firstSection_.find(section);
   if (first == firstSection_.end()) return {lines_.size(), false};
   for (std::size_t i = first->second + 1; i < lines_.size(); ++i) {
     std::string_view name;
@@ -132,7 +138,7 @@ bool IniFile::HasKey(std::string_view section, std::string_view key) const {
 }
 
 bool IniFile::HasSection(std::string_view section) const {
-  return firstSection_.count(FoldedName(section)) != 0;
+  return firstSection_.find(section) != firstSection_.end();
 }
 
 std::vector<std::string> IniFile::SectionNames() const {

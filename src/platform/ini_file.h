@@ -47,7 +47,18 @@ class IniFile {
 
   std::filesystem::path path_;
   std::vector<std::string> lines_;  // without line ends
-  std::unordered_map<std::string, std::size_t> firstSection_;  // folded name -> header line
+  // Section names compare without case: looked up with the caller's text as it stands, so a
+  // lookup neither folds into nor allocates a string.
+  struct NoCaseHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const;
+  };
+  struct NoCaseEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const;
+  };
+  std::unordered_map<std::string, std::size_t, NoCaseHash, NoCaseEqual>
+      firstSection_;  // name -> header line
   std::string lineEnd_ = "\r\n";
 };
 
