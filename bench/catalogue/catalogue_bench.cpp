@@ -44,27 +44,15 @@ void ReadAndSplit(benchmark::State& state) {
   }
 }
 
-// The same with the files read by read(2) into a buffer of their size: the floor of any reader.
-std::string ReadWhole(const std::filesystem::path& path) {
-  std::string bytes(std::filesystem::file_size(path), '\0');
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  std::size_t got = 0;
-  while (fd >= 0 && got < bytes.size()) {
-    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-    if (n <= 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  if (fd >= 0) ::close(fd);
-  bytes.resize(got);
-  return bytes;
-}
-
-void RawReadAndSplit(benchmark::State& state) {
-  std::vector<std::filesystem::path> paths;
-  for (const std::string& name : g_files) paths.push_back(CatalogueSource{g_folder}.Resolve(name));
+// The same with every line copied into a string of its own, as a program that keeps the lines
+// would hold them.
+void ReadAndSplitIntoStrings(benchmark::State& state) {
   for (auto _ : state) {
     std::size_t lines = 0;
-    for (const auto& path : paths) lines += orvanta::text::SplitLines(ReadWhole(path)).size();
+    for (const std::string& name : g_files) {
+      const std::optional<std::string> bytes = ReadCatalogueFile(g_folder, name);
+      lines += orvanta::text::SplitLinesCopy(*bytes).size();
+    }
     benchmark::DoNotOptimize(lines);
   }
 }
@@ -157,7 +145,7 @@ int main(int argc, char** argv) {
 
   benchmark::RegisterBenchmark("ReadAndSplit", ReadAndSplit)
       ->Unit(benchmark::kMillisecond)->Repetitions(10);
-  benchmark::RegisterBenchmark("RawReadAndSplit", RawReadAndSplit)
+  benchmark::RegisterBenchmark("ReadAndSplitIntoStrings", ReadAndSplitIntoStrings)
       ->Unit(benchmark::kMillisecond)->Repetitions(10);
   benchmark::RegisterBenchmark("Load", Load)->Unit(benchmark::kMillisecond)->Repetitions(10);
   benchmark::RegisterBenchmark("ParseDishes", ParseDishes)->Unit(benchmark::kMillisecond);
@@ -172,11 +160,12 @@ int main(int argc, char** argv) {
               dishes, sets, size.tables, g_files.size(), fileBytes / 1e6);
   auto& medians = reporter.medians;
   if (medians.count("Load") && medians.count("ReadAndSplit")) {
-    PrintRatio("read-and-split with platform::ReadFile", medians["Load"], medians["ReadAndSplit"],
+    PrintRatio("read and split into line views", medians["Load"], medians["ReadAndSplit"],
                " (target <= 3x)");
   }
-  if (medians.count("Load") && medians.count("RawReadAndSplit")) {
-    PrintRatio("read(2)-and-split", medians["Load"], medians["RawReadAndSplit"], "");
+  if (medians.count("Load") && medians.count("ReadAndSplitIntoStrings")) {
+    PrintRatio("read and split into line strings", medians["Load"],
+               medians["ReadAndSplitIntoStrings"], "");
   }
   std::printf("heap held by the loaded catalogue %.2f MB / files %.2f MB = %.2fx (target <= 3x)\n",
               heldBytes / 1e6, fileBytes / 1e6, double(heldBytes) / double(fileBytes));
