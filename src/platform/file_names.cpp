@@ -3,21 +3,11 @@
 #include <string>
 #include <system_error>
 
+#include "platform/ascii.h"
 #include "platform/program_folder.h"
 
 namespace orvanta::platform {
 namespace {
-
-bool SameNameNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = char(x + 32);
-    if (y >= 'A' && y <= 'Z') y = char(y + 32);
-    if (x != y) return false;
-  }
-  return true;
-}
 
 // The existing entry of `dir` spelled like `component`, preferring the exact spelling.
 std::filesystem::path Match(const std::filesystem::path& dir, std::string_view component) {
@@ -25,7 +15,7 @@ std::filesystem::path Match(const std::filesystem::path& dir, std::string_view c
   std::error_code ec;
   if (std::filesystem::exists(exact, ec)) return exact;
   for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    if (SameNameNoCase(it->path().filename().native(), component)) return it->path();
+    if (EqualsAsciiNoCase(it->path().filename().native(), component)) return it->path();
   }
   return exact;
 }

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdint>
 
+#include "platform/ascii.h"
 #include "platform/files.h"
 
 namespace orvanta::platform {
@@ -12,17 +13,6 @@ std::string_view Trimmed(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
   return s;
-}
-
-bool SameNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = char(x + 32);
-    if (y >= 'A' && y <= 'Z') y = char(y + 32);
-    if (x != y) return false;
-  }
-  return true;
 }
 
 // "[name]" → name; empty optional-like result (false) for other lines.
@@ -49,15 +39,12 @@ bool KeyOf(std::string_view line, std::string_view* key, std::string_view* value
 
 std::size_t IniFile::NoCaseHash::operator()(std::string_view name) const {
   std::uint64_t hash = 14695981039346656037ull;  // FNV-1a over the case-folded bytes
-  for (char c : name) {
-    if (c >= 'A' && c <= 'Z') c = char(c + 32);
-    hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-  }
+  for (char c : name) hash = (hash ^ static_cast<unsigned char>(AsciiLower(c))) * 1099511628211ull;
   return static_cast<std::size_t>(hash);
 }
 
 bool IniFile::NoCaseEqual::operator()(std::string_view a, std::string_view b) const {
-  return SameNoCase(a, b);
+  return EqualsAsciiNoCase(a, b);
 }
 
 IniFile::IniFile(std::filesystem::path path) : path_(std::move(path)) { Reload(); }
@@ -102,7 +89,7 @@ IniFile::Found IniFile::FindKey(std::string_view section, std::string_view key,
       return {i, false};
     }
     std::string_view k, v;
-    if (KeyOf(lines_[i], &k, &v) && SameNoCase(k, key)) return {i, true};
+    if (KeyOf(lines_[i], &k, &v) && EqualsAsciiNoCase(k, key)) return {i, true};
   }
   return {lines_.size(), false};
 }
@@ -130,7 +117,7 @@ int IniFile::ReadInteger(std::string_view section, std::string_view key, int fal
 }
 
 bool IniFile::ReadYes(std::string_view section, std::string_view key) const {
-  return SameNoCase(ReadString(section, key), "YES");
+  return EqualsAsciiNoCase(ReadString(section, key), "YES");
 }
 
 bool IniFile::HasKey(std::string_view section, std::string_view key) const {
@@ -157,7 +144,7 @@ std::vector<std::string> IniFile::KeyNames(std::string_view section) const {
     std::string_view name;
     if (SectionOf(line, &name)) {
       if (inSection) break;
-      inSection = !seen && SameNoCase(name, section);
+      inSection = !seen && EqualsAsciiNoCase(name, section);
       seen = seen || inSection;
       continue;
     }
