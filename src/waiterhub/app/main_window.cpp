@@ -52,7 +52,9 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
 
   auto* split = new QSplitter(Qt::Vertical, central);
   status_ = MakeLog(split);
+  status_->setObjectName("statusLog");
   requests_ = MakeLog(split);
+  requests_->setObjectName("requestLog");
   devices_ = new QTableWidget(0, 2, split);
   devices_->setHorizontalHeaderLabels({QStringLiteral("设备"), QStringLiteral("状态")});
   devices_->horizontalHeader()->setStretchLastSection(true);
