@@ -12,7 +12,7 @@ namespace orvanta::catalogue {
 // Dish fields that no loader fills. They are kept apart, and only allocated once something is
 // written to them, because a menu holds tens of thousands of dishes.
 struct TProductDetails {
-  std::string Size;            // size or specification
+  std::string Size;            // size or portion
   std::string Name4;
   std::string ParentCategory;
   std::string Factory;
