@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "fake_front_desk.h"
+#include "support/fake_front_desk.h"
 #include "platform/files.h"
 #include "support/gbk.h"
 #include "support/temp_folder.h"
@@ -17,7 +17,7 @@ namespace {
 using namespace std::chrono_literals;
 using orvanta::testing::G;
 using orvanta::testing::TempFolder;
-using testing::FakeFrontDesk;
+using orvanta::testing::FakeFrontDesk;
 
 struct LoggedFile {
   std::string header;

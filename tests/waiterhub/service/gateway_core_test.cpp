@@ -14,6 +14,7 @@
 #include "platform/file_names.h"
 #include "platform/files.h"
 #include "support/gbk.h"
+#include "support/fake_front_desk.h"
 #include "support/temp_folder.h"
 #include "text/codec.h"
 #include "waiterhub/protocol/command_context.h"
@@ -25,89 +26,14 @@ using orvanta::testing::G;
 using orvanta::testing::TempFolder;
 
 constexpr std::int64_t kOwnHandle = 31001;
-constexpr std::int64_t kDeskHandle = 31002;
+constexpr std::int64_t kDeskHandle = orvanta::testing::FakeFrontDesk::kHandle;
 
-struct Posted {
-  std::int64_t handle;
-  platform::BusMessage message;
-};
-
-// The front desk on its own thread: on 1280 (0, 1) it reads TXT\T1.TXT, writes TXT\R1.TXT from
-// `answer` (nothing when it gives nullopt) and posts 1280 back, which reaches the core as
-// OnFrontDeskMessage, as the bus reader of the shell delivers it.
-class DeskThread {
- public:
-  using Answer = std::function<std::optional<std::string>(const std::string& tFile)>;
-
-  DeskThread(std::filesystem::path home, Answer answer)
-      : home_(std::move(home)), answer_(std::move(answer)), thread_([this] { Serve(); }) {}
-  ~DeskThread() {
-    {
-      std::lock_guard lock(mutex_);
-      stop_ = true;
-    }
-    wake_.notify_all();
-    thread_.join();
-  }
-
-  void Attach(GatewayCore* core) {
-    std::lock_guard lock(mutex_);
-    core_ = core;
-  }
-
-  exchange::MessagePoster Poster() {
-    return [this](std::int64_t handle, const platform::BusMessage& m) {
-      std::lock_guard lock(mutex_);
-      posted_.push_back({handle, m});
-      if (handle != kDeskHandle) return false;
-      if (m == platform::BusMessage{platform::kMsgExchange, 0, 1}) {
-        pending_.push_back(m);
-        wake_.notify_all();
-      }
-      return true;
-    };
-  }
-
-  std::vector<Posted> PostedMessages() {
-    std::lock_guard lock(mutex_);
-    return posted_;
-  }
-  std::vector<std::string> CommandFilesSeen() {
-    std::lock_guard lock(mutex_);
-    return seen_;
-  }
-
- private:
-  void Serve() {
-    std::unique_lock lock(mutex_);
-    while (true) {
-      wake_.wait(lock, [this] { return stop_ || !pending_.empty(); });
-      if (stop_) return;
-      pending_.pop_front();
-      GatewayCore* core = core_;
-      lock.unlock();
-      const std::string tFile =
-          platform::ReadFile(platform::ResolveName(home_, "TXT\\T1.TXT")).value_or("<none>");
-      if (std::optional<std::string> r = answer_(tFile)) {
-        platform::WriteFileAtomically(platform::ResolveName(home_, "TXT\\R1.TXT"), *r);
-      }
-      lock.lock();
-      seen_.push_back(tFile);
-      if (core) core->OnFrontDeskMessage(0, 0);
-    }
-  }
-
-  std::filesystem::path home_;
-  Answer answer_;
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::deque<platform::BusMessage> pending_;
-  std::vector<Posted> posted_;
-  std::vector<std::string> seen_;
-  GatewayCore* core_ = nullptr;
-  bool stop_ = false;
-  std::thread thread_;
-};
+// The front desk on its own thread; its answer message reaches the core as OnFrontDeskMessage, as
+// the bus reader of the shell delivers it.
+using DeskThread = orvanta::testing::FakeFrontDesk;
+void AnswerTo(DeskThread& desk, GatewayCore* core) {
+  desk.SetAnswered([core] { core->OnFrontDeskMessage(0, 0); });
+}
 
 // A request as it comes off the wire, through the gateway's own framing.
 gateway::FramedRequest Framed(std::string_view bytes) {
@@ -150,7 +76,7 @@ class GatewayCoreTest : public ::testing::Test {
                          GatewayHandles handles = {kOwnHandle, kDeskHandle, 0}) {
     core = std::make_unique<GatewayCore>(home.Path(), settings, handles, desk.Poster(),
                                          [this](const std::string& line) { status.push_back(line); });
-    desk.Attach(core.get());
+    AnswerTo(desk, core.get());
     core->Start("9.9.9");
     return *core;
   }
@@ -346,7 +272,7 @@ TEST_F(GatewayCoreTest, FailedProcessingLogsAnErrorLineAndSendsNoAnswer) {
     DeskThread quietDesk(folder.Path(), silent);
     GatewayCore gateway(folder.Path(), {}, {kOwnHandle, kDeskHandle, 0}, quietDesk.Poster(),
                         [&lines](const std::string& l) { lines.push_back(l); });
-    quietDesk.Attach(&gateway);
+    AnswerTo(quietDesk, &gateway);
     gateway.Start("1");
     gateway.Client().Commands().Register(CommandSpec{"probe", "pda_probe", {"TST"}, [](CommandContext& ctx) {
       ctx.BeginTFile("TST");
@@ -400,7 +326,7 @@ TEST_F(GatewayCoreTest, DatabaseFailureInTheLogTextCallsForShutdownOnlyWithAWatc
     });
     GatewayCore gateway(folder.Path(), {}, {kOwnHandle, kDeskHandle, watchdog},
                         failingDesk.Poster(), [](const std::string&) {});
-    failingDesk.Attach(&gateway);
+    AnswerTo(failingDesk, &gateway);
     gateway.Start("1");
     gateway.Client().Commands().Register(CommandSpec{"probe", "pda_probe", {"TST"}, [](CommandContext& ctx) {
       if (!ctx.HasAnswer()) {

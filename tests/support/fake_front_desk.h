@@ -1,7 +1,8 @@
 #pragma once
 // Stands in for the front desk inside the test process: when a 1280 (0, 1) message is posted to
-// it, its thread reads TXT\T1.TXT, writes TXT\R1.TXT through `answer` and sets the answer signal,
-// as the real one does by posting 1280 back.
+// it, its thread reads TXT\T1.TXT, writes TXT\R1.TXT through `answer` and then tells the gateway
+// its answer is there (as the real one does by posting 1280 back): by setting the exchange's answer
+// signal, or through whatever callback the test gives.
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -17,7 +18,7 @@
 #include "waiterhub/exchange/answer_signal.h"
 #include "waiterhub/exchange/front_desk_channel.h"
 
-namespace orvanta::waiterhub::exchange::testing {
+namespace orvanta::testing {
 
 class FakeFrontDesk {
  public:
@@ -25,9 +26,14 @@ class FakeFrontDesk {
   // R-file bytes for the T-file bytes read; nullopt writes nothing (and still answers).
   using Answer = std::function<std::optional<std::string>(const std::string& tFile)>;
 
-  FakeFrontDesk(std::filesystem::path home, AnswerSignal& signal, Answer answer)
-      : home_(std::move(home)), signal_(signal), answer_(std::move(answer)),
+  // How the answer message reaches the gateway.
+  using Answered = std::function<void()>;
+
+  FakeFrontDesk(std::filesystem::path home, Answer answer, Answered answered = {})
+      : home_(std::move(home)), answer_(std::move(answer)), answered_(std::move(answered)),
         thread_([this] { Serve(); }) {}
+  FakeFrontDesk(std::filesystem::path home, waiterhub::exchange::AnswerSignal& signal, Answer answer)
+      : FakeFrontDesk(std::move(home), std::move(answer), [&signal] { signal.Set(); }) {}
   ~FakeFrontDesk() {
     {
       std::lock_guard lock(mutex_);
@@ -37,13 +43,22 @@ class FakeFrontDesk {
     thread_.join();
   }
 
-  MessagePoster Poster() {
+  // Replaces the way the answer reaches the gateway (for a gateway made after the desk).
+  void SetAnswered(Answered answered) {
+    std::lock_guard lock(mutex_);
+    answered_ = std::move(answered);
+  }
+
+  // Every post is recorded; only the "T-file ready" message makes the desk answer.
+  waiterhub::exchange::MessagePoster Poster() {
     return [this](std::int64_t handle, const platform::BusMessage& m) {
       std::lock_guard lock(mutex_);
       posted_.push_back({handle, m});
       if (handle != kHandle) return false;
-      pending_.push_back(m);
-      wake_.notify_all();
+      if (m == platform::BusMessage{platform::kMsgExchange, 0, 1}) {
+        pending_.push_back(m);
+        wake_.notify_all();
+      }
       return true;
     };
   }
@@ -68,6 +83,7 @@ class FakeFrontDesk {
       wake_.wait(lock, [this] { return stop_ || !pending_.empty(); });
       if (stop_) return;
       pending_.pop_front();
+      Answered answered = answered_;
       lock.unlock();
       const std::string tFile =
           platform::ReadFile(platform::ResolveName(home_, "TXT\\T1.TXT")).value_or("<none>");
@@ -76,13 +92,13 @@ class FakeFrontDesk {
       }
       lock.lock();
       seen_.push_back(tFile);
-      signal_.Set();
+      if (answered) answered();
     }
   }
 
   std::filesystem::path home_;
-  AnswerSignal& signal_;
   Answer answer_;
+  Answered answered_;
   std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<platform::BusMessage> pending_;
@@ -92,4 +108,4 @@ class FakeFrontDesk {
   std::thread thread_;
 };
 
-}  // namespace orvanta::waiterhub::exchange::testing
+}  // namespace orvanta::testing
