@@ -10,6 +10,7 @@
 
 #include "device_connection.h"
 #include "device_request.h"
+#include "device_scrambling.h"
 #include "platform/files.h"
 #include "text/codec.h"
 
@@ -41,6 +42,10 @@ options:
   --lantype N      send the lantype attribute
   --utf8 | --utf16 request encoding (GBK by default)
   --dnt            ask the gateway to close the connection after each answer
+  --account N      the restaurant's account number (USERID), key of scrambled logins (0)
+  --scramble-key F the gateway's scramble.key when it replaces the built-in table
+Devices of type ipad, iphone, ipadhd or ipadwait, or with a 40-character UID, scramble their
+command word and login as those devices do; their scrambled answers are shown unscrambled.
   --timeout SEC    how long to wait for each answer (200)
   --verbose        also print each request as sent
   --help, --version
@@ -53,6 +58,8 @@ struct Options {
   Encoding encoding = Encoding::Gbk;
   int timeoutSeconds = 200;
   bool verbose = false;
+  std::string account = "0";
+  std::string scrambleKey;
   std::string file;
   std::string script;
   std::vector<std::string> words;
@@ -103,7 +110,13 @@ std::string Summary(const DeviceRequest& request) {
 
 class Session {
  public:
-  explicit Session(const Options& o) : o_(o) {}
+  explicit Session(const Options& o) : o_(o) {
+    if (!o.scrambleKey.empty()) {
+      waiterhub::ScrambleTableLoad load = waiterhub::LoadScrambleTable(o.scrambleKey);
+      if (!load.problem.empty()) std::cerr << "devclient: " << load.problem << "\n";
+      table_ = load.table;
+    }
+  }
 
   bool EnsureConnected() {
     if (conn_.IsOpen()) return true;
@@ -130,7 +143,13 @@ class Session {
       std::cout << "<-- (" << (closed ? "connection closed" : "no answer") << ")\n\n";
       return false;
     }
-    std::cout << "<-- " << AnswerForDisplay(*answer, utf16) << "\n";
+    std::string shown = AnswerForDisplay(*answer, utf16);
+    if (IsScramblingDevice(o_.base)) {
+      if (auto plain = UnscrambleAnswer(*answer, o_.base.uid, table_)) {
+        shown = "(scrambled) " + AnswerForDisplay(*plain, false);
+      }
+    }
+    std::cout << "<-- " << shown << "\n";
     std::cout.flush();
     if (o_.base.dnt) conn_.Close();
     return true;
@@ -149,7 +168,9 @@ class Session {
       }
       request.fields.push_back(std::move(field));
     }
-    return Exchange(BuildRequest(request, o_.encoding), Summary(request));
+    const std::string summary = Summary(request);
+    if (IsScramblingDevice(request)) ScrambleRequest(request, o_.account, table_);
+    return Exchange(BuildRequest(request, o_.encoding), summary);
   }
 
  private:
@@ -159,6 +180,7 @@ class Session {
   }
 
   const Options& o_;
+  waiterhub::ScrambleTable table_ = waiterhub::BuiltInScrambleTable();
   DeviceConnection conn_;
   int seq_ = 0;
 };
@@ -181,6 +203,8 @@ bool ParseOptions(int argc, char** argv, Options* o) {
     else if (a == "--utf8") o->encoding = Encoding::Utf8;
     else if (a == "--utf16") o->encoding = Encoding::Utf16;
     else if (a == "--dnt") o->base.dnt = true;
+    else if (a == "--account") o->account = next();
+    else if (a == "--scramble-key") o->scrambleKey = next();
     else if (a == "--timeout") o->timeoutSeconds = std::stoi(next());
     else if (a == "--verbose") o->verbose = true;
     else if (a == "--file") o->file = next();

@@ -27,11 +27,6 @@ const Texts& Fixed() {
   return texts;
 }
 
-bool ScramblingDevice(std::string_view dev, std::string_view uid) {
-  return dev == "ipad" || dev == "iphone" || dev == "ipadhd" || dev == "ipadwait" ||
-         uid.size() == 40;
-}
-
 std::string Attribute(pugi::xml_node node, const char* name) {
   return XmlToGbk(node.attribute(name).value());
 }
@@ -155,7 +150,7 @@ void TPDAClient::ReadEnvelope() {
   padid = registry_.GetName();
   FHeaderTail = text::IntDef(FLanType, -1) < 0 ? padid : text::FitWidth(padid, 4) + "   1";
 
-  bEnc = ScramblingDevice(FSrcGroupid, FSrcid);
+  bEnc = IsScramblingDevice(FSrcGroupid, FSrcid);
   if (bEnc) {
     // The word is taken exactly as decoded; text that is not Base64 stays as received.
     FCommand = UnscrambleBase64(FEncCmd, FSrcid).value_or(FEncCmd);

@@ -138,4 +138,9 @@ std::string Unscramble(std::string_view text, std::string_view key, const Scramb
   return Run(text, key, table, -1);
 }
 
+bool IsScramblingDevice(std::string_view dev, std::string_view uid) {
+  return dev == "ipad" || dev == "iphone" || dev == "ipadhd" || dev == "ipadwait" ||
+         uid.size() == 40;
+}
+
 }  // namespace orvanta::waiterhub

@@ -36,6 +36,10 @@ ScrambleTableLoad LoadScrambleTable(const std::filesystem::path& file);
 // The table from file bytes; false with `problem` set when they have neither form.
 bool ParseScrambleTable(std::string_view bytes, ScrambleTable& table, std::string& problem);
 
+// The devices that scramble their command word (and their login credentials): the iOS device
+// types, or any device with a 40-character UID.
+bool IsScramblingDevice(std::string_view dev, std::string_view uid);
+
 // Bytewise, modulo 256. Unscramble(Scramble(t, k), k) == t for every text and key.
 std::string Scramble(std::string_view text, std::string_view key,
                      const ScrambleTable& table = BuiltInScrambleTable());
