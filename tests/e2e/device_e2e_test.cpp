@@ -133,7 +133,8 @@ TEST_F(DeviceTest, OversizedRequestClosesItsConnectionWhileOthersAreServed) {
   EXPECT_TRUE(Ask(*keeper, Request("check")).Data().child("time"));
   auto fresh = Connect();
   EXPECT_TRUE(Ask(*fresh, Request("check")).Data().child("time"));
-  EXPECT_TRUE(WaitUntil([this] { return ProcessOutput().find("请求过大，连接已关闭") != std::string::npos; },
+  EXPECT_TRUE(WaitUntil([this] { return ProcessOutput().find("仍未结束，连接已关闭") != std::string::npos &&
+                               text::GbkToUtf8(DailyLog()).find("仍未结束，连接已关闭") != std::string::npos; },
                         kAnswerBound))
       << ProcessOutput();
 }

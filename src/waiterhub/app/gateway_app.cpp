@@ -21,6 +21,7 @@
 #include "waiterhub/gateway/discovery.h"
 #include "waiterhub/gateway/local_time.h"
 #include "waiterhub/gateway/peer_address.h"
+#include "waiterhub/gateway/request_log_line.h"
 #include "waiterhub/gateway/status_texts.h"
 
 namespace orvanta::waiterhub {
@@ -188,7 +189,13 @@ void GatewayApp::OnReadable(std::uint64_t id) {
     }
     complete.clear();
     if (fed == gateway::FeedResult::kTooLarge) {
-      Status(text::Utf8ToGbk(c.address + " 请求过大，连接已关闭"));
+      const std::string text = gateway::ConnectionErrorText(
+          gateway::LocalNow(), c.address,
+          text::Utf8ToGbk("请求超过" + std::to_string(c.framer.MaxRequestBytes() >> 20) +
+                          "MB仍未结束，连接已关闭"),
+          {}, {});
+      Status(text);
+      core_->Log().Append(text);
       c.socket->abort();
       return;
     }
