@@ -29,9 +29,23 @@ void FrontDesk::SetLogic(const std::string& code, AnswerLogic logic) {
   logic_[code] = std::move(logic);
 }
 
+namespace {
+
+// The code names a canned file: only letters and digits, so that no code reaches outside the
+// canned folder.
+bool IsPlainCode(std::string_view code) {
+  if (code.empty()) return false;
+  for (char c : code) {
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::string FrontDesk::Answer(const std::string& tfileBytes, std::string* description) {
   Command command = ParseCommand(tfileBytes);
-  if (!canned_.empty() && !command.code.empty()) {
+  if (!canned_.empty() && IsPlainCode(command.code)) {
     if (auto canned = platform::ReadFile(platform::ResolveName(canned_, command.code + ".TXT"))) {
       *description = "canned answer " + command.code + ".TXT";
       return *canned;

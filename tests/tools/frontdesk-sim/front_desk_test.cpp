@@ -91,6 +91,21 @@ TEST_F(FrontDeskTest, UnknownCodeIsRefusedUnderItsOwnHeader) {
   EXPECT_EQ(what, "refused unknown code GAME");
 }
 
+TEST(FrontDeskCannedFolder, CodeThatNamesAPathReadsNothingOutsideIt) {
+  // The code comes from a T-file, and t0.txt relays another program's file as it is.
+  TempFolder root;
+  root.Write("SE.TXT", "SE   leaked\r\n");
+  std::filesystem::create_directories(root / "frontdesk");
+  FrontDesk desk(root.Path(), root / "frontdesk");
+  for (const char* tFile : {"../SE 0012\r\n", "..\\SE 0012\r\n"}) {
+    SCOPED_TRACE(tFile);
+    std::string what;
+    const std::string answer = desk.Answer(tFile, &what);
+    EXPECT_EQ(answer.find("leaked"), std::string::npos) << answer;
+    EXPECT_EQ(what.rfind("refused unknown code", 0), 0u) << what;
+  }
+}
+
 TEST(FrontDeskWithoutCannedFolder, UsesLogicOnly) {
   TempFolder home;
   home.Write("KT.TXT", "KT   canned\r\n");  // not a canned folder: never read
