@@ -6,6 +6,7 @@
 #include "platform/program_folder.h"
 #include "text/codec.h"
 #include "text/gbk_width.h"
+#include "text/lines.h"
 #include "waiterhub/gateway/answer_bytes.h"
 #include "waiterhub/gateway/local_time.h"
 #include "waiterhub/gateway/request_envelope.h"
@@ -177,7 +178,11 @@ RequestOutcome GatewayCore::Process(const gateway::FramedRequest& request,
   entry.answerLength = gateway::LoggedAnswerLength(wire, kind, request.utf16);
   out.requestLogLine = gateway::RequestLogLine(entry);
   log_.Append(out.requestLogLine);
-  if (gateway::HasShutdownTrigger(client.FLog)) shutdownDue_ = true;
+  // Database failures are reported by the front desk: only its answer counts, never what a
+  // device wrote into the log text.
+  if (entry.exchanged && gateway::HasShutdownTrigger(text::JoinLines(client.Rpad))) {
+    shutdownDue_ = true;
+  }
 
   out.bytes = gateway::AnswerBytes(wire, kind, request.utf16);
   out.closeConnection = envelope.closeAfterAnswer;

@@ -345,6 +345,22 @@ TEST_F(GatewayCoreTest, DatabaseFailureInTheLogTextCallsForShutdownOnlyWithAWatc
   }
 }
 
+TEST_F(GatewayCoreTest, DatabaseFailureWordsSentByADeviceDoNotCallForShutdown) {
+  // Only the front desk reports database failures; a device naming them must not restart us.
+  StartCore({}, {kOwnHandle, kDeskHandle, 31003});
+  const std::string words = G("连接异常");
+  const std::string requests[] = {
+      Request("UID=\"" + words + "\" cmd=\"check\""),
+      Request("UID=\"D\" cmd=\"" + words + "\""),
+  };
+  for (const std::string& request : requests) {
+    SCOPED_TRACE(text::GbkToUtf8(request));
+    const RequestOutcome out = core->Process(Framed(request), "10.1.2.3");
+    EXPECT_FALSE(out.bytes.empty());
+    EXPECT_FALSE(core->AutoShutdownDue());
+  }
+}
+
 TEST_F(GatewayCoreTest, DebugCannedAnswerFileWinsOverTheFrontDesksAnswer) {
   GatewaySettings settings;
   settings.debug = true;
