@@ -4,6 +4,7 @@
 #include "catalogue/file_rows.h"
 #include "platform/file_names.h"
 #include "text/gbk_width.h"
+#include "text/lines.h"
 
 namespace orvanta::catalogue {
 namespace {
@@ -11,7 +12,7 @@ namespace {
 constexpr std::string_view kEnglishName = "Eng";
 constexpr std::string_view kMemo = "memo";
 
-std::string OneLine(std::string_view value) { return std::string(text::Trim(OnOneLine(value))); }
+std::string OneLine(std::string_view value) { return std::string(text::Trim(text::OnOneLine(value))); }
 
 }  // namespace
 

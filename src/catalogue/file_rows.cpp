@@ -6,20 +6,12 @@
 
 namespace orvanta::catalogue {
 
-std::string OnOneLine(std::string_view value) {
-  std::string out(value);
-  for (char& c : out) {
-    if (c == '\r' || c == '\n') c = ' ';
-  }
-  return out;
-}
-
 namespace rows_detail {
 
 void PlaceColumn(std::string& line, std::string_view value, layout::Span span, ColumnKind kind) {
   const std::size_t start = static_cast<std::size_t>(span.first - 1);
   if (line.size() < start) line.append(start - line.size(), ' ');
-  const std::string flat = OnOneLine(value);
+  const std::string flat = text::OnOneLine(value);
   if (kind == ColumnKind::ToEnd) {
     line += static_cast<int>(flat.size()) > span.width ? text::CopyWhole(flat, 1, span.width) : flat;
   } else {
@@ -58,7 +50,7 @@ std::vector<std::string> ReadPadMenuContent(std::string_view fileBytes) {
 std::string WritePadMenuContent(std::span<const std::string> dishIds) {
   std::string bytes;
   for (const std::string& id : dishIds) {
-    bytes += text::Trim(OnOneLine(id));
+    bytes += text::Trim(text::OnOneLine(id));
     bytes += "\r\n";
   }
   return bytes;

@@ -276,9 +276,6 @@ void WriteRowFile(const std::filesystem::path& folder, std::span<const Row> rows
   WriteCatalogueFile(folder, name, WriteRows(rows));
 }
 
-// The value with its line breaks turned into blanks, as every writer stores text.
-std::string OnOneLine(std::string_view value);
-
 // Pad menu content: one dish identifier per line.
 std::vector<std::string> ReadPadMenuContent(std::string_view fileBytes);
 std::string WritePadMenuContent(std::span<const std::string> dishIds);

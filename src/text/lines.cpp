@@ -21,6 +21,14 @@ std::vector<std::string> SplitLinesCopy(std::string_view text) {
   return lines;
 }
 
+std::string OnOneLine(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c == '\r' || c == '\n') c = ' ';
+  }
+  return out;
+}
+
 std::string JoinLines(const std::vector<std::string>& lines) {
   std::string out;
   for (const std::string& line : lines) {

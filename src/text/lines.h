@@ -11,6 +11,10 @@ namespace orvanta::text {
 std::vector<std::string_view> SplitLines(std::string_view text);
 std::vector<std::string> SplitLinesCopy(std::string_view text);
 
+// The text with its line breaks (CR and LF) turned into blanks, for a value that must stay on
+// one line of a file or a log.
+std::string OnOneLine(std::string_view text);
+
 // Every line followed by CR LF.
 std::string JoinLines(const std::vector<std::string>& lines);
 

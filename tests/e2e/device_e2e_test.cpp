@@ -139,6 +139,21 @@ TEST_F(DeviceTest, OversizedRequestClosesItsConnectionWhileOthersAreServed) {
       << ProcessOutput();
 }
 
+TEST_F(DeviceTest, RequestsBeforeAnOversizedOneAreAnsweredBeforeTheClose) {
+  StartGateway();
+  auto connection = Connect();
+  const std::string flood = BuildRequest(Request("check"), Encoding::Utf8) +
+                            "<?xml version=\"1.0\"?><orvanta cmd=\"check\"><data>" +
+                            std::string((4u << 20) + (64u << 10), 'x');
+  connection->Send(flood);
+  bool closed = false;
+  auto first = ReadAnswer(*connection, false, &closed);
+  ASSERT_TRUE(first.has_value()) << "the complete request before the flood is answered";
+  EXPECT_TRUE(first->Data().child("time")) << "the check answer";
+  EXPECT_FALSE(ReadAnswer(*connection, false, &closed));
+  EXPECT_TRUE(closed);
+}
+
 TEST_F(DeviceTest, DntClosesAfterTheAnswerAndDisconnectWithoutOne) {
   StartGateway();
   {

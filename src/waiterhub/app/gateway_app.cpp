@@ -30,6 +30,10 @@ namespace {
 // Requests one connection may have waiting for the worker; past it the connection is not read
 // until answers go out, so one device cannot queue without bound.
 constexpr int kMaxInFlightPerConnection = 64;
+constexpr std::size_t kMaxInFlightBytesPerConnection = std::size_t{8} << 20;
+// Devices connected at once; a restaurant has tens. Past it new connections are closed, so that
+// connections cannot be used to make the gateway hold without bound.
+constexpr std::size_t kMaxConnections = 512;
 constexpr int kListenBacklog = 30;
 constexpr qint64 kReadBufferBytes = 1 << 20;
 
@@ -155,6 +159,14 @@ void GatewayApp::StartDeviceServer() {
 
 void GatewayApp::OnNewConnection() {
   while (QTcpSocket* socket = server_->nextPendingConnection()) {
+    if (connections_.size() >= kMaxConnections) {
+      Status(gateway::ConnectionErrorText(
+          gateway::LocalNow(), gateway::PlainPeerAddress(Utf8(socket->peerAddress().toString())),
+          text::Utf8ToGbk("连接数已达上限 " + std::to_string(kMaxConnections) + "，连接已关闭"), {}, {}));
+      socket->abort();
+      socket->deleteLater();
+      continue;
+    }
     auto connection = std::make_unique<Connection>();
     connection->id = nextConnection_++;
     connection->socket = socket;
@@ -176,15 +188,19 @@ void GatewayApp::OnReadable(std::uint64_t id) {
   if (it == connections_.end() || !it->second->socket) return;
   Connection& c = *it->second;
   std::vector<gateway::FramedRequest> complete;
-  while (c.inFlight < kMaxInFlightPerConnection && c.socket->bytesAvailable() > 0) {
+  // Reading pauses while the connection has many or large requests waiting; Deliver resumes it.
+  while (!c.closeWhenAnswered && c.inFlight < kMaxInFlightPerConnection &&
+         c.inFlightBytes < kMaxInFlightBytesPerConnection && c.socket->bytesAvailable() > 0) {
     const QByteArray chunk = c.socket->read(64 * 1024);
     const auto fed = c.framer.Feed(std::string_view(chunk.constData(), std::size_t(chunk.size())),
                                    complete);
     for (gateway::FramedRequest& request : complete) {
       ++c.inFlight;
+      const std::size_t bytes = request.text.size();
+      c.inFlightBytes += bytes;
       records_.MarkRequest(c.address, std::chrono::system_clock::now());
-      worker_->Post([this, id, address = c.address, request = std::move(request)] {
-        Finished(id, core_->Process(request, address));
+      worker_->Post([this, id, bytes, address = c.address, request = std::move(request)] {
+        Finished({id, bytes, core_->Process(request, address)});
       });
     }
     complete.clear();
@@ -196,50 +212,56 @@ void GatewayApp::OnReadable(std::uint64_t id) {
           {}, {});
       Status(text);
       core_->Log().Append(text);
-      c.socket->abort();
+      // The requests completed before it are answered first.
+      c.closeWhenAnswered = true;
+      if (c.inFlight == 0) c.socket->abort();
       return;
     }
   }
 }
 
-void GatewayApp::Finished(std::uint64_t id, RequestOutcome outcome) {
+void GatewayApp::Finished(FinishedRequest finished) {
   std::lock_guard lock(finishedMutex_);
-  finished_.emplace_back(id, std::move(outcome));
+  finished_.push_back(std::move(finished));
   if (deliveryPosted_) return;
   deliveryPosted_ = true;
   QMetaObject::invokeMethod(this, &GatewayApp::DeliverFinished, Qt::QueuedConnection);
 }
 
 void GatewayApp::DeliverFinished() {
-  std::vector<std::pair<std::uint64_t, RequestOutcome>> batch;
+  std::vector<FinishedRequest> batch;
   {
     std::lock_guard lock(finishedMutex_);
     batch.swap(finished_);
     deliveryPosted_ = false;
   }
-  for (const auto& [id, outcome] : batch) Deliver(id, outcome);
+  for (const FinishedRequest& finished : batch) Deliver(finished);
 }
 
-void GatewayApp::Deliver(std::uint64_t id, const RequestOutcome& outcome) {
+void GatewayApp::Deliver(const FinishedRequest& finished) {
+  const RequestOutcome& outcome = finished.outcome;
   for (const std::string& line : outcome.statusLines) Status(line);
   if (!outcome.requestLogLine.empty()) presenter_->OnRequestLogged(outcome.requestLogLine);
-  auto it = connections_.find(id);
+  auto it = connections_.find(finished.connection);
   if (it == connections_.end() || !it->second->socket) return;
-  --it->second->inFlight;
+  Connection& c = *it->second;
+  --c.inFlight;
+  c.inFlightBytes -= finished.requestBytes;
+  const bool closeNow = outcome.closeConnection || (c.closeWhenAnswered && c.inFlight == 0);
   // A failed write or a close reports the disconnection at once, which removes the connection:
   // hold the socket, not the record.
-  QPointer<QTcpSocket> socket = it->second->socket;
+  QPointer<QTcpSocket> socket = c.socket;
   if (!outcome.bytes.empty()) {
     socket->write(outcome.bytes.data(), qint64(outcome.bytes.size()));
     socket->flush();  // out now rather than on the next turn of the event loop
   }
   if (!socket || socket->state() != QAbstractSocket::ConnectedState) return;
-  if (outcome.closeConnection) {
+  if (closeNow) {
     socket->disconnectFromHost();
     return;
   }
-  // Reading paused at the in-flight cap goes on now.
-  if (socket->bytesAvailable() > 0) OnReadable(id);
+  // Reading paused at the in-flight caps goes on now.
+  if (socket->bytesAvailable() > 0) OnReadable(finished.connection);
 }
 
 void GatewayApp::OnDisconnected(std::uint64_t id) {

@@ -46,17 +46,24 @@ class GatewayApp : public QObject {
     QPointer<QTcpSocket> socket;
     std::string address;
     gateway::RequestFramer framer;
-    int inFlight = 0;  // requests queued or being processed
+    int inFlight = 0;               // requests queued or being processed
+    std::size_t inFlightBytes = 0;  // their size
+    bool closeWhenAnswered = false; // a request passed the size cap: answer the earlier ones, then close
+  };
+  struct FinishedRequest {
+    std::uint64_t connection = 0;
+    std::size_t requestBytes = 0;
+    RequestOutcome outcome;
   };
 
   void StartDeviceServer();
   void OnNewConnection();
   void OnReadable(std::uint64_t id);
   void OnDisconnected(std::uint64_t id);
-  void Deliver(std::uint64_t id, const RequestOutcome& outcome);
+  void Deliver(const FinishedRequest& finished);
   // Worker side: hands a finished request to this thread. Under load many outcomes travel in one
   // event, so the window thread is woken once per batch rather than once per request.
-  void Finished(std::uint64_t id, RequestOutcome outcome);
+  void Finished(FinishedRequest finished);
   void DeliverFinished();
   void OnBusReadable();
   void OnDatagrams();
@@ -82,7 +89,7 @@ class GatewayApp : public QObject {
   QTimer* timer_ = nullptr;
   bool relayQueued_ = false;
   std::mutex finishedMutex_;
-  std::vector<std::pair<std::uint64_t, RequestOutcome>> finished_;
+  std::vector<FinishedRequest> finished_;
   bool deliveryPosted_ = false;
   bool stopping_ = false;
   // Declared last: destroyed first, so no job outlives what it uses.

@@ -1,21 +1,24 @@
 #include "waiterhub/gateway/request_log_line.h"
 
 #include "text/codec.h"
+#include "text/lines.h"
 
 namespace orvanta::waiterhub::gateway {
 
+// Texts a device sent (a UID, a field) end up in these lines: a line break in them must not start a
+// line of its own that looks like the gateway wrote it.
 std::string RequestLogLine(const RequestLogEntry& e) {
   const char* mark = e.utf16 ? ",U" : ",A";
   std::string line = TimeWithMillis(e.received) + "," + e.peerAddress + " " + mark +
                      std::to_string(e.requestLength);
   if (!e.commentAddress.empty()) line += " ," + e.commentAddress;
   line += '\t';
-  if (!e.utf16) line += e.deviceName + " ,";
+  if (!e.utf16) line += text::OnOneLine(e.deviceName) + " ,";
   if (e.exchanged) {
-    line += '\t' + e.logText + '\t' + mark + "==>" + TimeWithMillis(e.answered) + " ," +
-            e.answerLogText;
+    line += '\t' + text::OnOneLine(e.logText) + '\t' + mark + "==>" + TimeWithMillis(e.answered) +
+            " ," + text::OnOneLine(e.answerLogText);
   } else {
-    line += TimeWithMillis(e.answered) + " ,\t" + e.logText + mark +
+    line += TimeWithMillis(e.answered) + " ,\t" + text::OnOneLine(e.logText) + mark +
             std::to_string(e.answerLength);
   }
   return line;
@@ -24,7 +27,7 @@ std::string RequestLogLine(const RequestLogEntry& e) {
 std::string ProcessingErrorLine(const LocalTime& when, std::string_view address,
                                 std::string_view message) {
   return TimeWithMillis(when) + "," + std::string(address) + text::Utf8ToGbk(",数据处理错误 ,") +
-         std::string(message);
+         text::OnOneLine(message);
 }
 
 std::string ConnectionErrorText(const LocalTime& when, std::string_view address,

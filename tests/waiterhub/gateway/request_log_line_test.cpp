@@ -82,6 +82,17 @@ TEST(RequestLogLine, WritesEachKindOfRequest) {
   }
 }
 
+TEST(RequestLogLine, DeviceTextCannotStartALineOfItsOwn) {
+  RequestLogEntry e;
+  e.peerAddress = "10.0.0.9";
+  e.deviceName = "0001";
+  e.logText = "x\r\n12:00:00.000,10.0.0.1 ,A1\tforged";
+  const std::string line = RequestLogLine(e);
+  EXPECT_EQ(line.find('\r'), std::string::npos);
+  EXPECT_EQ(line.find('\n'), std::string::npos);
+  EXPECT_NE(line.find("x  12:00:00.000"), std::string::npos) << line;
+}
+
 TEST(RequestLogLine, FailureLines) {
   EXPECT_EQ(ProcessingErrorLine(At(9, 5, 7, 42), "192.168.1.20", G("读取TXT\\R1.TXT错误")),
             "09:05:07.042,192.168.1.20" + G(",数据处理错误 ,读取TXT\\R1.TXT错误"));
