@@ -38,6 +38,7 @@ class ProductLookup {
     std::vector<Slot> slots;
   };
   struct Field {
+    explicit Field(std::string TProduct::*member) : field(member) {}
     std::string TProduct::*field;
     int covered = -1;  // -1 before the first use
     Table whole;
