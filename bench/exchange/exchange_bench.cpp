@@ -125,13 +125,8 @@ double MsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-void BM_ExchangeWithThreadFrontDesk(benchmark::State& state) {
-  const std::filesystem::path home = MakeTempFolder("thread");
-  AnswerSignal signal;
-  ThreadFrontDesk desk(home, signal);
-  FrontDeskChannel channel(
-      1, [&](std::int64_t h, const platform::BusMessage& m) { return desk.Post(h, m); }, signal);
-  CommandExchange exchange(Options(home), channel);
+// Times one exchange per iteration and reports median and p99.
+Figures TimeExchanges(benchmark::State& state, CommandExchange& exchange) {
   std::vector<double> samples;
   for (auto _ : state) {
     const Clock::time_point start = Clock::now();
@@ -140,7 +135,17 @@ void BM_ExchangeWithThreadFrontDesk(benchmark::State& state) {
     if (!result.answered) state.SkipWithError("front desk did not answer");
     benchmark::DoNotOptimize(result);
   }
-  gThread = Record(state, samples);
+  return Record(state, samples);
+}
+
+void BM_ExchangeWithThreadFrontDesk(benchmark::State& state) {
+  const std::filesystem::path home = MakeTempFolder("thread");
+  AnswerSignal signal;
+  ThreadFrontDesk desk(home, signal);
+  FrontDeskChannel channel(
+      1, [&](std::int64_t h, const platform::BusMessage& m) { return desk.Post(h, m); }, signal);
+  CommandExchange exchange(Options(home), channel);
+  gThread = TimeExchanges(state, exchange);
   std::filesystem::remove_all(home);
 }
 
@@ -181,14 +186,7 @@ void BM_ExchangeWithFrontDeskProcessOnTheBus(benchmark::State& state) {
       },
       signal);
   CommandExchange exchange(Options(home), channel);
-  std::vector<double> samples;
-  for (auto _ : state) {
-    const Clock::time_point start = Clock::now();
-    auto result = exchange.Run(kCommand, "adddish");
-    samples.push_back(MsSince(start));
-    if (!result.answered) state.SkipWithError("front desk did not answer");
-  }
-  gBus = Record(state, samples);
+  gBus = TimeExchanges(state, exchange);
   stop = true;
   reader.join();
   platform::PostBusMessage(deskHandle, {platform::kMsgClose, 0, 0}, bus);
