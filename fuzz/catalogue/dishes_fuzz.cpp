@@ -17,11 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Variant variant = size % 2 ? Variant::Waiterhub : Variant::Shoplink;
   TMenuList menu(variant);
   ParseDishFile(bytes, nullptr, menu);
-  if (menu.Count() == 0 || menu.Last().PID != FreeNameDishId(variant)) std::abort();
-  if (menu.CustCaipID != menu.Last().PID) std::abort();
+  if (menu.Count() == 0 || menu.Last().PID() != FreeNameDishId(variant)) std::abort();
+  if (menu.CustCaipID != menu.Last().PID()) std::abort();
   for (const auto& dish : menu) {
-    if (dish->PID.empty()) std::abort();
-    (void)Utf8(dish->Name1);
+    if (dish->PID().empty()) std::abort();
+    (void)Utf8(dish->Name1());
   }
 
   for (std::string_view line : orvanta::text::SplitLines(bytes)) {

@@ -94,7 +94,7 @@ void LoadWithoutGroups(std::string_view categoryBytes, TCategoryList& list) {
 
 bool TCategory::hasCaip(const TProductList& menu) const {
   for (const auto& dish : menu) {
-    if (dish->Category == ID) return true;
+    if (dish->Category() == ID) return true;
   }
   return false;
 }

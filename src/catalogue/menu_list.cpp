@@ -23,12 +23,11 @@ std::string_view UnitOf(std::string_view line) {
   return layout::Cut(line, first == second ? layout::Span{col::kUnit.first, 4} : col::kUnit);
 }
 
-// "001002003" -> "001,002,003" into `joined` (empty); an incomplete last piece is dropped.
-// Returns the number of ids.
-int AppendTasteIds(std::string_view tastes, std::string& joined) {
+// "001002003" -> "001,002,003" into `joined`; an incomplete last piece is dropped. Returns the
+// number of ids.
+int JoinTasteIds(std::string_view tastes, std::string& joined) {
+  joined.clear();
   const std::size_t pieces = tastes.size() / col::kTasteIdWidth;
-  if (pieces == 0) return 0;
-  joined.reserve(pieces * (col::kTasteIdWidth + 1) - 1);
   for (std::size_t i = 0; i < pieces; ++i) {
     if (i > 0) joined += ',';
     joined.append(tastes.substr(i * col::kTasteIdWidth, col::kTasteIdWidth));
@@ -52,13 +51,15 @@ void ForEachLine(std::string_view bytes, Visit visit) {
 }
 
 void AddFreeNameDish(TMenuList& menu) {
-  TProduct& dish = menu.Add();
-  dish.PID = dish.GdsCode = std::string(FreeNameDishId(menu.GetVariant()));
-  dish.Name1 = gbk::kStar;
-  dish.PriceFlag = "G";
+  const std::string_view id = FreeNameDishId(menu.GetVariant());
+  DishTexts texts;
+  texts[std::size_t(DishText::PID)] = texts[std::size_t(DishText::GdsCode)] = id;
+  texts[std::size_t(DishText::Name1)] = gbk::kStar;
+  texts[std::size_t(DishText::PriceFlag)] = "G";
+  TProduct& dish = menu.Add(texts);
   dish.VariantPrice = true;
   dish.Custom = true;
-  menu.CustCaipID = dish.PID;
+  menu.CustCaipID = id;
 }
 
 }  // namespace
@@ -73,7 +74,10 @@ void ParseDishFile(std::string_view fileBytes, const platform::IniFile* extensio
   int lineCount = 0;
   ForEachLine(fileBytes, [&](std::string_view) { ++lineCount; });
   menu.Reserve(menu.Count() + lineCount + 1);
-  // A new dish's texts are empty, so each is filled by appending: cheaper than assigning.
+  if (extensions && !extensions->HasSections()) extensions = nullptr;
+
+  // The texts that are not columns as they stand are built here, reusing the same buffers.
+  std::string category = "09", tasteIds, surcharges;
   ForEachLine(fileBytes, [&](std::string_view line) {
     if (line.size() < static_cast<std::size_t>(col::kShortestLine)) return;
     const std::string_view code = layout::Cut(line, col::kCode);
@@ -81,34 +85,38 @@ void ParseDishFile(std::string_view fileBytes, const platform::IniFile* extensio
     const std::string_view pid = longId.empty() ? code : longId;
     if (pid.empty()) return;
 
-    // Every member has its initialiser: value-initialising would zero the whole dish first.
-    auto dish = std::make_unique_for_overwrite<TProduct>();
-    dish->PID.append(pid);
-    dish->GdsCode.append(code);
-    dish->SetPrice(text::Currency::ParseOr(layout::Cut(line, col::kPrice), {}));
-    dish->Name1.append(layout::Cut(line, col::kName));
-    if (extensions && extensions->HasSection(pid)) {
-      DishExtension extension = ReadDishExtension(*extensions, pid);
-      dish->Name2 = std::move(extension.eng);
-      dish->Name3 = std::move(extension.memo);
+    DishExtension extension;
+    if (extensions && extensions->HasSection(pid)) extension = ReadDishExtension(*extensions, pid);
+    category.resize(2);
+    category.append(layout::Cut(line, col::kCategory));
+    const int tasteCount = JoinTasteIds(layout::Cut(line, col::kTastes), tasteIds);
+    std::string_view surcharge = layout::Cut(line, col::kSurcharges);
+    if (surcharge.empty() && tasteCount > 1) {
+      surcharges.assign(tasteCount - 1, ',');
+      surcharge = surcharges;
     }
-    dish->Units.append(UnitOf(line));
-    dish->Category.append("09").append(layout::Cut(line, col::kCategory));
-    dish->QCode.append(layout::Cut(line, col::kQuickCode));
-    dish->PriceFlag.push_back('G');
 
+    DishTexts texts;
+    texts[std::size_t(DishText::Units)] = UnitOf(line);
+    texts[std::size_t(DishText::Name2)] = extension.eng;
+    texts[std::size_t(DishText::Name1)] = layout::Cut(line, col::kName);
+    texts[std::size_t(DishText::Name3)] = extension.memo;
+    texts[std::size_t(DishText::PID)] = pid;
+    texts[std::size_t(DishText::GdsCode)] = code;
+    texts[std::size_t(DishText::QCode)] = layout::Cut(line, col::kQuickCode);
+    texts[std::size_t(DishText::PriceFlag)] = "G";
+    texts[std::size_t(DishText::ZuofID)] = tasteIds;
+    texts[std::size_t(DishText::Category)] = category;
+    texts[std::size_t(DishText::ZuofPrice)] = surcharge;
+    TProduct& dish = menu.Add(texts);
+
+    dish.SetPrice(text::Currency::ParseOr(layout::Cut(line, col::kPrice), {}));
     const int flags = text::IntDef(layout::Cut(line, col::kFlags), 0);
-    dish->IsVarQty = (flags & kVariableQty) != 0;
-    dish->VariantPrice = (flags & (kVariablePrice | kFreeName)) != 0;
-    dish->MultiZuof = (flags & kSeveralTastes) != 0;
-    dish->Custom = (flags & kFreeName) != 0;
-    if (dish->Custom) menu.CustCaipID = dish->PID;
-
-    dish->ZuofPrice.append(layout::Cut(line, col::kSurcharges));
-    const int tasteCount = AppendTasteIds(layout::Cut(line, col::kTastes), dish->ZuofID);
-    if (dish->ZuofPrice.empty() && tasteCount > 1) dish->ZuofPrice.append(tasteCount - 1, ',');
-
-    menu.Add(std::move(dish));
+    dish.IsVarQty = (flags & kVariableQty) != 0;
+    dish.VariantPrice = (flags & (kVariablePrice | kFreeName)) != 0;
+    dish.MultiZuof = (flags & kSeveralTastes) != 0;
+    dish.Custom = (flags & kFreeName) != 0;
+    if (dish.Custom) menu.CustCaipID = pid;
   });
   // The free-name dish always ends the menu and is the one CustCaipID names.
   AddFreeNameDish(menu);

@@ -52,9 +52,13 @@ class TObjectList {
   virtual void Move(int currentIndex, int newIndex) {
     Check(currentIndex);
     Check(newIndex);
-    if (currentIndex == newIndex) return;
-    std::unique_ptr<T> item = Release(currentIndex);
-    Insert(newIndex, std::move(item));
+    const auto from = items_.begin() + currentIndex;
+    const auto to = items_.begin() + newIndex;
+    if (currentIndex < newIndex) {
+      std::rotate(from, from + 1, to + 1);
+    } else {
+      std::rotate(to, from, from + 1);
+    }
   }
 
   virtual void Exchange(int index1, int index2) {
@@ -84,6 +88,7 @@ class TObjectList {
     Check(index);
     std::unique_ptr<T> item = std::move(items_[index]);
     items_.erase(items_.begin() + index);
+    Releasing(*item);
     return item;
   }
 
@@ -110,6 +115,9 @@ class TObjectList {
   void Reserve(int count) { items_.reserve(static_cast<std::size_t>(std::max(count, 0))); }
 
  protected:
+  // Called with an item that Release() hands out, before the caller gets it.
+  virtual void Releasing(T& /*item*/) {}
+
   // The first item whose text field equals `value` exactly, else -1.
   int FirstWith(std::string T::*field, std::string_view value) const {
     for (int i = 0; i < Count(); ++i) {

@@ -1,10 +1,13 @@
 #pragma once
 // One dish and the plain dish list.
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "catalogue/object_list.h"
+#include "catalogue/text_arena.h"
 #include "text/currency.h"
 
 namespace orvanta::catalogue {
@@ -31,10 +34,32 @@ struct TProductDetails {
   bool operator==(const TProductDetails&) const = default;
 };
 
+// The texts the loaders fill, in the order a dish stores them.
+enum class DishText : std::uint8_t {
+  Units,      // unit name, first language
+  Name2,      // English name
+  Name1,      // dish name
+  Name3,      // memo / description
+  PID,        // dish identifier (up to 12 bytes; the code when the file has none)
+  GdsCode,    // 5-byte dish code
+  QCode,      // quick code
+  PriceFlag,
+  ZuofID,     // taste ids offered with the dish, joined by ","
+  Category4,  // a set meal's set flag letter
+  Category,   // "09" + the category code
+  ZuofPrice,  // taste surcharges, as the dish file carries them
+};
+inline constexpr std::size_t kDishTextCount = 12;
+using DishTexts = std::array<std::string_view, kDishTextCount>;
+
+// A dish keeps its texts back to back in one block: either its own, or a share of its list's
+// text store when the list loaded it (see TProductList::Add(const DishTexts&)). Writing a text
+// gives the dish a block of its own, so a view a getter returned lasts until the next write to
+// that dish.
 class TProduct {
  public:
   TProduct() = default;
-  virtual ~TProduct() = default;
+  virtual ~TProduct() { FreeTexts(); }
   TProduct(const TProduct& other) { Assign(other); }
   TProduct& operator=(const TProduct& other) {
     Assign(other);
@@ -48,37 +73,72 @@ class TProduct {
   text::Currency Price() const { return price_; }
   virtual void SetPrice(text::Currency value) { price_ = value; }
 
+  std::string_view Text(DishText field) const {
+    const auto at = static_cast<std::size_t>(field);
+    const std::uint32_t begin = at == 0 ? 0 : ends_[at - 1];
+    return {texts_ + begin, ends_[at] - begin};
+  }
+  DishTexts Texts() const;
+  void SetText(DishText field, std::string_view value);
+  void SetTexts(const DishTexts& texts);
+
+  std::string_view Units() const { return Text(DishText::Units); }
+  std::string_view Name2() const { return Text(DishText::Name2); }
+  std::string_view Name1() const { return Text(DishText::Name1); }
+  std::string_view Name3() const { return Text(DishText::Name3); }
+  std::string_view PID() const { return Text(DishText::PID); }
+  std::string_view GdsCode() const { return Text(DishText::GdsCode); }
+  std::string_view QCode() const { return Text(DishText::QCode); }
+  std::string_view PriceFlag() const { return Text(DishText::PriceFlag); }
+  std::string_view ZuofID() const { return Text(DishText::ZuofID); }
+  std::string_view Category4() const { return Text(DishText::Category4); }
+  std::string_view Category() const { return Text(DishText::Category); }
+  std::string_view ZuofPrice() const { return Text(DishText::ZuofPrice); }
+  void SetUnits(std::string_view value) { SetText(DishText::Units, value); }
+  void SetName2(std::string_view value) { SetText(DishText::Name2, value); }
+  void SetName1(std::string_view value) { SetText(DishText::Name1, value); }
+  void SetName3(std::string_view value) { SetText(DishText::Name3, value); }
+  void SetPID(std::string_view value) { SetText(DishText::PID, value); }
+  void SetGdsCode(std::string_view value) { SetText(DishText::GdsCode, value); }
+  void SetQCode(std::string_view value) { SetText(DishText::QCode, value); }
+  void SetPriceFlag(std::string_view value) { SetText(DishText::PriceFlag, value); }
+  void SetZuofID(std::string_view value) { SetText(DishText::ZuofID, value); }
+  void SetCategory4(std::string_view value) { SetText(DishText::Category4, value); }
+  void SetCategory(std::string_view value) { SetText(DishText::Category, value); }
+  void SetZuofPrice(std::string_view value) { SetText(DishText::ZuofPrice, value); }
+
   // The fields no loader fills: Details() reads them (all empty when never written),
   // EditDetails() makes them writable.
   const TProductDetails& Details() const;
   TProductDetails& EditDetails();
 
   text::Currency Cost;
-  std::string Units;     // unit name, first language
-  std::string Name2;     // English name
-  std::string Name1;     // dish name
-  std::string Name3;     // memo / description
-  std::string PID;       // dish identifier (up to 12 bytes; the code when the file has none)
-  std::string GdsCode;   // 5-byte dish code
-  std::string QCode;     // quick code
   bool VariantPrice = false;
-  std::string PriceFlag;
-  int MaxRebate = 0;
   bool Custom = false;      // free-name dish: the name is typed when ordering
   bool MultiZuof = false;   // several tastes may be chosen
-  std::string ZuofID;       // taste ids offered with the dish, joined by ","
   bool LocalPrint = false;
   bool IsSet = false;       // a set meal
-  std::string Category4;    // a set meal's set flag letter
-  std::string Category;     // "09" + the category code
   bool IsVarQty = false;    // quantity may be fractional (weighed dishes)
   bool InStock = false;
   bool IsTime = false;      // kept by shoplink as the dish's online flag
-  std::string ZuofPrice;    // taste surcharges, as the dish file carries them
+  int MaxRebate = 0;
 
  private:
+  friend class TProductList;
+
+  void AssignAllButTexts(const TProduct& source);
+  // Writes the texts into `block` (their total size) and uses it; `owned` blocks are freed with
+  // the dish.
+  void PlaceTexts(const DishTexts& texts, char* block, bool owned);
+  // Gives a dish that shares its list's text store a block of its own.
+  void OwnTexts();
+  void FreeTexts();
+
   text::Currency price_;
   std::unique_ptr<TProductDetails> details_;
+  char* texts_ = nullptr;
+  std::array<std::uint32_t, kDishTextCount> ends_{};
+  bool ownsTexts_ = false;
 };
 
 class TProductList : public TObjectList<TProduct> {
@@ -88,6 +148,11 @@ class TProductList : public TObjectList<TProduct> {
 
   // Appends a new empty dish and returns it.
   TProduct& Add();
+  // Appends a new dish with these texts, kept in the list's own text store: how loaders add
+  // tens of thousands of dishes without an allocation per dish text.
+  TProduct& Add(const DishTexts& texts);
+
+  void Clear() override;
 
   // Replaces this list's dishes with copies of the source's.
   void Assign(const TProductList& source);
@@ -100,6 +165,15 @@ class TProductList : public TObjectList<TProduct> {
   // Name prefix search: -1 for an empty name; the first dish whose Name1 is exactly the name;
   // else the last dish whose Name1 begins with it; else -1.
   int IndexofName(std::string_view name) const;
+
+ protected:
+  // A dish that leaves the list takes its texts with it: the store stays with the list.
+  void Releasing(TProduct& dish) override { dish.OwnTexts(); }
+
+ private:
+  int FirstWithText(DishText field, std::string_view value) const;
+
+  TextArena texts_;
 };
 
 }  // namespace orvanta::catalogue

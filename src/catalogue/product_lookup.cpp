@@ -1,98 +1,107 @@
 #include "catalogue/product_lookup.h"
 
 #include <algorithm>
-#include <bit>
-#include <functional>
+#include <cstdint>
+#include <cstring>
 
 namespace orvanta::catalogue {
 namespace {
 
-// Appended dishes are searched one by one until they are this many, then the index is built
-// again: lookups stay near constant however many dishes a loader adds.
-bool TooManyUnindexed(int unindexed, int indexed) {
-  return unindexed > std::max(64, indexed / 4);
+std::uint64_t Load(const char* bytes, std::size_t size) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, bytes, size);
+  return word;
 }
 
-std::size_t HashOf(std::string_view key) { return std::hash<std::string_view>()(key); }
-
-std::string_view KeyOf(std::string_view text, std::size_t prefix) {
-  return prefix == std::string_view::npos ? text : text.substr(0, prefix);
+// 16 bits from the length and up to eight of the bytes: enough to rule most texts out. Fixed-size
+// loads only, as this runs for every dish.
+std::size_t Fingerprint(std::string_view text) {
+  const char* bytes = text.data();
+  const std::size_t size = text.size();
+  std::uint64_t word = 0;
+  if (size >= 8) {
+    word = Load(bytes, 8);
+  } else if (size >= 4) {
+    word = Load(bytes, 4) | Load(bytes + size - 4, 4) << 32;
+  } else if (size > 0) {
+    word = Load(bytes, 1) | Load(bytes + size / 2, 1) << 8 | Load(bytes + size - 1, 1) << 16;
+  }
+  return static_cast<std::size_t>(((word ^ size) * 0x9E3779B97F4A7C15ull) >> 48);
 }
 
 }  // namespace
 
-std::string_view ProductLookup::TextOf(const Field& field, int index) const {
-  return list_.Items(index).*field.field;
+void ProductLookup::Filter::Add(std::string_view text) {
+  bits_->set(Fingerprint(text));
+  empty_ = false;
 }
 
-void ProductLookup::Fill(const Field& field, Table& table) const {
-  // At most half full, so probe runs stay short.
-  const std::size_t size = std::bit_ceil(std::max<std::size_t>(16, 2 * field.covered));
-  const std::size_t mask = size - 1;
-  table.slots.assign(size, Slot{0, -1});
-  const bool keepFirst = table.prefix == std::string_view::npos;
-  int index = 0;
-  for (const auto& product : list_) {
-    if (index == field.covered) break;
-    const std::string_view text = (*product).*field.field;
-    if (!keepFirst && text.size() < table.prefix) {
-      ++index;
+bool ProductLookup::Filter::MayContain(std::string_view text) const {
+  return !empty_ && bits_->test(Fingerprint(text));
+}
+
+ProductLookup::ProductLookup(const TProductList& list, std::span<const std::string_view> menuIds,
+                             std::span<const std::string_view> names)
+    : list_(list) {
+  for (std::string_view id : menuIds) Announce(id, id.size() < 6 ? kCode : kPid);
+  for (std::string_view name : names) {
+    if (name.empty()) continue;  // never found
+    Announce(name, kName);
+    if (name.size() == 1) oneByteName_ = true;
+    nameLengths_.push_back(name.size());
+  }
+  std::sort(nameLengths_.begin(), nameLengths_.end());
+  nameLengths_.erase(std::unique(nameLengths_.begin(), nameLengths_.end()), nameLengths_.end());
+  Scan();
+}
+
+void ProductLookup::Announce(std::string_view text, Kind kind) {
+  auto at = found_.find(text);
+  if (at == found_.end()) at = found_.try_emplace(std::string(text)).first;
+  at->second.kinds |= kind;
+  if (kind == kPid) pids_.Add(text);
+  if (kind == kCode) codes_.Add(text);
+  if (kind == kName) nameStarts_.Add(text.substr(0, 2));
+}
+
+void ProductLookup::Scan() {
+  covered_ = list_.Count();
+  for (int i = 0; i < covered_; ++i) {
+    const TProduct& dish = list_.Items(i);
+    const std::string_view pid = dish.PID();
+    if (pids_.MayContain(pid)) {
+      auto at = found_.find(pid);
+      if (at != found_.end() && at->second.pid < 0) at->second.pid = i;
+    }
+    const std::string_view code = dish.GdsCode();
+    if (codes_.MayContain(code)) {
+      auto at = found_.find(code);
+      if (at != found_.end() && at->second.code < 0) at->second.code = i;
+    }
+    const std::string_view name = dish.Name1();
+    if (name.empty()) continue;
+    if (!nameStarts_.MayContain(name.substr(0, 2)) &&
+        !(oneByteName_ && nameStarts_.MayContain(name.substr(0, 1)))) {
       continue;
     }
-    const std::string_view key = KeyOf(text, table.prefix);
-    const std::size_t hash = HashOf(key);
-    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
-      Slot& slot = table.slots[at];
-      if (slot.index < 0) {
-        slot = {hash, index};
-        break;
-      }
-      if (slot.hash == hash && KeyOf(TextOf(field, slot.index), table.prefix) == key) {
-        if (!keepFirst) slot.index = index;  // positions grow: the last one wins
-        break;
-      }
-    }
-    ++index;
-  }
-}
-
-int ProductLookup::Find(const Field& field, const Table& table, std::string_view key) const {
-  const std::size_t hash = HashOf(key);
-  const std::size_t mask = table.slots.size() - 1;
-  for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
-    const Slot& slot = table.slots[at];
-    if (slot.index < 0) return -1;
-    if (slot.hash == hash && KeyOf(TextOf(field, slot.index), table.prefix) == key) {
-      return slot.index;
+    for (std::size_t length : nameLengths_) {
+      if (length > name.size()) break;
+      auto at = found_.find(name.substr(0, length));
+      if (at == found_.end()) continue;
+      if (length == name.size() && at->second.name < 0) at->second.name = i;
+      at->second.nameStart = i;  // positions grow: the last one wins
     }
   }
 }
 
-const ProductLookup::Field& ProductLookup::Ready(Field& field) const {
-  const int count = list_.Count();
-  if (field.covered >= 0 && !TooManyUnindexed(count - field.covered, field.covered)) return field;
-  field.covered = count;
-  field.prefixes.clear();
-  Fill(field, field.whole);
-  return field;
+const ProductLookup::Found* ProductLookup::Answers(std::string_view text, Kind kind) const {
+  auto at = found_.find(text);
+  return at != found_.end() && (at->second.kinds & kind) ? &at->second : nullptr;
 }
 
-const ProductLookup::Table& ProductLookup::PrefixTable(Field& field, std::size_t length) const {
-  for (const Table& table : field.prefixes) {
-    if (table.prefix == length) return table;
-  }
-  Table& table = field.prefixes.emplace_back();
-  table.prefix = length;
-  Fill(field, table);
-  return table;
-}
-
-int ProductLookup::FirstEqual(Field& field, std::string_view key) const {
-  Ready(field);
-  const int found = Find(field, field.whole, key);
-  if (found >= 0) return found;
-  for (int i = field.covered; i < list_.Count(); ++i) {
-    if (TextOf(field, i) == key) return i;
+int ProductLookup::FirstAppended(DishText field, std::string_view text) const {
+  for (int i = covered_; i < list_.Count(); ++i) {
+    if (list_.Items(i).Text(field) == text) return i;
   }
   return -1;
 }
@@ -102,21 +111,30 @@ int ProductLookup::IndexOfMenuId(std::string_view text) const {
 }
 
 int ProductLookup::IndexOfPid(std::string_view productId) const {
-  return FirstEqual(pids_, productId);
+  const Found* found = Answers(productId, kPid);
+  if (!found) return list_.TProductList::IndexOf(productId);
+  return found->pid >= 0 ? found->pid : FirstAppended(DishText::PID, productId);
 }
 
-int ProductLookup::IndexofCode(std::string_view code) const { return FirstEqual(codes_, code); }
+int ProductLookup::IndexofCode(std::string_view code) const {
+  const Found* found = Answers(code, kCode);
+  if (!found) return list_.IndexofCode(code);
+  return found->code >= 0 ? found->code : FirstAppended(DishText::GdsCode, code);
+}
 
 int ProductLookup::IndexofName(std::string_view name) const {
   if (name.empty()) return -1;
-  // The first dish named exactly so; indexed dishes come before appended ones.
-  const int exact = FirstEqual(names_, name);
-  if (exact >= 0) return exact;
-  // Else the last dish whose name begins with it: an appended one, else an indexed one.
-  for (int i = list_.Count() - 1; i >= names_.covered; --i) {
-    if (TextOf(names_, i).starts_with(name)) return i;
+  const Found* found = Answers(name, kName);
+  if (!found) return list_.IndexofName(name);
+  // The first dish named exactly so: covered dishes come before appended ones.
+  if (found->name >= 0) return found->name;
+  const int appended = FirstAppended(DishText::Name1, name);
+  if (appended >= 0) return appended;
+  // Else the last dish whose name begins with it: an appended one, else a covered one.
+  for (int i = list_.Count() - 1; i >= covered_; --i) {
+    if (list_.Items(i).Name1().starts_with(name)) return i;
   }
-  return Find(names_, PrefixTable(names_, name.size()), name);
+  return found->nameStart;
 }
 
 }  // namespace orvanta::catalogue

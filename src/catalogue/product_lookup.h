@@ -1,14 +1,18 @@
 #pragma once
-// Index over a dish list for loaders that look dishes up once per line: the same answers as the
-// list's own linear searches (first match by identifier or code; the name prefix rule), without
-// scanning the whole menu each time. Each index is a hash table over one text field, made on its
-// first use; dishes appended to the list later are searched one by one until there are enough of
-// them to build again. The index refers to the dishes' own texts, so it is valid only while their
-// PID, GdsCode and Name1 stay unchanged and no dish is removed.
+// Dish lookups for a loader that knows its texts in advance: the set loader looks up a few
+// hundred identifiers, codes and names in a menu of tens of thousands of dishes. One pass over the
+// list finds the answers for every announced text, with the same results as the list's own
+// linear searches (first match by identifier or code; the name prefix rule). Dishes appended to
+// the list afterwards are searched one by one; a text that was not announced is searched
+// linearly. The answers stay valid while the dishes' PID, GdsCode and Name1 stay unchanged and no
+// dish is removed.
+#include <bitset>
 #include <cstddef>
-#include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "catalogue/product.h"
@@ -17,7 +21,9 @@ namespace orvanta::catalogue {
 
 class ProductLookup {
  public:
-  explicit ProductLookup(const TProductList& list) : list_(list) {}
+  // `menuIds` will be looked up by IndexOfMenuId, `names` by IndexofName.
+  ProductLookup(const TProductList& list, std::span<const std::string_view> menuIds,
+                std::span<const std::string_view> names);
 
   // The menu's rule: a text shorter than 6 bytes is a dish code, a longer one an identifier.
   int IndexOfMenuId(std::string_view text) const;
@@ -26,38 +32,44 @@ class ProductLookup {
   int IndexofName(std::string_view name) const;
 
  private:
-  // Open addressing: a slot holds a key's hash and a list position, -1 when free.
-  struct Slot {
-    std::size_t hash;
-    int index;
+  // Where an announced text was found among the dishes the pass covered; -1: nowhere.
+  enum Kind : unsigned { kPid = 1, kCode = 2, kName = 4 };
+  struct Found {
+    unsigned kinds = 0;  // the searches announced for this text
+    int pid = -1;        // first dish with this PID
+    int code = -1;       // first dish with this GdsCode
+    int name = -1;       // first dish with this Name1
+    int nameStart = -1;  // last dish whose Name1 begins with it
   };
-  // The dishes [0, covered) by their whole text (the first dish of each), or by the first
-  // `prefix` bytes of it (the last dish of each; shorter texts are left out).
-  struct Table {
-    std::size_t prefix = std::string_view::npos;
-    std::vector<Slot> slots;
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
   };
-  struct Field {
-    explicit Field(std::string TProduct::*member) : field(member) {}
-    std::string TProduct::*field;
-    int covered = -1;  // -1 before the first use
-    Table whole;
-    std::vector<Table> prefixes;  // made as name searches need them
+  // A quick "surely not" before the table: one bit per 16-bit fingerprint of the texts.
+  class Filter {
+   public:
+    void Add(std::string_view text);
+    bool MayContain(std::string_view text) const;
+
+   private:
+    std::unique_ptr<std::bitset<65536>> bits_ = std::make_unique<std::bitset<65536>>();
+    bool empty_ = true;
   };
 
-  std::string_view TextOf(const Field& field, int index) const;
-  // Builds the field's whole-text table again when it is missing or too many dishes were
-  // appended since.
-  const Field& Ready(Field& field) const;
-  void Fill(const Field& field, Table& table) const;
-  int Find(const Field& field, const Table& table, std::string_view key) const;
-  const Table& PrefixTable(Field& field, std::size_t length) const;
-  int FirstEqual(Field& field, std::string_view key) const;
+  void Announce(std::string_view text, Kind kind);
+  void Scan();
+  // The answers for an announced text and kind, else null.
+  const Found* Answers(std::string_view text, Kind kind) const;
+  // The first dish at or after the covered ones whose text equals `text`, else -1.
+  int FirstAppended(DishText field, std::string_view text) const;
 
   const TProductList& list_;
-  mutable Field pids_{&TProduct::PID};
-  mutable Field codes_{&TProduct::GdsCode};
-  mutable Field names_{&TProduct::Name1};
+  int covered_ = 0;  // the dishes the pass looked at: [0, covered_)
+  std::unordered_map<std::string, Found, Hash, std::equal_to<>> found_;
+  Filter pids_, codes_;
+  Filter nameStarts_;       // the first two bytes of the announced names
+  bool oneByteName_ = false;  // a name of one byte was announced: its start is that byte
+  std::vector<std::size_t> nameLengths_;  // of the announced names, ascending
 };
 
 }  // namespace orvanta::catalogue

@@ -1,5 +1,7 @@
 #include "catalogue/store.h"
 
+#include <optional>
+#include <span>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -29,7 +31,7 @@ struct SetHeader {
 class SetLoader {
  public:
   SetLoader(Variant variant, TMenuList& menu, const TCategoryList* categories, TStoreList& sets)
-      : variant_(variant), menu_(menu), categories_(categories), sets_(sets), lookup_(menu) {}
+      : variant_(variant), menu_(menu), categories_(categories), sets_(sets) {}
 
   void ReadHeaders(std::string_view bytes) {
     for (std::string_view line : RecordLines(bytes)) {
@@ -44,8 +46,22 @@ class SetLoader {
     menu_.Reserve(menu_.Count() + static_cast<int>(headers_.size()));
   }
 
-  void ReadContents(std::string_view bytes) {
-    const std::vector<std::string_view> lines = text::SplitLines(bytes);
+  // Finds every dish the headers and the content lines may name in one pass over the menu.
+  void PrepareLookups(std::span<const std::string_view> contentLines) {
+    std::vector<std::string_view> ids, names;
+    for (const SetHeader& header : headers_) {
+      ids.push_back(header.id);
+      names.push_back(header.name);
+    }
+    for (std::string_view line : contentLines) {
+      if (!layout::Cut(line, content::kUnit).empty()) continue;  // no need for the dish's unit
+      const std::string_view code = layout::Cut(line, content::kDishCode);
+      if (!code.empty()) ids.push_back(code);
+    }
+    lookup_.emplace(menu_, ids, names);
+  }
+
+  void ReadContents(std::span<const std::string_view> lines) {
     std::string lastSet, lastGroup;
     bool lastKept = false;
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -81,7 +97,7 @@ class SetLoader {
       group->Telephone = unit;
       group->SQty = layout::Cut(line, content::kChoose);
       group->Memo = memo;
-      group->Address = menu_.Items(dish).PID;
+      group->Address = menu_.Items(dish).PID();
       AddRecord(std::move(group));
       lastKept = true;
     }
@@ -99,13 +115,13 @@ class SetLoader {
       TProduct& product = menu_.Items(dish);
       if (found) {
         product.IsSet = true;
-        product.Category4 = header.flag;
+        product.SetCategory4(header.flag);
         ApplyFlag(header.flag, product);
       }
-      if (!addresses_.count(product.PID)) {
+      if (!addresses_.count(std::string(product.PID()))) {
         auto marker = std::make_unique<TStore>();
         marker->Account = header.account;
-        marker->Address = product.PID;
+        marker->Address = product.PID();
         marker->Qty = "-1";
         AddRecord(std::move(marker));
       }
@@ -122,16 +138,16 @@ class SetLoader {
   std::string UnitOf(std::string_view line, std::string_view code) const {
     std::string unit(layout::Cut(line, content::kUnit));
     if (unit.empty()) {
-      const int dish = lookup_.IndexOfMenuId(code);
-      if (dish >= 0) unit = menu_.Items(dish).Units;
+      const int dish = lookup_->IndexOfMenuId(code);
+      if (dish >= 0) unit = menu_.Items(dish).Units();
     }
     if (unit.empty()) unit = gbk::kPortion;
     return unit;
   }
 
   int FindSetDish(const SetHeader& header) const {
-    const int byId = lookup_.IndexOfMenuId(header.id);
-    return byId >= 0 ? byId : lookup_.IndexofName(header.name);
+    const int byId = lookup_->IndexOfMenuId(header.id);
+    return byId >= 0 ? byId : lookup_->IndexofName(header.name);
   }
 
   bool MayCreate(const SetHeader& header) const {
@@ -152,15 +168,16 @@ class SetLoader {
   }
 
   int CreateSetDish(const SetHeader& header) {
-    TProduct& dish = menu_.Add();
-    dish.PID = dish.GdsCode = header.id;
-    dish.Name1 = header.name;
-    dish.PriceFlag = "G";
+    DishTexts texts;
+    texts[std::size_t(DishText::PID)] = texts[std::size_t(DishText::GdsCode)] = header.id;
+    texts[std::size_t(DishText::Name1)] = header.name;
+    texts[std::size_t(DishText::PriceFlag)] = "G";
+    if (variant_ == Variant::Waiterhub && categories_ && !categories_->Empty()) {
+      texts[std::size_t(DishText::Category)] = categories_->Last().ID;
+    }
+    TProduct& dish = menu_.Add(texts);
     dish.VariantPrice = true;
     dish.IsSet = true;
-    if (variant_ == Variant::Waiterhub && categories_ && !categories_->Empty()) {
-      dish.Category = categories_->Last().ID;
-    }
     return menu_.Count() - 1;
   }
 
@@ -185,7 +202,7 @@ class SetLoader {
   TMenuList& menu_;
   const TCategoryList* categories_;
   TStoreList& sets_;
-  ProductLookup lookup_;
+  std::optional<ProductLookup> lookup_;
   std::vector<SetHeader> headers_;
   std::unordered_map<std::string_view, std::vector<std::size_t>> byAccount_;
   std::unordered_set<std::string> addresses_;
@@ -198,10 +215,13 @@ void ParseSetFiles(std::optional<std::string_view> headerBytes,
                    const TCategoryList* categories, TStoreList& sets) {
   sets.Clear();
   SetLoader loader(variant, menu, categories, sets);
+  std::vector<std::string_view> contentLines;
   if (headerBytes) {
     loader.ReadHeaders(*headerBytes);
-    if (contentBytes) loader.ReadContents(*contentBytes);
+    if (contentBytes) contentLines = text::SplitLines(*contentBytes);
   }
+  loader.PrepareLookups(contentLines);
+  loader.ReadContents(contentLines);
   loader.ApplyHeaders();
 }
 

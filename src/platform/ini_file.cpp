@@ -1,7 +1,9 @@
 #include "platform/ini_file.h"
 
+#include <bit>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/ascii.h"
 #include "platform/files.h"
@@ -38,9 +40,25 @@ bool KeyOf(std::string_view line, std::string_view* key, std::string_view* value
 }  // namespace
 
 std::size_t IniFile::NoCaseHash::operator()(std::string_view name) const {
-  std::uint64_t hash = 14695981039346656037ull;  // FNV-1a over the case-folded bytes
-  for (char c : name) hash = (hash ^ static_cast<unsigned char>(AsciiLower(c))) * 1099511628211ull;
-  return static_cast<std::size_t>(hash);
+  // Eight bytes at a time. Setting bit 5 of every byte folds the ASCII capitals onto their small
+  // letters (and a few other bytes onto each other, which only costs a rare collision), so names
+  // that are equal without case hash alike. Section lookups run once per dish while loading.
+  constexpr std::uint64_t kFold = 0x2020202020202020ull;
+  constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;
+  std::uint64_t hash = name.size() * kMul;
+  while (name.size() >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, name.data(), 8);
+    hash = std::rotl((hash ^ (word | kFold)) * kMul, 29);
+    name.remove_prefix(8);
+  }
+  if (!name.empty()) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, name.data(), name.size());
+    hash = std::rotl((hash ^ (word | kFold)) * kMul, 29);
+  }
+  hash ^= hash >> 32;
+  return static_cast<std::size_t>(hash * kMul);
 }
 
 bool IniFile::NoCaseEqual::operator()(std::string_view a, std::string_view b) const {

@@ -22,7 +22,7 @@ class ProgramCatalogueTest : public ::testing::Test {
 
   static std::vector<std::string> Pids() {
     std::vector<std::string> pids;
-    for (const auto& dish : MenuList()) pids.push_back(dish->PID);
+    for (const auto& dish : MenuList()) pids.emplace_back(dish->PID());
     return pids;
   }
 

@@ -22,8 +22,10 @@ struct DishView {
 };
 
 DishView ViewOf(const TProduct& p) {
-  return {p.PID,   p.GdsCode, p.Name1,  p.Price().ToString(), p.Units,        p.Category,
-          p.QCode, p.ZuofID,  p.ZuofPrice, p.IsVarQty,        p.VariantPrice, p.MultiZuof,
+  auto text = [](std::string_view t) { return std::string(t); };
+  return {text(p.PID()),      text(p.GdsCode()), text(p.Name1()),  p.Price().ToString(),
+          text(p.Units()),    text(p.Category()), text(p.QCode()), text(p.ZuofID()),
+          text(p.ZuofPrice()), p.IsVarQty,        p.VariantPrice,  p.MultiZuof,
           p.Custom};
 }
 
@@ -97,7 +99,7 @@ TEST(DishFile, ColumnsBecomeDishFields) {
     TMenuList menu = Parse(c.line);
     ASSERT_EQ(menu.Count(), 2) << c.what;  // the dish and the free-name dish
     EXPECT_EQ(ViewOf(menu[0]), c.expected) << c.what;
-    EXPECT_EQ(menu[0].PriceFlag, "G") << c.what;
+    EXPECT_EQ(menu[0].PriceFlag(), "G") << c.what;
   }
 }
 
@@ -105,8 +107,8 @@ TEST(DishFile, BytesThatAreNotGbkAreKeptAndConvertWithReplacements) {
   const std::string name = "\x81\x20" "ab\xFF";
   TMenuList menu = Parse("00001" "01" + name);
   ASSERT_EQ(menu.Count(), 2);
-  EXPECT_EQ(menu[0].Name1, name);
-  const std::string utf8 = Utf8(menu[0].Name1);
+  EXPECT_EQ(menu[0].Name1(), name);
+  const std::string utf8 = Utf8(menu[0].Name1());
   EXPECT_NE(utf8.find("ab"), std::string::npos);
   EXPECT_NE(utf8.find("\xEF\xBF\xBD"), std::string::npos);  // U+FFFD
 }
@@ -120,11 +122,11 @@ TEST(DishFile, LinesWithoutDishesAreSkipped) {
                             + "0000401 four\n0000501 last";  // LF alone; an unended last line
   TMenuList menu = Parse(bytes);
   std::vector<std::string> pids;
-  for (const auto& dish : menu) pids.push_back(dish->PID);
+  for (const auto& dish : menu) pids.emplace_back(dish->PID());
   EXPECT_EQ(pids,
             (std::vector<std::string>{"00002", "100000000003", "00004", "00005", "199999"}));
-  EXPECT_EQ(menu[2].Name1, "four");
-  EXPECT_EQ(menu[3].Name1, "last");
+  EXPECT_EQ(menu[2].Name1(), "four");
+  EXPECT_EQ(menu[3].Name1(), "last");
 }
 
 TEST(DishFile, FreeNameDishEndsTheMenuInBothPrograms) {
@@ -137,13 +139,13 @@ TEST(DishFile, FreeNameDishEndsTheMenuInBothPrograms) {
     TMenuList menu = Parse(Lines({flagged}), c.variant);
     ASSERT_EQ(menu.Count(), 2);
     const TProduct& free = menu.Last();
-    EXPECT_EQ(free.PID, c.id);
-    EXPECT_EQ(free.GdsCode, c.id);
-    EXPECT_EQ(free.Name1, G("★"));
+    EXPECT_EQ(free.PID(), c.id);
+    EXPECT_EQ(free.GdsCode(), c.id);
+    EXPECT_EQ(free.Name1(), G("★"));
     EXPECT_TRUE(free.Custom && free.VariantPrice);
     EXPECT_FALSE(free.IsVarQty || free.MultiZuof || free.IsSet);
     EXPECT_EQ(free.Price().Units(), 0);
-    EXPECT_EQ(free.Category, "");
+    EXPECT_EQ(free.Category(), "");
     // A dish flagged 8 in the file is a free-name dish too, but the menu's one is the last.
     EXPECT_TRUE(menu[0].Custom);
     EXPECT_EQ(menu.CustCaipID, c.id);
@@ -176,7 +178,7 @@ TEST(MenuIndex, ShortTextsAreCodesLongOnesIdentifiers) {
 
 TEST(MenuIndex, NamePrefixSearch) {
   TProductList list;
-  for (const char* name : {"鸡丁饭", "鸡丁", "牛肉", "鸡丁", "鸡丁面", "牛肉汤"}) list.Add().Name1 = G(name);
+  for (const char* name : {"鸡丁饭", "鸡丁", "牛肉", "鸡丁", "鸡丁面", "牛肉汤"}) list.Add().SetName1(G(name));
   struct Case {
     const char* name;
     int expected;
@@ -195,7 +197,7 @@ TEST(MenuFolder, MissingDishFileIsCreatedEmpty) {
   CatalogueFolder folder;
   TMenuList menu(folder.Source(Variant::Waiterhub), "", "", 0);
   EXPECT_EQ(menu.Count(), 1);
-  EXPECT_EQ(menu[0].PID, "99999");
+  EXPECT_EQ(menu[0].PID(), "99999");
   EXPECT_TRUE(std::filesystem::exists(folder.Path() / "txt" / "菜品表.TXT"));
 }
 
@@ -209,16 +211,16 @@ TEST(MenuFolder, ReadsTheDishFileAnyCaseAndTheExtensionsOnce) {
 
   TMenuList menu(folder.Source(Variant::Shoplink), "", "", 45000);
   ASSERT_EQ(menu.Count(), 3);
-  EXPECT_EQ(menu[0].Name2, "Fish");
-  EXPECT_EQ(menu[0].Name3, "Fresh  from the lake");
-  EXPECT_EQ(menu[1].Name2, "Tea");
-  EXPECT_EQ(menu[1].Name3, "");
+  EXPECT_EQ(menu[0].Name2(), "Fish");
+  EXPECT_EQ(menu[0].Name3(), "Fresh  from the lake");
+  EXPECT_EQ(menu[1].Name2(), "Tea");
+  EXPECT_EQ(menu[1].Name3(), "");
   EXPECT_EQ(menu.Date, 45000);
 
   folder.Put("TXT\\菜品表.txt", Lines({WriteRow(DishRow{.code = "00003"})}));
   menu.Refresh();
   ASSERT_EQ(menu.Count(), 2);
-  EXPECT_EQ(menu[0].PID, "00003");
+  EXPECT_EQ(menu[0].PID(), "00003");
 }
 
 TEST(MenuFolder, NamedMenus) {
@@ -226,7 +228,7 @@ TEST(MenuFolder, NamedMenus) {
   folder.Put("txt\\lunch.txt", Lines({WriteRow(DishRow{.code = "00007"})}));
   TMenuList lunch(folder.Source(Variant::Waiterhub), "LUNCH", "2", 0);
   ASSERT_EQ(lunch.Count(), 2);
-  EXPECT_EQ(lunch[0].PID, "00007");
+  EXPECT_EQ(lunch[0].PID(), "00007");
   EXPECT_EQ(lunch.Canb, "2");
 
   for (const char* bad : {"dinner", "..\\lunch", "a/b"}) {

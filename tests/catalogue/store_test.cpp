@@ -146,10 +146,10 @@ TEST(SetMeals, SetDishesAreMarkedFlaggedOrCreated) {
       ASSERT_GE(at, 0) << d.pid;
       const TProduct& dish = menu[at];
       EXPECT_TRUE(dish.IsSet) << d.pid;
-      EXPECT_EQ(dish.Name1, d.name) << d.pid;
+      EXPECT_EQ(dish.Name1(), d.name) << d.pid;
       EXPECT_EQ(dish.Price().ToString(), d.price) << d.pid;
-      EXPECT_EQ(dish.Category4, d.category4) << d.pid;
-      EXPECT_EQ(dish.Category, d.category) << d.pid;
+      EXPECT_EQ(dish.Category4(), d.category4) << d.pid;
+      EXPECT_EQ(dish.Category(), d.category) << d.pid;
       EXPECT_EQ(dish.InStock, d.inStock) << d.pid;
       EXPECT_EQ(dish.Custom, d.custom) << d.pid;
     }

@@ -29,6 +29,21 @@ TEST_F(IniFileTest, WindowsProfileLookups) {
   EXPECT_FALSE(ini.ReadYes("REVUDAD", "missing"));
 }
 
+// Section names are hashed eight bytes at a time: names around that width, in either case, and
+// names that differ only in bytes the hash folds together.
+TEST_F(IniFileTest, SectionsFoundWithoutCaseAtEveryLength) {
+  IniFile ini(Write("[abc]\r\n[Dish0001]\r\n[100000000002x]\r\n[MenuOfTheDayAB]\r\n[@]\r\n[" +
+                    G("套餐A") + "]\r\n"));
+  struct Case {
+    std::string name;
+    bool found;
+  } cases[] = {{"ABC", true},          {"dish0001", true},  {"DISH0001", true},
+               {"Dish000", false},     {"Dish00011", false}, {"100000000002X", true},
+               {"menuofthedayab", true}, {"MenuOfTheDayAC", false}, {"@", true},
+               {"`", false},           {G("套餐a"), true},  {G("套餐"), false}};
+  for (const Case& c : cases) EXPECT_EQ(ini.HasSection(c.name), c.found) << c.name;
+}
+
 TEST_F(IniFileTest, MissingFileGivesDefaults) {
   IniFile ini(dir_ / "none.ini");
   EXPECT_EQ(ini.ReadString("A", "b", "z"), "z");

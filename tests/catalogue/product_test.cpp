@@ -1,0 +1,85 @@
+#include "catalogue/product.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace orvanta::catalogue {
+namespace {
+
+DishTexts Texts(std::string_view pid, std::string_view name, std::string_view unit) {
+  DishTexts texts;
+  texts[std::size_t(DishText::PID)] = pid;
+  texts[std::size_t(DishText::Name1)] = name;
+  texts[std::size_t(DishText::Units)] = unit;
+  return texts;
+}
+
+// Fills a list with dishes whose texts differ from every text the tests expect, so that a dish
+// still reading freed texts would show them.
+void FillWithOtherDishes(TProductList& list) {
+  for (int i = 0; i < 2000; ++i) list.Add(Texts("zzzzzzzzzzzz", "##########", "%%%%"));
+}
+
+TEST(Product, WritingOneTextKeepsTheOthers) {
+  TProductList list;
+  TProduct& dish = list.Add(Texts("100000000001", "Steamed fish", "portion"));
+  dish.SetName1("Braised fish with a much longer name than before");
+  dish.SetQCode("BF");
+  EXPECT_EQ(dish.PID(), "100000000001");
+  EXPECT_EQ(dish.Name1(), "Braised fish with a much longer name than before");
+  EXPECT_EQ(dish.Units(), "portion");
+  EXPECT_EQ(dish.QCode(), "BF");
+  dish.SetName1("");
+  EXPECT_EQ(dish.Name1(), "");
+  EXPECT_EQ(dish.Units(), "portion");
+
+  // A text taken from the dish itself.
+  dish.SetGdsCode(dish.PID());
+  dish.SetName1(dish.Units().substr(0, 4));
+  EXPECT_EQ(dish.GdsCode(), "100000000001");
+  EXPECT_EQ(dish.Name1(), "port");
+}
+
+TEST(Product, ReleasedDishKeepsItsTextsAfterTheList) {
+  std::unique_ptr<TProduct> released;
+  {
+    TProductList list;
+    list.Add(Texts("00001", "Tea", "pot"));
+    list.Add(Texts("00002", "Rice", "bowl"));
+    released = list.Release(1);
+    EXPECT_EQ(list.Count(), 1);
+  }
+  TProductList other;
+  FillWithOtherDishes(other);
+  EXPECT_EQ(released->PID(), "00002");
+  EXPECT_EQ(released->Name1(), "Rice");
+  EXPECT_EQ(released->Units(), "bowl");
+}
+
+TEST(Product, CopiesAreDeepAndOutliveTheirSource) {
+  auto source = std::make_unique<TProductList>();
+  TProduct& original = source->Add(Texts("00001", "Tea", "pot"));
+  original.SetPrice(text::Currency::FromWhole(12));
+  original.IsSet = true;
+  original.EditDetails().Size = "large";
+
+  TProduct single(original);
+  TProductList copy;
+  copy.Assign(*source);
+  original.SetName1("Green tea");
+  source.reset();
+  TProductList other;
+  FillWithOtherDishes(other);
+
+  for (const TProduct* dish : {&single, &copy[0]}) {
+    EXPECT_EQ(dish->Name1(), "Tea");
+    EXPECT_EQ(dish->Units(), "pot");
+    EXPECT_EQ(dish->Price(), text::Currency::FromWhole(12));
+    EXPECT_TRUE(dish->IsSet);
+    EXPECT_EQ(dish->Details().Size, "large");
+  }
+}
+
+}  // namespace
+}  // namespace orvanta::catalogue
