@@ -2,6 +2,7 @@
 // Byte columns of the fixed-column catalogue files (1-based first byte, width in bytes). Loaders
 // cut lines with these; the row readers and writers of file_rows.h use the same spans.
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -16,9 +17,10 @@ struct Span {
 };
 
 // The column trimmed of blanks (bytes up to and including the space, as text::Trim), empty past
-// the line's end. Writers pad every column, so most columns end in a run of spaces: it is skipped
-// eight bytes at a time. Loaders cut every column of every line, hence inline.
+// the line's end. Writers pad every column with spaces, so the last byte that is not a space is
+// found eight bytes at a time. Loaders cut every column of every line, hence inline.
 inline std::string_view Cut(std::string_view line, Span span) {
+  static_assert(std::endian::native == std::endian::little, "the last byte is the word's top");
   const std::size_t first = static_cast<std::size_t>(span.first - 1);
   if (span.first < 1 || span.width <= 0 || first >= line.size()) return {};
   const char* begin = line.data() + first;
@@ -27,9 +29,14 @@ inline std::string_view Cut(std::string_view line, Span span) {
   while (end - begin >= 8) {
     std::uint64_t tail;
     std::memcpy(&tail, end - 8, 8);
-    if (tail != kEightSpaces) break;
+    const std::uint64_t notSpaces = tail ^ kEightSpaces;  // zero bytes: spaces
+    if (notSpaces != 0) {
+      end -= std::countl_zero(notSpaces) / 8;
+      break;
+    }
     end -= 8;
   }
+  // Other blanks (tabs, control bytes) byte by byte.
   while (end > begin && static_cast<unsigned char>(end[-1]) <= ' ') --end;
   while (begin < end && static_cast<unsigned char>(*begin) <= ' ') ++begin;
   return std::string_view(begin, static_cast<std::size_t>(end - begin));

@@ -1,11 +1,13 @@
 #include "catalogue/menu_list.h"
 
+#include <cstring>
 #include <stdexcept>
 
 #include "catalogue/dish_extensions.h"
 #include "catalogue/file_layouts.h"
 #include "catalogue/file_names.h"
 #include "catalogue/gbk_literals.h"
+#include "catalogue/text_filter.h"
 #include "text/gbk_width.h"
 
 namespace orvanta::catalogue {
@@ -23,16 +25,44 @@ std::string_view UnitOf(std::string_view line) {
   return layout::Cut(line, first == second ? layout::Span{col::kUnit.first, 4} : col::kUnit);
 }
 
-// "001002003" -> "001,002,003" into `joined`; an incomplete last piece is dropped. Returns the
-// number of ids.
-int JoinTasteIds(std::string_view tastes, std::string& joined) {
-  joined.clear();
-  const std::size_t pieces = tastes.size() / col::kTasteIdWidth;
-  for (std::size_t i = 0; i < pieces; ++i) {
-    if (i > 0) joined += ',';
-    joined.append(tastes.substr(i * col::kTasteIdWidth, col::kTasteIdWidth));
+// The dish file's taste column "001002003" as "001,002,003"; an incomplete last piece is dropped.
+class TasteIds {
+ public:
+  explicit TasteIds(std::string_view column) {
+    count_ = static_cast<int>(column.size() / col::kTasteIdWidth);
+    char* out = joined_;
+    for (int i = 0; i < count_; ++i) {
+      if (i > 0) *out++ = ',';
+      std::memcpy(out, column.data() + i * col::kTasteIdWidth, col::kTasteIdWidth);
+      out += col::kTasteIdWidth;
+    }
+    size_ = static_cast<std::size_t>(out - joined_);
   }
-  return static_cast<int>(pieces);
+  std::string_view Joined() const { return {joined_, size_}; }
+  int Count() const { return count_; }
+
+ private:
+  static constexpr int kMostIds = col::kTastes.width / col::kTasteIdWidth;
+  char joined_[kMostIds * (col::kTasteIdWidth + 1)];
+  std::size_t size_ = 0;
+  int count_ = 0;
+};
+
+// The one-digit flag column; anything else counts as no flag.
+int FlagsOf(std::string_view line) {
+  static_assert(col::kFlags.width == 1);
+  const std::size_t at = static_cast<std::size_t>(col::kFlags.first - 1);
+  const char digit = at < line.size() ? line[at] : ' ';
+  return digit >= '0' && digit <= '9' ? digit - '0' : 0;
+}
+
+// A dish without surcharges but with several tastes gets an empty surcharge for each: n - 1
+// commas.
+std::string_view EmptySurcharges(int tasteCount) {
+  static constexpr std::string_view kCommas = ",,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,";
+  static_assert(kCommas.size() >= col::kTastes.width / col::kTasteIdWidth);
+  return tasteCount > 1 ? kCommas.substr(0, static_cast<std::size_t>(tasteCount - 1))
+                        : std::string_view();
 }
 
 // Calls `visit` with each line of the bytes as text::SplitLines gives them (LF ends a line, a CR
@@ -71,13 +101,15 @@ std::string_view FreeNameDishId(Variant variant) {
 void ParseDishFile(std::string_view fileBytes, const platform::IniFile* extensions,
                    TMenuList& menu) {
   menu.CustCaipID.clear();
-  int lineCount = 0;
-  ForEachLine(fileBytes, [&](std::string_view) { ++lineCount; });
-  menu.Reserve(menu.Count() + lineCount + 1);
-  if (extensions && !extensions->HasSections()) extensions = nullptr;
-
-  // The texts that are not columns as they stand are built here, reusing the same buffers.
-  std::string category = "09", tasteIds, surcharges;
+  // Most dishes have no extension section: a filter over the section names spares the lookup.
+  TextFilter extended(LetterCase::kIgnored);
+  if (extensions) {
+    for (const std::string& section : extensions->SectionNames()) extended.Add(section);
+  }
+  // One array for every dish (a fresh one per dish would be cleared each time); a text no dish
+  // file carries stays empty.
+  DishTexts texts;
+  texts[std::size_t(DishText::PriceFlag)] = "G";
   ForEachLine(fileBytes, [&](std::string_view line) {
     if (line.size() < static_cast<std::size_t>(col::kShortestLine)) return;
     const std::string_view code = layout::Cut(line, col::kCode);
@@ -86,17 +118,16 @@ void ParseDishFile(std::string_view fileBytes, const platform::IniFile* extensio
     if (pid.empty()) return;
 
     DishExtension extension;
-    if (extensions && extensions->HasSection(pid)) extension = ReadDishExtension(*extensions, pid);
-    category.resize(2);
-    category.append(layout::Cut(line, col::kCategory));
-    const int tasteCount = JoinTasteIds(layout::Cut(line, col::kTastes), tasteIds);
-    std::string_view surcharge = layout::Cut(line, col::kSurcharges);
-    if (surcharge.empty() && tasteCount > 1) {
-      surcharges.assign(tasteCount - 1, ',');
-      surcharge = surcharges;
+    if (extended.MayContain(pid) && extensions->HasSection(pid)) {
+      extension = ReadDishExtension(*extensions, pid);
     }
+    const std::string_view categoryCode = layout::Cut(line, col::kCategory);
+    const char category[] = {'0', '9', categoryCode.size() > 0 ? categoryCode[0] : '\0',
+                             categoryCode.size() > 1 ? categoryCode[1] : '\0'};
+    const TasteIds tastes(layout::Cut(line, col::kTastes));
+    std::string_view surcharges = layout::Cut(line, col::kSurcharges);
+    if (surcharges.empty()) surcharges = EmptySurcharges(tastes.Count());
 
-    DishTexts texts;
     texts[std::size_t(DishText::Units)] = UnitOf(line);
     texts[std::size_t(DishText::Name2)] = extension.eng;
     texts[std::size_t(DishText::Name1)] = layout::Cut(line, col::kName);
@@ -104,14 +135,13 @@ void ParseDishFile(std::string_view fileBytes, const platform::IniFile* extensio
     texts[std::size_t(DishText::PID)] = pid;
     texts[std::size_t(DishText::GdsCode)] = code;
     texts[std::size_t(DishText::QCode)] = layout::Cut(line, col::kQuickCode);
-    texts[std::size_t(DishText::PriceFlag)] = "G";
-    texts[std::size_t(DishText::ZuofID)] = tasteIds;
-    texts[std::size_t(DishText::Category)] = category;
-    texts[std::size_t(DishText::ZuofPrice)] = surcharge;
+    texts[std::size_t(DishText::ZuofID)] = tastes.Joined();
+    texts[std::size_t(DishText::Category)] = {category, 2 + categoryCode.size()};
+    texts[std::size_t(DishText::ZuofPrice)] = surcharges;
     TProduct& dish = menu.Add(texts);
 
     dish.SetPrice(text::Currency::ParseOr(layout::Cut(line, col::kPrice), {}));
-    const int flags = text::IntDef(layout::Cut(line, col::kFlags), 0);
+    const int flags = FlagsOf(line);
     dish.IsVarQty = (flags & kVariableQty) != 0;
     dish.VariantPrice = (flags & (kVariablePrice | kFreeName)) != 0;
     dish.MultiZuof = (flags & kSeveralTastes) != 0;

@@ -17,6 +17,32 @@ std::size_t TotalSize(const DishTexts& texts) {
   return total;
 }
 
+// Dish texts are mostly a few bytes long: two overlapping fixed-size moves are much cheaper than
+// a call to memcpy.
+void CopyText(char* to, std::string_view text) {
+  const char* from = text.data();
+  const std::size_t size = text.size();
+  if (size > 16) {
+    std::memcpy(to, from, size);
+  } else if (size >= 8) {
+    std::uint64_t head, tail;
+    std::memcpy(&head, from, 8);
+    std::memcpy(&tail, from + size - 8, 8);
+    std::memcpy(to, &head, 8);
+    std::memcpy(to + size - 8, &tail, 8);
+  } else if (size >= 4) {
+    std::uint32_t head, tail;
+    std::memcpy(&head, from, 4);
+    std::memcpy(&tail, from + size - 4, 4);
+    std::memcpy(to, &head, 4);
+    std::memcpy(to + size - 4, &tail, 4);
+  } else if (size > 0) {
+    to[0] = from[0];
+    to[size / 2] = from[size / 2];
+    to[size - 1] = from[size - 1];
+  }
+}
+
 }  // namespace
 
 void TProduct::Assign(const TProduct& source) {
@@ -67,9 +93,8 @@ void TProduct::SetTexts(const DishTexts& texts) {
 void TProduct::PlaceTexts(const DishTexts& texts, char* block, bool owned) {
   std::uint32_t end = 0;
   for (std::size_t i = 0; i < kDishTextCount; ++i) {
-    const std::string_view text = texts[i];
-    if (!text.empty()) std::memcpy(block + end, text.data(), text.size());
-    end += static_cast<std::uint32_t>(text.size());
+    CopyText(block + end, texts[i]);
+    end += static_cast<std::uint32_t>(texts[i].size());
     ends_[i] = end;
   }
   texts_ = block;

@@ -49,7 +49,7 @@ enum class DishText : std::uint8_t {
   Category,   // "09" + the category code
   ZuofPrice,  // taste surcharges, as the dish file carries them
 };
-inline constexpr std::size_t kDishTextCount = 12;
+inline constexpr std::size_t kDishTextCount = std::size_t(DishText::ZuofPrice) + 1;
 using DishTexts = std::array<std::string_view, kDishTextCount>;
 
 // A dish keeps its texts back to back in one block: either its own, or a share of its list's

@@ -1,44 +1,8 @@
 #include "catalogue/product_lookup.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <cstring>
 
 namespace orvanta::catalogue {
-namespace {
-
-std::uint64_t Load(const char* bytes, std::size_t size) {
-  std::uint64_t word = 0;
-  std::memcpy(&word, bytes, size);
-  return word;
-}
-
-// 16 bits from the length and up to eight of the bytes: enough to rule most texts out. Fixed-size
-// loads only, as this runs for every dish.
-std::size_t Fingerprint(std::string_view text) {
-  const char* bytes = text.data();
-  const std::size_t size = text.size();
-  std::uint64_t word = 0;
-  if (size >= 8) {
-    word = Load(bytes, 8);
-  } else if (size >= 4) {
-    word = Load(bytes, 4) | Load(bytes + size - 4, 4) << 32;
-  } else if (size > 0) {
-    word = Load(bytes, 1) | Load(bytes + size / 2, 1) << 8 | Load(bytes + size - 1, 1) << 16;
-  }
-  return static_cast<std::size_t>(((word ^ size) * 0x9E3779B97F4A7C15ull) >> 48);
-}
-
-}  // namespace
-
-void ProductLookup::Filter::Add(std::string_view text) {
-  bits_->set(Fingerprint(text));
-  empty_ = false;
-}
-
-bool ProductLookup::Filter::MayContain(std::string_view text) const {
-  return !empty_ && bits_->test(Fingerprint(text));
-}
 
 ProductLookup::ProductLookup(const TProductList& list, std::span<const std::string_view> menuIds,
                              std::span<const std::string_view> names)

@@ -6,7 +6,6 @@
 // the list afterwards are searched one by one; a text that was not announced is searched
 // linearly. The answers stay valid while the dishes' PID, GdsCode and Name1 stay unchanged and no
 // dish is removed.
-#include <bitset>
 #include <cstddef>
 #include <memory>
 #include <span>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "catalogue/product.h"
+#include "catalogue/text_filter.h"
 
 namespace orvanta::catalogue {
 
@@ -45,17 +45,6 @@ class ProductLookup {
     using is_transparent = void;
     std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
   };
-  // A quick "surely not" before the table: one bit per 16-bit fingerprint of the texts.
-  class Filter {
-   public:
-    void Add(std::string_view text);
-    bool MayContain(std::string_view text) const;
-
-   private:
-    std::unique_ptr<std::bitset<65536>> bits_ = std::make_unique<std::bitset<65536>>();
-    bool empty_ = true;
-  };
-
   void Announce(std::string_view text, Kind kind);
   void Scan();
   // The answers for an announced text and kind, else null.
@@ -66,8 +55,8 @@ class ProductLookup {
   const TProductList& list_;
   int covered_ = 0;  // the dishes the pass looked at: [0, covered_)
   std::unordered_map<std::string, Found, Hash, std::equal_to<>> found_;
-  Filter pids_, codes_;
-  Filter nameStarts_;       // the first two bytes of the announced names
+  TextFilter pids_, codes_;
+  TextFilter nameStarts_;       // the first two bytes of the announced names
   bool oneByteName_ = false;  // a name of one byte was announced: its start is that byte
   std::vector<std::size_t> nameLengths_;  // of the announced names, ascending
 };
