@@ -71,7 +71,7 @@ void ReadSplitAndAllocateRecords(benchmark::State& state) {
       const std::optional<std::string> bytes = ReadCatalogueFile(g_folder, name);
       for (std::string_view line : orvanta::text::SplitLines(*bytes)) {
         DishTexts texts;
-        texts[0] = line.substr(0, 60);
+        texts[DishText::Name1] = line.substr(0, 60);
         records.Add(texts);
       }
     }

@@ -83,9 +83,9 @@ void ForEachLine(std::string_view bytes, Visit visit) {
 void AddFreeNameDish(TMenuList& menu) {
   const std::string_view id = FreeNameDishId(menu.GetVariant());
   DishTexts texts;
-  texts[std::size_t(DishText::PID)] = texts[std::size_t(DishText::GdsCode)] = id;
-  texts[std::size_t(DishText::Name1)] = gbk::kStar;
-  texts[std::size_t(DishText::PriceFlag)] = "G";
+  texts[DishText::PID] = texts[DishText::GdsCode] = id;
+  texts[DishText::Name1] = gbk::kStar;
+  texts[DishText::PriceFlag] = "G";
   TProduct& dish = menu.Add(texts);
   dish.VariantPrice = true;
   dish.Custom = true;
@@ -109,7 +109,7 @@ void ParseDishFile(std::string_view fileBytes, const platform::IniFile* extensio
   // One array for every dish (a fresh one per dish would be cleared each time); a text no dish
   // file carries stays empty.
   DishTexts texts;
-  texts[std::size_t(DishText::PriceFlag)] = "G";
+  texts[DishText::PriceFlag] = "G";
   ForEachLine(fileBytes, [&](std::string_view line) {
     if (line.size() < static_cast<std::size_t>(col::kShortestLine)) return;
     const std::string_view code = layout::Cut(line, col::kCode);
@@ -128,16 +128,16 @@ void ParseDishFile(std::string_view fileBytes, const platform::IniFile* extensio
     std::string_view surcharges = layout::Cut(line, col::kSurcharges);
     if (surcharges.empty()) surcharges = EmptySurcharges(tastes.Count());
 
-    texts[std::size_t(DishText::Units)] = UnitOf(line);
-    texts[std::size_t(DishText::Name2)] = extension.eng;
-    texts[std::size_t(DishText::Name1)] = layout::Cut(line, col::kName);
-    texts[std::size_t(DishText::Name3)] = extension.memo;
-    texts[std::size_t(DishText::PID)] = pid;
-    texts[std::size_t(DishText::GdsCode)] = code;
-    texts[std::size_t(DishText::QCode)] = layout::Cut(line, col::kQuickCode);
-    texts[std::size_t(DishText::ZuofID)] = tastes.Joined();
-    texts[std::size_t(DishText::Category)] = {category, 2 + categoryCode.size()};
-    texts[std::size_t(DishText::ZuofPrice)] = surcharges;
+    texts[DishText::Units] = UnitOf(line);
+    texts[DishText::Name2] = extension.eng;
+    texts[DishText::Name1] = layout::Cut(line, col::kName);
+    texts[DishText::Name3] = extension.memo;
+    texts[DishText::PID] = pid;
+    texts[DishText::GdsCode] = code;
+    texts[DishText::QCode] = layout::Cut(line, col::kQuickCode);
+    texts[DishText::ZuofID] = tastes.Joined();
+    texts[DishText::Category] = {category, 2 + categoryCode.size()};
+    texts[DishText::ZuofPrice] = surcharges;
     TProduct& dish = menu.Add(texts);
 
     dish.SetPrice(text::Currency::ParseOr(layout::Cut(line, col::kPrice), {}));

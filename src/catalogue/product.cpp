@@ -9,7 +9,7 @@ namespace {
 
 std::size_t TotalSize(const DishTexts& texts) {
   std::size_t total = 0;
-  for (std::string_view text : texts) total += text.size();
+  for (std::string_view text : texts.values) total += text.size();
   // The ends are kept in 32 bits.
   if (total > std::numeric_limits<std::uint32_t>::max()) {
     throw std::length_error("dish texts over 4 GiB");
@@ -68,13 +68,13 @@ void TProduct::AssignAllButTexts(const TProduct& source) {
 
 DishTexts TProduct::Texts() const {
   DishTexts texts;
-  for (std::size_t i = 0; i < kDishTextCount; ++i) texts[i] = Text(static_cast<DishText>(i));
+  for (std::size_t i = 0; i < kDishTextCount; ++i) texts.values[i] = Text(static_cast<DishText>(i));
   return texts;
 }
 
 void TProduct::SetText(DishText field, std::string_view value) {
   DishTexts texts = Texts();
-  texts[static_cast<std::size_t>(field)] = value;
+  texts[field] = value;
   SetTexts(texts);
 }
 
@@ -93,8 +93,8 @@ void TProduct::SetTexts(const DishTexts& texts) {
 void TProduct::PlaceTexts(const DishTexts& texts, char* block, bool owned) {
   std::uint32_t end = 0;
   for (std::size_t i = 0; i < kDishTextCount; ++i) {
-    CopyText(block + end, texts[i]);
-    end += static_cast<std::uint32_t>(texts[i].size());
+    CopyText(block + end, texts.values[i]);
+    end += static_cast<std::uint32_t>(texts.values[i].size());
     ends_[i] = end;
   }
   texts_ = block;

@@ -50,7 +50,14 @@ enum class DishText : std::uint8_t {
   ZuofPrice,  // taste surcharges, as the dish file carries them
 };
 inline constexpr std::size_t kDishTextCount = std::size_t(DishText::ZuofPrice) + 1;
-using DishTexts = std::array<std::string_view, kDishTextCount>;
+
+// The texts of one dish, by field; unset ones are empty.
+struct DishTexts {
+  std::string_view& operator[](DishText field) { return values[std::size_t(field)]; }
+  std::string_view operator[](DishText field) const { return values[std::size_t(field)]; }
+
+  std::array<std::string_view, kDishTextCount> values;
+};
 
 // A dish keeps its texts back to back in one block: either its own, or a share of its list's
 // text store when the list loaded it (see TProductList::Add(const DishTexts&)). Writing a text

@@ -43,7 +43,9 @@ class ProductLookup {
   };
   struct Hash {
     using is_transparent = void;
-    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+    std::size_t operator()(std::string_view text) const {
+      return std::hash<std::string_view>()(text);
+    }
   };
   void Announce(std::string_view text, Kind kind);
   void Scan();

@@ -78,7 +78,9 @@ class SetLoader {
       // a dropped group are dropped with it.
       if (lastKept && account == lastSet && memo == lastGroup) {
         TStore& group = sets_.Last();
-        if (group.MailBox.empty()) AppendAlternative(group.MailBox, group.Code, group.Qty, group.Telephone);
+        if (group.MailBox.empty()) {
+          AppendAlternative(group.MailBox, group.Code, group.Qty, group.Telephone);
+        }
         AppendAlternative(group.MailBox, code, qty, unit);
         if (!group.SQty.empty()) group.Qty = group.SQty;
         continue;
@@ -169,11 +171,11 @@ class SetLoader {
 
   int CreateSetDish(const SetHeader& header) {
     DishTexts texts;
-    texts[std::size_t(DishText::PID)] = texts[std::size_t(DishText::GdsCode)] = header.id;
-    texts[std::size_t(DishText::Name1)] = header.name;
-    texts[std::size_t(DishText::PriceFlag)] = "G";
+    texts[DishText::PID] = texts[DishText::GdsCode] = header.id;
+    texts[DishText::Name1] = header.name;
+    texts[DishText::PriceFlag] = "G";
     if (variant_ == Variant::Waiterhub && categories_ && !categories_->Empty()) {
-      texts[std::size_t(DishText::Category)] = categories_->Last().ID;
+      texts[DishText::Category] = categories_->Last().ID;
     }
     TProduct& dish = menu_.Add(texts);
     dish.VariantPrice = true;

@@ -9,9 +9,9 @@ namespace {
 
 DishTexts Texts(std::string_view pid, std::string_view name, std::string_view unit) {
   DishTexts texts;
-  texts[std::size_t(DishText::PID)] = pid;
-  texts[std::size_t(DishText::Name1)] = name;
-  texts[std::size_t(DishText::Units)] = unit;
+  texts[DishText::PID] = pid;
+  texts[DishText::Name1] = name;
+  texts[DishText::Units] = unit;
   return texts;
 }
 
