@@ -17,25 +17,27 @@ std::size_t TotalSize(const DishTexts& texts) {
   return total;
 }
 
-// Dish texts are mostly a few bytes long: two overlapping fixed-size moves are much cheaper than
-// a call to memcpy.
+// `size` bytes, sizeof(Word) <= size <= 2 * sizeof(Word), as two overlapping words.
+template <typename Word>
+void CopyHeadAndTail(char* to, const char* from, std::size_t size) {
+  Word head, tail;
+  std::memcpy(&head, from, sizeof(Word));
+  std::memcpy(&tail, from + size - sizeof(Word), sizeof(Word));
+  std::memcpy(to, &head, sizeof(Word));
+  std::memcpy(to + size - sizeof(Word), &tail, sizeof(Word));
+}
+
+// Dish texts are mostly a few bytes long: fixed-size moves are much cheaper than a call to
+// memcpy.
 void CopyText(char* to, std::string_view text) {
   const char* from = text.data();
   const std::size_t size = text.size();
   if (size > 16) {
     std::memcpy(to, from, size);
   } else if (size >= 8) {
-    std::uint64_t head, tail;
-    std::memcpy(&head, from, 8);
-    std::memcpy(&tail, from + size - 8, 8);
-    std::memcpy(to, &head, 8);
-    std::memcpy(to + size - 8, &tail, 8);
+    CopyHeadAndTail<std::uint64_t>(to, from, size);
   } else if (size >= 4) {
-    std::uint32_t head, tail;
-    std::memcpy(&head, from, 4);
-    std::memcpy(&tail, from + size - 4, 4);
-    std::memcpy(to, &head, 4);
-    std::memcpy(to + size - 4, &tail, 4);
+    CopyHeadAndTail<std::uint32_t>(to, from, size);
   } else if (size > 0) {
     to[0] = from[0];
     to[size / 2] = from[size / 2];

@@ -41,6 +41,29 @@ TEST(Product, WritingOneTextKeepsTheOthers) {
   EXPECT_EQ(dish.Name1(), "port");
 }
 
+// Texts are copied by size class (1-3, 4-7, 8-16, longer bytes): every length, next to each other.
+TEST(Product, TextsOfEveryLengthStayWhole) {
+  TProductList list;
+  std::string letters;
+  for (int length = 0; length <= 40; ++length) {
+    const std::string a(letters), b = letters + "#";
+    DishTexts texts;
+    texts[DishText::Units] = a;
+    texts[DishText::Name1] = b;
+    texts[DishText::PID] = a;
+    const TProduct& loaded = list.Add(texts);
+    TProduct written;
+    written.SetName1(b);
+    written.SetUnits(a);
+    for (const TProduct* dish : {&loaded, static_cast<const TProduct*>(&written)}) {
+      EXPECT_EQ(dish->Units(), a);
+      EXPECT_EQ(dish->Name1(), b);
+    }
+    EXPECT_EQ(loaded.PID(), a);
+    letters += static_cast<char>('a' + length % 26);
+  }
+}
+
 TEST(Product, ReleasedDishKeepsItsTextsAfterTheList) {
   std::unique_ptr<TProduct> released;
   {
