@@ -4,12 +4,33 @@
 // dishes costs a few allocations instead of one per text.
 #include <cstddef>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace orvanta::catalogue {
 
 class TextArena {
  public:
+  TextArena() = default;
+  TextArena(const TextArena&) = delete;
+  TextArena& operator=(const TextArena&) = delete;
+  // The chunks move; the source is left empty, not pointing into them.
+  TextArena(TextArena&& other) noexcept
+      : chunks_(std::move(other.chunks_)),
+        next_(std::exchange(other.next_, nullptr)),
+        left_(std::exchange(other.left_, 0)) {
+    other.chunks_.clear();
+  }
+  TextArena& operator=(TextArena&& other) noexcept {
+    if (this != &other) {
+      chunks_ = std::move(other.chunks_);
+      other.chunks_.clear();
+      next_ = std::exchange(other.next_, nullptr);
+      left_ = std::exchange(other.left_, 0);
+    }
+    return *this;
+  }
+
   // Room for `size` bytes that stays where it is until Clear() or destruction.
   char* Allocate(std::size_t size) {
     if (size > left_) NewChunk(size);

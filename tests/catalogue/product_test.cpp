@@ -80,6 +80,21 @@ TEST(Product, ReleasedDishKeepsItsTextsAfterTheList) {
   EXPECT_EQ(released->Units(), "bowl");
 }
 
+// A list that was moved from starts again with a store of its own: its new dishes outlive the
+// list it was moved to.
+TEST(Product, MovedFromListsStartAStoreOfTheirOwn) {
+  TProductList first;
+  first.Add(Texts("00001", "Tea", "pot"));
+  auto second = std::make_unique<TProductList>(std::move(first));
+  first.Add(Texts("00002", "Rice", "bowl"));
+  EXPECT_EQ((*second)[0].Name1(), "Tea");
+  second.reset();
+  TProductList other;
+  FillWithOtherDishes(other);
+  EXPECT_EQ(first[0].Name1(), "Rice");
+  EXPECT_EQ(first[0].Units(), "bowl");
+}
+
 TEST(Product, CopiesAreDeepAndOutliveTheirSource) {
   auto source = std::make_unique<TProductList>();
   TProduct& original = source->Add(Texts("00001", "Tea", "pot"));
