@@ -30,6 +30,7 @@ void ProductLookup::Announce(std::string_view text, Kind kind) {
 
 void ProductLookup::Scan() {
   covered_ = list_.Count();
+  if (found_.empty()) return;
   for (int i = 0; i < covered_; ++i) {
     const TProduct& dish = list_.Items(i);
     const std::string_view pid = dish.PID();
