@@ -20,12 +20,7 @@ std::filesystem::path CatalogueSource::Resolve(std::string_view name) const {
 std::optional<std::string> ReadCatalogueFile(const std::filesystem::path& folder,
                                              std::string_view name) {
   if (folder.empty()) return std::nullopt;
-  std::filesystem::path path = platform::ResolveName(folder, name);
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
-  const std::uintmax_t size = std::filesystem::file_size(path, ec);
-  if (ec || size > kMaxFileBytes) return std::nullopt;
-  return platform::ReadFile(path);
+  return platform::ReadFile(platform::ResolveName(folder, name), kMaxFileBytes);
 }
 
 void WriteCatalogueFile(const std::filesystem::path& folder, std::string_view name,

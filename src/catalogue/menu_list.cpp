@@ -9,6 +9,7 @@
 #include "catalogue/gbk_literals.h"
 #include "catalogue/text_filter.h"
 #include "text/gbk_width.h"
+#include "text/lines.h"
 
 namespace orvanta::catalogue {
 namespace {
@@ -65,21 +66,6 @@ std::string_view EmptySurcharges(int tasteCount) {
                         : std::string_view();
 }
 
-// Calls `visit` with each line of the bytes as text::SplitLines gives them (LF ends a line, a CR
-// before it is dropped, no empty line after a final LF), without building the list: a dish file
-// has tens of thousands of lines.
-template <typename Visit>
-void ForEachLine(std::string_view bytes, Visit visit) {
-  while (!bytes.empty()) {
-    const std::size_t nl = bytes.find('\n');
-    std::string_view line = bytes.substr(0, nl);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    visit(line);
-    if (nl == std::string_view::npos) break;
-    bytes.remove_prefix(nl + 1);
-  }
-}
-
 void AddFreeNameDish(TMenuList& menu) {
   const std::string_view id = FreeNameDishId(menu.GetVariant());
   DishTexts texts;
@@ -110,7 +96,7 @@ void ParseDishFile(std::string_view fileBytes, const platform::IniFile* extensio
   // file carries stays empty.
   DishTexts texts;
   texts[DishText::PriceFlag] = "G";
-  ForEachLine(fileBytes, [&](std::string_view line) {
+  text::ForEachLine(fileBytes, [&](std::string_view line) {
     if (line.size() < static_cast<std::size_t>(col::kShortestLine)) return;
     const std::string_view code = layout::Cut(line, col::kCode);
     const std::string_view longId = layout::Cut(line, col::kLongId);
@@ -189,7 +175,7 @@ void TMenuList::Refresh() {
 }
 
 int TMenuList::IndexOf(std::string_view productId) const {
-  return productId.size() < 6 ? IndexofCode(productId) : TProductList::IndexOf(productId);
+  return IsDishCode(productId) ? IndexofCode(productId) : TProductList::IndexOf(productId);
 }
 
 }  // namespace orvanta::catalogue

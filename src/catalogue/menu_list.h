@@ -23,7 +23,7 @@ class TMenuList : public TProductList {
   // Frees every dish and loads again.
   void Refresh();
 
-  // A text shorter than 6 bytes is looked up as a dish code, a longer one as an identifier.
+  // A dish code (IsDishCode) is looked up by GdsCode, anything else by PID.
   using TProductList::IndexOf;
   int IndexOf(std::string_view productId) const override;
 

@@ -148,6 +148,10 @@ class TProduct {
   bool ownsTexts_ = false;
 };
 
+// How a menu reads a dish text it is asked for: shorter than 6 bytes, a dish code (GdsCode);
+// otherwise an identifier (PID).
+inline bool IsDishCode(std::string_view menuId) { return menuId.size() < 6; }
+
 class TProductList : public TObjectList<TProduct> {
  public:
   using TObjectList<TProduct>::Add;

@@ -7,7 +7,7 @@ namespace orvanta::catalogue {
 ProductLookup::ProductLookup(const TProductList& list, std::span<const std::string_view> menuIds,
                              std::span<const std::string_view> names)
     : list_(list) {
-  for (std::string_view id : menuIds) Announce(id, id.size() < 6 ? kCode : kPid);
+  for (std::string_view id : menuIds) Announce(id, IsDishCode(id) ? kCode : kPid);
   for (std::string_view name : names) {
     if (name.empty()) continue;  // never found
     Announce(name, kName);
@@ -72,7 +72,7 @@ int ProductLookup::FirstAppended(DishText field, std::string_view text) const {
 }
 
 int ProductLookup::IndexOfMenuId(std::string_view text) const {
-  return text.size() < 6 ? IndexofCode(text) : IndexOfPid(text);
+  return IsDishCode(text) ? IndexofCode(text) : IndexOfPid(text);
 }
 
 int ProductLookup::IndexOfPid(std::string_view productId) const {

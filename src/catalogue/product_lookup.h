@@ -25,7 +25,7 @@ class ProductLookup {
   ProductLookup(const TProductList& list, std::span<const std::string_view> menuIds,
                 std::span<const std::string_view> names);
 
-  // The menu's rule: a text shorter than 6 bytes is a dish code, a longer one an identifier.
+  // The menu's rule (IsDishCode): a dish code by GdsCode, anything else by PID.
   int IndexOfMenuId(std::string_view text) const;
   int IndexOfPid(std::string_view productId) const;
   int IndexofCode(std::string_view code) const;

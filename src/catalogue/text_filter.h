@@ -25,7 +25,6 @@ class TextFilter {
   bool MayContain(std::string_view text) const {
     return !empty_ && bits_->test(Fingerprint(text));
   }
-  bool Empty() const { return empty_; }
 
  private:
   static std::uint64_t Load(const char* bytes, std::size_t size) {

@@ -6,10 +6,13 @@
 
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 
 namespace orvanta::platform {
 namespace {
+
+constexpr std::size_t kNoLimit = std::numeric_limits<std::size_t>::max();
 
 [[noreturn]] void Fail(const char* what, const std::filesystem::path& path) {
   throw std::runtime_error(std::string(what) + " " + path.string() + ": " + std::strerror(errno));
@@ -38,12 +41,18 @@ void EnsureParent(const std::filesystem::path& path) {
 
 }  // namespace
 
-std::optional<std::string> ReadFile(const std::filesystem::path& path) {
+std::optional<std::string> ReadFile(const std::filesystem::path& path, std::size_t maxBytes) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   struct stat info {};
+  const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  const bool capped = maxBytes != kNoLimit;
+  if (capped && (!regular || static_cast<std::uintmax_t>(info.st_size) > maxBytes)) {
+    ::close(fd);
+    return std::nullopt;
+  }
   std::string bytes;
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) bytes.reserve(static_cast<std::size_t>(info.st_size));
+  if (regular) bytes.reserve(static_cast<std::size_t>(info.st_size));
   char chunk[65536];
   for (;;) {
     ssize_t n = ::read(fd, chunk, sizeof chunk);
@@ -54,9 +63,17 @@ std::optional<std::string> ReadFile(const std::filesystem::path& path) {
       return std::nullopt;
     }
     bytes.append(chunk, static_cast<std::size_t>(n));
+    if (bytes.size() > maxBytes) {
+      ::close(fd);
+      return std::nullopt;
+    }
   }
   ::close(fd);
   return bytes;
+}
+
+std::optional<std::string> ReadFile(const std::filesystem::path& path) {
+  return ReadFile(path, kNoLimit);
 }
 
 std::string ReadFileOrThrow(const std::filesystem::path& path) {

@@ -1,6 +1,7 @@
 #pragma once
 // Whole-file reads and writes. Writes that replace a file go through a temporary file and a
 // rename, so a process that dies mid-write leaves either the old or the new file.
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -10,6 +11,9 @@ namespace orvanta::platform {
 
 // The file's bytes; nullopt when it does not exist or cannot be read.
 std::optional<std::string> ReadFile(const std::filesystem::path& path);
+// The same for a regular file of at most `maxBytes` bytes: nullopt for anything else, also when
+// the file grows past the limit while it is read.
+std::optional<std::string> ReadFile(const std::filesystem::path& path, std::size_t maxBytes);
 // The file's bytes; throws std::runtime_error naming the file when it cannot be read.
 std::string ReadFileOrThrow(const std::filesystem::path& path);
 

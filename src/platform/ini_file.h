@@ -26,7 +26,6 @@ class IniFile {
   bool ReadYes(std::string_view section, std::string_view key) const;
   bool HasKey(std::string_view section, std::string_view key) const;
   bool HasSection(std::string_view section) const;
-  bool HasSections() const { return !firstSection_.empty(); }
   std::vector<std::string> SectionNames() const;
   std::vector<std::string> KeyNames(std::string_view section) const;
 

@@ -7,7 +7,21 @@
 
 namespace orvanta::text {
 
-// The lines of a text without their line ends. A final line end yields no extra empty line.
+// Calls `visit` with each line of the text, without its line end (LF, or CR LF). A final line
+// end yields no extra empty line. No list is built: a dish file has tens of thousands of lines.
+template <typename Visit>
+void ForEachLine(std::string_view text, Visit visit) {
+  while (!text.empty()) {
+    const std::size_t nl = text.find('\n');
+    std::string_view line = text.substr(0, nl);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    visit(line);
+    if (nl == std::string_view::npos) break;
+    text.remove_prefix(nl + 1);
+  }
+}
+
+// The lines of a text as ForEachLine gives them.
 std::vector<std::string_view> SplitLines(std::string_view text);
 std::vector<std::string> SplitLinesCopy(std::string_view text);
 

@@ -31,9 +31,9 @@ using namespace std::chrono_literals;
 struct GatewayOptions {
   // REVUDAD keys written into the copy's radaru.ini (PORT and DISCOVERYPORT are set by the
   // fixture unless given here).
-  std::map<std::string, std::string> settings;
+  std::map<std::string, std::string> settings{};
   // Runs on the program folder before the gateway starts: canned answers, registry rows, ...
-  std::function<void(const std::filesystem::path& home)> prepare;
+  std::function<void(const std::filesystem::path& home)> prepare{};
 };
 
 // A device answer, parsed. The fields of interest are in Data().

@@ -20,6 +20,7 @@
 #include "waiterhub/commands/session_commands.h"
 #include "waiterhub/commands/table_commands.h"
 #include "waiterhub/protocol/pda_client.h"
+#include "waiterhub/protocol/answer_document.h"
 #include "waiterhub/registry/mobile_mgr.h"
 #include "waiterhub/registry/registry_test_support.h"
 
@@ -101,13 +102,7 @@ class CommandTest : public ::testing::Test {
     client_->ReturnXml();
   }
 
-  pugi::xml_node Answer() {
-    std::string text = client_->AnswerText();
-    if (!text::EqualsNoCase(client_->sXmlEncoding, "UTF-8")) text = text::GbkToUtf8(text);
-    pugi::xml_parse_result ok = answer_.load_string(text.c_str());
-    EXPECT_TRUE(ok) << text;
-    return answer_.child("orvanta");
-  }
+  pugi::xml_node Answer() { return orvanta::testing::ParseAnswer(*client_, answer_); }
 
   // The answer's fields, UTF-8, one per child of data: name, [attributes], =text; "; " between.
   std::string Outline() {

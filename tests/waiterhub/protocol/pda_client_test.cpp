@@ -12,6 +12,7 @@
 #include "waiterhub/protocol/base64.h"
 #include "waiterhub/protocol/check_command.h"
 #include "waiterhub/protocol/command_context.h"
+#include "waiterhub/protocol/answer_document.h"
 #include "waiterhub/registry/mobile_mgr.h"
 
 namespace orvanta::waiterhub {
@@ -57,13 +58,7 @@ class PdaClientTest : public ::testing::Test {
   }
 
   // The answer text parsed (GBK answers are converted for the parser).
-  pugi::xml_node Answer() {
-    std::string text = client_->AnswerText();
-    if (!text::EqualsNoCase(client_->sXmlEncoding, "UTF-8")) text = text::GbkToUtf8(text);
-    pugi::xml_parse_result ok = answer_.load_string(text.c_str());
-    EXPECT_TRUE(ok) << text;
-    return answer_.child("orvanta");
-  }
+  pugi::xml_node Answer() { return orvanta::testing::ParseAnswer(*client_, answer_); }
 
   // The error answer's describe text (GBK), empty when the answer is no error answer.
   std::string ErrorDescribe() {
