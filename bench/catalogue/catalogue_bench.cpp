@@ -8,8 +8,8 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <malloc.h>
-#include <unistd.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <map>
@@ -169,11 +169,14 @@ int main(int argc, char** argv) {
   }
 
   benchmark::RegisterBenchmark("ReadAndSplit", ReadAndSplit)
-      ->Unit(benchmark::kMillisecond)->Repetitions(10);
+      ->Unit(benchmark::kMillisecond)
+      ->Repetitions(10);
   benchmark::RegisterBenchmark("ReadAndSplitIntoStrings", ReadAndSplitIntoStrings)
-      ->Unit(benchmark::kMillisecond)->Repetitions(10);
+      ->Unit(benchmark::kMillisecond)
+      ->Repetitions(10);
   benchmark::RegisterBenchmark("ReadSplitAndAllocateRecords", ReadSplitAndAllocateRecords)
-      ->Unit(benchmark::kMillisecond)->Repetitions(10);
+      ->Unit(benchmark::kMillisecond)
+      ->Repetitions(10);
   benchmark::RegisterBenchmark("Load", Load)->Unit(benchmark::kMillisecond)->Repetitions(10);
   benchmark::RegisterBenchmark("ParseDishes", ParseDishes)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("ParseSets", ParseSets)->Unit(benchmark::kMillisecond);
@@ -182,9 +185,10 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 
-  std::printf("\ncatalogue: %d dishes (incl. set dishes and the free-name dish), %d set records, "
-              "%d tables, %zu files, %.2f MB\n",
-              dishes, sets, size.tables, g_files.size(), fileBytes / 1e6);
+  std::printf(
+      "\ncatalogue: %d dishes (incl. set dishes and the free-name dish), %d set records, "
+      "%d tables, %zu files, %.2f MB\n",
+      dishes, sets, size.tables, g_files.size(), fileBytes / 1e6);
   auto& medians = reporter.medians;
   const auto ratio = [&](const char* floor, const char* what, const char* target) {
     if (medians.count("Load") && medians.count(floor)) {

@@ -27,7 +27,7 @@ std::string SetId(int i) {
 const std::array<const char*, 12> kStyles = {"宫保", "鱼香", "红烧", "清蒸", "干煸", "糖醋",
                                              "麻辣", "香煎", "白灼", "酸菜", "椒盐", "蒜蓉"};
 const std::array<const char*, 12> kFoods = {"鸡丁", "肉丝", "鲈鱼", "豆腐", "排骨", "大虾",
-                                            "牛肉", "茄子", "青菜", "羊排", "鸭", "鱿鱼"};
+                                            "牛肉", "茄子", "青菜", "羊排", "鸭",   "鱿鱼"};
 
 std::string DishName(int i) {
   return G(kStyles[i % kStyles.size()]) + G(kFoods[(i / kStyles.size()) % kFoods.size()]) +
@@ -68,7 +68,8 @@ void WriteDishes(const std::filesystem::path& folder, const SampleSize& size) {
 
 void WriteTastes(const std::filesystem::path& folder, const SampleSize& size) {
   std::vector<TasteGroupRow> groups;
-  for (int g = 0; g < size.tasteGroups; ++g) groups.push_back({Digits(g + 1, 2), G("口味") + std::to_string(g)});
+  for (int g = 0; g < size.tasteGroups; ++g)
+    groups.push_back({Digits(g + 1, 2), G("口味") + std::to_string(g)});
   WriteRowFile<TasteGroupRow>(folder, groups);
   std::vector<TasteRow> tastes;
   for (int t = 0; t < size.tastes; ++t) {
@@ -86,7 +87,8 @@ void WriteSets(const std::filesystem::path& folder, const SampleSize& size) {
   for (int s = 0; s < size.sets; ++s) {
     const std::string id = SetId(s);
     // Half of the set dishes are in the dish file, the others are created by loading.
-    const std::string name = s < size.sets / 2 ? G("套餐") + std::to_string(s) : G("新套餐") + std::to_string(s);
+    const std::string name =
+        s < size.sets / 2 ? G("套餐") + std::to_string(s) : G("新套餐") + std::to_string(s);
     headers.push_back({id, name, s % 3 == 0 ? "S" : s % 3 == 1 ? "X" : ""});
     // Three groups: one fixed dish, a choice of two out of three, and one fixed dish.
     const int base = (s * 37) % (size.dishes - size.sets);
@@ -108,8 +110,10 @@ void WriteLookups(const std::filesystem::path& folder, const SampleSize& size) {
   }
   WriteRowFile<TableRow>(folder, tables);
 
-  WriteRowFile<AreaRow>(folder, std::vector<AreaRow>{{"01", G("大厅")}, {"02", G("二楼")},
-                                                     {"03", G("三楼")}, {"04", G("包间")},
+  WriteRowFile<AreaRow>(folder, std::vector<AreaRow>{{"01", G("大厅")},
+                                                     {"02", G("二楼")},
+                                                     {"03", G("三楼")},
+                                                     {"04", G("包间")},
                                                      {"05", G("露台")}});
   std::vector<BigCategoryRow> big;
   for (int b = 1; b <= 5; ++b) big.push_back({std::to_string(b), G("大类") + std::to_string(b)});
@@ -121,10 +125,12 @@ void WriteLookups(const std::filesystem::path& folder, const SampleSize& size) {
   WriteRowFile<CategoryRow>(folder, categories);
 
   std::vector<ExtraUnitRow> units;
-  for (int u = 0; u < 500; ++u) units.push_back({Digits(u * 3 + 1, 5), G("半份"), std::to_string(5 + u % 50), ""});
+  for (int u = 0; u < 500; ++u)
+    units.push_back({Digits(u * 3 + 1, 5), G("半份"), std::to_string(5 + u % 50), ""});
   WriteRowFile<ExtraUnitRow>(folder, units);
   std::vector<ReturnReasonRow> reasons;
-  for (int r = 1; r <= 10; ++r) reasons.push_back({Digits(r, 2), G("理由") + std::to_string(r), "01"});
+  for (int r = 1; r <= 10; ++r)
+    reasons.push_back({Digits(r, 2), G("理由") + std::to_string(r), "01"});
   WriteRowFile<ReturnReasonRow>(folder, reasons);
 }
 

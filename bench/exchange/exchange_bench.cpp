@@ -34,7 +34,8 @@ using waiterhub::exchange::CommandExchange;
 using waiterhub::exchange::ExchangeOptions;
 using waiterhub::exchange::FrontDeskChannel;
 
-const std::vector<std::string> kCommand = {"DC   0012", "A01     001   1    " + std::string(40, ' ')};
+const std::vector<std::string> kCommand = {"DC   0012",
+                                           "A01     001   1    " + std::string(40, ' ')};
 
 std::filesystem::path MakeTempFolder(const char* tag) {
   std::string pattern =
@@ -230,10 +231,12 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   std::printf("\nexchange round trip, median per request (target <= 2 ms):\n");
-  std::printf("  front desk thread        %8.3f ms  (p99 %.3f ms)\n", gThread.medianMs, gThread.p99Ms);
+  std::printf("  front desk thread        %8.3f ms  (p99 %.3f ms)\n", gThread.medianMs,
+              gThread.p99Ms);
   std::printf("  front desk process, bus  %8.3f ms  (p99 %.3f ms)  %s\n", gBus.medianMs, gBus.p99Ms,
               gBus.medianMs > 0 && gBus.medianMs <= 2.0 ? "target met" : "target missed");
-  std::printf("  50 ms polling wait       %8.3f ms  (p99 %.3f ms)\n", gPolled.medianMs, gPolled.p99Ms);
+  std::printf("  50 ms polling wait       %8.3f ms  (p99 %.3f ms)\n", gPolled.medianMs,
+              gPolled.p99Ms);
   if (gBus.medianMs > 0) {
     std::printf("  polling costs %.0fx the event-driven wait\n", gPolled.medianMs / gBus.medianMs);
   }

@@ -3,7 +3,8 @@
 //
 //   gateway_load --port 7990 --connections 32 --requests 2000 --mix check
 //   gateway_load --echo --connections 32 --requests 2000   (a minimal loopback echo server that
-//       answers every request with a fixed answer of the gateway's size: the ceiling to compare with)
+//       answers every request with a fixed answer of the gateway's size: the ceiling to compare
+//       with)
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -193,12 +194,18 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto next = [&] { return std::string(i + 1 < argc ? argv[++i] : ""); };
-    if (a == "--port") o.port = std::stoi(next());
-    else if (a == "--connections") o.connections = std::stoi(next());
-    else if (a == "--requests") o.requests = std::stoi(next());
-    else if (a == "--mix") o.mix = Split(next(), ',');
-    else if (a == "--uid-prefix") o.uidPrefix = next();
-    else if (a == "--echo") o.echo = true;
+    if (a == "--port")
+      o.port = std::stoi(next());
+    else if (a == "--connections")
+      o.connections = std::stoi(next());
+    else if (a == "--requests")
+      o.requests = std::stoi(next());
+    else if (a == "--mix")
+      o.mix = Split(next(), ',');
+    else if (a == "--uid-prefix")
+      o.uidPrefix = next();
+    else if (a == "--echo")
+      o.echo = true;
     else {
       std::cerr << "usage: gateway_load [--port P] [--connections N] [--requests M] "
                    "[--mix check,login,...] [--uid-prefix TEXT] [--echo]\n";
@@ -213,7 +220,8 @@ int main(int argc, char** argv) {
   Totals totals;
   const auto start = Clock::now();
   std::vector<std::thread> clients;
-  for (int c = 0; c < o.connections; ++c) clients.emplace_back(RunConnection, std::cref(o), c, std::ref(totals));
+  for (int c = 0; c < o.connections; ++c)
+    clients.emplace_back(RunConnection, std::cref(o), c, std::ref(totals));
   for (auto& t : clients) t.join();
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
 
@@ -226,10 +234,18 @@ int main(int argc, char** argv) {
 
   std::vector<double>& lat = totals.latenciesMs;
   std::sort(lat.begin(), lat.end());
-  auto pct = [&](double p) { return lat.empty() ? 0.0 : lat[std::min(lat.size() - 1, std::size_t(p * lat.size()))]; };
+  auto pct = [&](double p) {
+    return lat.empty() ? 0.0 : lat[std::min(lat.size() - 1, std::size_t(p * lat.size()))];
+  };
   const long expected = long(o.connections) * o.requests;
   std::printf("%s: %d connections x %d requests (%s)\n", o.echo ? "echo server" : "gateway",
-              o.connections, o.requests, [&] { std::string m; for (auto& x : o.mix) m += (m.empty() ? "" : ",") + x; return m; }().c_str());
+              o.connections, o.requests,
+              [&] {
+                std::string m;
+                for (auto& x : o.mix) m += (m.empty() ? "" : ",") + x;
+                return m;
+              }()
+                  .c_str());
   std::printf("answered %ld of %ld, missing %ld, out of order or foreign %ld, error answers %ld\n",
               totals.answered.load(), expected, totals.missing.load(), totals.mismatched.load(),
               totals.errors.load());

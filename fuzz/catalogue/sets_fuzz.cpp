@@ -28,8 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ParseCategoryFiles(std::nullopt, dishes, categories);
   TStoreList sets({}, {[&]() -> TMenuList& { return menu; }, {}});
   ParseSetFiles(shape & 1 ? std::optional<std::string_view>(headers) : std::nullopt,
-                shape & 2 ? std::optional<std::string_view>(contents) : std::nullopt, variant,
-                menu, &categories, sets);
+                shape & 2 ? std::optional<std::string_view>(contents) : std::nullopt, variant, menu,
+                &categories, sets);
 
   // Every set record names a dish of the menu.
   for (const auto& record : sets) {

@@ -9,7 +9,7 @@
 namespace orvanta::catalogue {
 
 struct TCanb {
-  std::string ID;    // 2 bytes as the file holds them
+  std::string ID;  // 2 bytes as the file holds them
   std::string Name;
   std::string Kind;  // 2 bytes
 };

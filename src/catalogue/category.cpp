@@ -55,7 +55,8 @@ void LoadWithGroups(std::string_view bigBytes, std::string_view categoryBytes,
   const std::vector<std::string_view> categories = RecordLines(categoryBytes);
   // The group column is compared as it stands with the group's trimmed code.
   std::unordered_map<std::string_view, std::vector<std::string_view>> byGroup;
-  for (std::string_view line : categories) byGroup[layout::CutRaw(line, col::kGroup)].push_back(line);
+  for (std::string_view line : categories)
+    byGroup[layout::CutRaw(line, col::kGroup)].push_back(line);
 
   for (std::string_view groupLine : RecordLines(bigBytes)) {
     const std::string_view group = layout::Cut(groupLine, layout::big_category::kCode);
@@ -100,8 +101,7 @@ bool TCategory::hasCaip(const TProductList& menu) const {
 }
 
 void ParseCategoryFiles(std::optional<std::string_view> bigCategoryBytes,
-                        std::optional<std::string_view> categoryBytes,
-                        TCategoryList& categories) {
+                        std::optional<std::string_view> categoryBytes, TCategoryList& categories) {
   categories.Clear();
   if (!categoryBytes) return;  // both ways need the category file
   if (bigCategoryBytes) {

@@ -12,7 +12,9 @@ namespace {
 constexpr std::string_view kEnglishName = "Eng";
 constexpr std::string_view kMemo = "memo";
 
-std::string OneLine(std::string_view value) { return std::string(text::Trim(text::OnOneLine(value))); }
+std::string OneLine(std::string_view value) {
+  return std::string(text::Trim(text::OnOneLine(value)));
+}
 
 }  // namespace
 

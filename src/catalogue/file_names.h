@@ -28,8 +28,8 @@ inline constexpr std::string_view kPadMenus = "txt\\菜谱表.TXT";
 
 // Names built from an identifier that may come from a device. An identifier that could leave the
 // txt folder (a folder separator, "..", a control byte) or is empty gives nullopt.
-std::optional<std::string> NamedMenu(std::string_view menuId);          // txt\<id>.TXT
-std::optional<std::string> PadMenuContent(std::string_view padMenuId);  // txt\菜谱<id>.TXT
+std::optional<std::string> NamedMenu(std::string_view menuId);             // txt\<id>.TXT
+std::optional<std::string> PadMenuContent(std::string_view padMenuId);     // txt\菜谱<id>.TXT
 std::optional<std::string> PadMenuCategories(std::string_view padMenuId);  // txt\类别菜谱<id>.TXT
 
 }  // namespace orvanta::catalogue::files

@@ -13,7 +13,8 @@ void PlaceColumn(std::string& line, std::string_view value, layout::Span span, C
   if (line.size() < start) line.append(start - line.size(), ' ');
   const std::string flat = text::OnOneLine(value);
   if (kind == ColumnKind::ToEnd) {
-    line += static_cast<int>(flat.size()) > span.width ? text::CopyWhole(flat, 1, span.width) : flat;
+    line +=
+        static_cast<int>(flat.size()) > span.width ? text::CopyWhole(flat, 1, span.width) : flat;
   } else {
     line += text::FitWidth(flat, ' ', span.width);
   }

@@ -110,11 +110,11 @@ struct FieldFormat {
 template <typename Row>
 struct RowFormat;
 
-#define ORVANTA_ROW_FORMAT(Row, FileName, ...)                     \
-  template <>                                                     \
-  struct RowFormat<Row> {                                         \
-    static constexpr std::string_view kFile = FileName;           \
-    static constexpr FieldFormat<Row> kFields[] = {__VA_ARGS__};  \
+#define ORVANTA_ROW_FORMAT(Row, FileName, ...)                   \
+  template <>                                                    \
+  struct RowFormat<Row> {                                        \
+    static constexpr std::string_view kFile = FileName;          \
+    static constexpr FieldFormat<Row> kFields[] = {__VA_ARGS__}; \
   }
 
 namespace rows_detail {
@@ -122,13 +122,10 @@ constexpr ColumnKind kRaw = ColumnKind::Untrimmed;
 constexpr ColumnKind kToEnd = ColumnKind::ToEnd;
 }  // namespace rows_detail
 
-ORVANTA_ROW_FORMAT(DishRow, files::kDishes,
-                   {&DishRow::code, layout::dish::kCode},
+ORVANTA_ROW_FORMAT(DishRow, files::kDishes, {&DishRow::code, layout::dish::kCode},
                    {&DishRow::category, layout::dish::kCategory},
-                   {&DishRow::name, layout::dish::kName},
-                   {&DishRow::price, layout::dish::kPrice},
-                   {&DishRow::unit, layout::dish::kUnit},
-                   {&DishRow::flags, layout::dish::kFlags},
+                   {&DishRow::name, layout::dish::kName}, {&DishRow::price, layout::dish::kPrice},
+                   {&DishRow::unit, layout::dish::kUnit}, {&DishRow::flags, layout::dish::kFlags},
                    {&DishRow::tastes, layout::dish::kTastes},
                    {&DishRow::quickCode, layout::dish::kQuickCode},
                    {&DishRow::surcharges, layout::dish::kSurcharges},
@@ -136,33 +133,27 @@ ORVANTA_ROW_FORMAT(DishRow, files::kDishes,
 ORVANTA_ROW_FORMAT(TasteGroupRow, files::kTasteGroups,
                    {&TasteGroupRow::code, layout::taste_group::kCode},
                    {&TasteGroupRow::name, layout::taste_group::kName});
-ORVANTA_ROW_FORMAT(TasteRow, files::kTastes,
-                   {&TasteRow::id, layout::taste::kId, rows_detail::kRaw},
+ORVANTA_ROW_FORMAT(TasteRow, files::kTastes, {&TasteRow::id, layout::taste::kId, rows_detail::kRaw},
                    {&TasteRow::shortName, layout::taste::kShortName},
                    {&TasteRow::quickCode, layout::taste::kQuickCode},
                    {&TasteRow::group, layout::taste::kGroup},
                    {&TasteRow::kind, layout::taste::kKind},
                    {&TasteRow::longName, layout::taste::kLongName});
-ORVANTA_ROW_FORMAT(AreaRow, files::kAreas,
-                   {&AreaRow::code, layout::area::kCode},
+ORVANTA_ROW_FORMAT(AreaRow, files::kAreas, {&AreaRow::code, layout::area::kCode},
                    {&AreaRow::name, layout::area::kName});
 ORVANTA_ROW_FORMAT(BigCategoryRow, files::kBigCategories,
                    {&BigCategoryRow::code, layout::big_category::kCode},
                    {&BigCategoryRow::name, layout::big_category::kName});
-ORVANTA_ROW_FORMAT(CategoryRow, files::kCategories,
-                   {&CategoryRow::code, layout::category::kCode},
+ORVANTA_ROW_FORMAT(CategoryRow, files::kCategories, {&CategoryRow::code, layout::category::kCode},
                    {&CategoryRow::name, layout::category::kName},
                    {&CategoryRow::group, layout::category::kGroup});
-ORVANTA_ROW_FORMAT(TableRow, files::kTables,
-                   {&TableRow::id, layout::table::kId},
-                   {&TableRow::name, layout::table::kName},
-                   {&TableRow::area, layout::table::kArea},
+ORVANTA_ROW_FORMAT(TableRow, files::kTables, {&TableRow::id, layout::table::kId},
+                   {&TableRow::name, layout::table::kName}, {&TableRow::area, layout::table::kArea},
                    {&TableRow::type, layout::table::kType});
 ORVANTA_ROW_FORMAT(TableTypeRow, files::kTableTypes,
                    {&TableTypeRow::code, layout::table_type::kCode},
                    {&TableTypeRow::name, layout::table_type::kName});
-ORVANTA_ROW_FORMAT(SetHeaderRow, files::kSetHeaders,
-                   {&SetHeaderRow::id, layout::set_header::kId},
+ORVANTA_ROW_FORMAT(SetHeaderRow, files::kSetHeaders, {&SetHeaderRow::id, layout::set_header::kId},
                    {&SetHeaderRow::name, layout::set_header::kName},
                    {&SetHeaderRow::flag, layout::set_header::kFlag});
 ORVANTA_ROW_FORMAT(SetContentRow, files::kSetContents,
@@ -182,18 +173,15 @@ ORVANTA_ROW_FORMAT(ReturnReasonRow, files::kReturnReasons,
                    {&ReturnReasonRow::id, layout::return_reason::kId, rows_detail::kRaw},
                    {&ReturnReasonRow::name, layout::return_reason::kName},
                    {&ReturnReasonRow::kind, layout::return_reason::kKind});
-ORVANTA_ROW_FORMAT(SoldOutRow, files::kSoldOut,
-                   {&SoldOutRow::code, layout::sold_out::kCode},
+ORVANTA_ROW_FORMAT(SoldOutRow, files::kSoldOut, {&SoldOutRow::code, layout::sold_out::kCode},
                    {&SoldOutRow::name, layout::sold_out::kName},
                    {&SoldOutRow::qty, layout::sold_out::kQty});
-ORVANTA_ROW_FORMAT(UserRow, files::kUsers,
-                   {&UserRow::id, layout::user::kId},
+ORVANTA_ROW_FORMAT(UserRow, files::kUsers, {&UserRow::id, layout::user::kId},
                    {&UserRow::name, layout::user::kName},
                    {&UserRow::description, layout::user::kDescription},
                    {&UserRow::email, layout::user::kEmail},
                    {&UserRow::password, layout::user::kPassword});
-ORVANTA_ROW_FORMAT(CustomerRow, files::kCustomers,
-                   {&CustomerRow::id, layout::customer::kId},
+ORVANTA_ROW_FORMAT(CustomerRow, files::kCustomers, {&CustomerRow::id, layout::customer::kId},
                    {&CustomerRow::name, layout::customer::kName},
                    {&CustomerRow::company, layout::customer::kCompany},
                    {&CustomerRow::email, layout::customer::kEmail},
@@ -204,8 +192,7 @@ ORVANTA_ROW_FORMAT(QueryPageRow, files::kQueryPages,
                    {&QueryPageRow::param1, layout::query_page::kParam1},
                    {&QueryPageRow::param2, layout::query_page::kParam2},
                    {&QueryPageRow::address, layout::query_page::kAddress, rows_detail::kToEnd});
-ORVANTA_ROW_FORMAT(PadMenuRow, files::kPadMenus,
-                   {&PadMenuRow::id, layout::pad_menu::kId},
+ORVANTA_ROW_FORMAT(PadMenuRow, files::kPadMenus, {&PadMenuRow::id, layout::pad_menu::kId},
                    {&PadMenuRow::name, layout::pad_menu::kName});
 // Its file is per pad menu: files::PadMenuCategories(id).
 ORVANTA_ROW_FORMAT(PadMenuCategoryRow, "",

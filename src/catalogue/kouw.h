@@ -12,8 +12,8 @@ namespace orvanta::catalogue {
 // One taste, or the record that heads a taste group (its ID is the group code followed by the
 // group's first taste id, and KouwLB carries the same text).
 struct TKouw {
-  int iType = 0;       // taste kind
-  std::string ID;      // 3-byte taste id, or the group record's id
+  int iType = 0;   // taste kind
+  std::string ID;  // 3-byte taste id, or the group record's id
   std::string Name;
   std::string Code;    // quick code
   std::string KouwLB;  // the group record's id the taste belongs to; empty without a group

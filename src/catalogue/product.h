@@ -15,7 +15,7 @@ namespace orvanta::catalogue {
 // Dish fields that no loader fills. They are kept apart, and only allocated once something is
 // written to them, because a menu holds tens of thousands of dishes.
 struct TProductDetails {
-  std::string Size;            // size or portion
+  std::string Size;  // size or portion
   std::string Name4;
   std::string ParentCategory;
   std::string Factory;
@@ -36,13 +36,13 @@ struct TProductDetails {
 
 // The texts the loaders fill, in the order a dish stores them.
 enum class DishText : std::uint8_t {
-  Units,      // unit name, first language
-  Name2,      // English name
-  Name1,      // dish name
-  Name3,      // memo / description
-  PID,        // dish identifier (up to 12 bytes; the code when the file has none)
-  GdsCode,    // 5-byte dish code
-  QCode,      // quick code
+  Units,    // unit name, first language
+  Name2,    // English name
+  Name1,    // dish name
+  Name3,    // memo / description
+  PID,      // dish identifier (up to 12 bytes; the code when the file has none)
+  GdsCode,  // 5-byte dish code
+  QCode,    // quick code
   PriceFlag,
   ZuofID,     // taste ids offered with the dish, joined by ","
   Category4,  // a set meal's set flag letter
@@ -121,13 +121,13 @@ class TProduct {
 
   text::Currency Cost;
   bool VariantPrice = false;
-  bool Custom = false;      // free-name dish: the name is typed when ordering
-  bool MultiZuof = false;   // several tastes may be chosen
+  bool Custom = false;     // free-name dish: the name is typed when ordering
+  bool MultiZuof = false;  // several tastes may be chosen
   bool LocalPrint = false;
-  bool IsSet = false;       // a set meal
-  bool IsVarQty = false;    // quantity may be fractional (weighed dishes)
+  bool IsSet = false;     // a set meal
+  bool IsVarQty = false;  // quantity may be fractional (weighed dishes)
   bool InStock = false;
-  bool IsTime = false;      // kept by shoplink as the dish's online flag
+  bool IsTime = false;  // kept by shoplink as the dish's online flag
   int MaxRebate = 0;
 
  private:

@@ -58,7 +58,7 @@ class ProductLookup {
   int covered_ = 0;  // the dishes the pass looked at: [0, covered_)
   std::unordered_map<std::string, Found, Hash, std::equal_to<>> found_;
   TextFilter pids_, codes_;
-  TextFilter nameStarts_;       // the first two bytes of the announced names
+  TextFilter nameStarts_;     // the first two bytes of the announced names
   bool oneByteName_ = false;  // a name of one byte was announced: its start is that byte
   std::vector<std::size_t> nameLengths_;  // of the announced names, ascending
 };

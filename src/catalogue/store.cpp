@@ -234,14 +234,13 @@ TStoreList::TStoreList(CatalogueSource source, SetMealTargets targets)
 
 void TStoreList::refresh() {
   const std::optional<std::string> headers = source_.Read(files::kSetHeaders);
-  const std::optional<std::string> contents = headers ? source_.Read(files::kSetContents)
-                                                      : std::nullopt;
+  const std::optional<std::string> contents =
+      headers ? source_.Read(files::kSetContents) : std::nullopt;
   const TCategoryList* categories = nullptr;
   if (source_.variant == Variant::Waiterhub && targets_.categories) {
     categories = &targets_.categories();
   }
-  ParseSetFiles(View(headers), View(contents), source_.variant, targets_.menu(), categories,
-                *this);
+  ParseSetFiles(View(headers), View(contents), source_.variant, targets_.menu(), categories, *this);
 }
 
 int TStoreList::IndexOfAddress(std::string_view address) const {

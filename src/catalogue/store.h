@@ -17,18 +17,18 @@ namespace orvanta::catalogue {
 
 // One choice group of a set's contents, or a set marker (Qty "-1").
 struct TStore {
-  int ID = 0;            // not set by loading
-  std::string Name;      // not set by loading
-  text::Currency Area;   // not set by loading
-  std::string Account;   // set identifier, 2 bytes as the file holds them
-  std::string Code;      // code of the group's first dish
-  std::string Qty;       // its quantity; the count to choose when the group has alternatives
-  std::string Fax;       // price column of the first content line
-  std::string Telephone; // unit of the first dish
-  std::string Memo;      // group code, or the content line's position when the file has none
-  std::string SQty;      // count to choose in the group
-  std::string MailBox;   // the alternatives "code,qty,unit;" for each line, empty for one line
-  std::string Address;   // PID of the set dish in the menu
+  int ID = 0;             // not set by loading
+  std::string Name;       // not set by loading
+  text::Currency Area;    // not set by loading
+  std::string Account;    // set identifier, 2 bytes as the file holds them
+  std::string Code;       // code of the group's first dish
+  std::string Qty;        // its quantity; the count to choose when the group has alternatives
+  std::string Fax;        // price column of the first content line
+  std::string Telephone;  // unit of the first dish
+  std::string Memo;       // group code, or the content line's position when the file has none
+  std::string SQty;       // count to choose in the group
+  std::string MailBox;    // the alternatives "code,qty,unit;" for each line, empty for one line
+  std::string Address;    // PID of the set dish in the menu
 };
 
 // What loading the sets reads and changes besides its own list: the menu, and in waiterhub the

@@ -22,9 +22,7 @@ class TextFilter {
     bits_->set(Fingerprint(text));
     empty_ = false;
   }
-  bool MayContain(std::string_view text) const {
-    return !empty_ && bits_->test(Fingerprint(text));
-  }
+  bool MayContain(std::string_view text) const { return !empty_ && bits_->test(Fingerprint(text)); }
 
  private:
   static std::uint64_t Load(const char* bytes, std::size_t size) {

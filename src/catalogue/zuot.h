@@ -10,8 +10,8 @@
 namespace orvanta::catalogue {
 
 struct TZuot {
-  std::string ID;        // 4 bytes
-  std::string Code;      // empty when loaded
+  std::string ID;    // 4 bytes
+  std::string Code;  // empty when loaded
   std::string Name;
   std::string DeptID;    // area; "01" when the file leaves it blank
   std::string Stat;      // current state, set at run time by the table-state commands

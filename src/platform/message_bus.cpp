@@ -103,11 +103,15 @@ SendResult SendDatagram(const std::filesystem::path& path, std::string_view payl
                             reinterpret_cast<const sockaddr*>(&address), sizeof address);
     if (sent >= 0) return SendResult::kDelivered;
     switch (errno) {
-      case EINTR: continue;
+      case EINTR:
+        continue;
       case ECONNREFUSED:
-      case ENOENT: return SendResult::kNoEndpoint;
-      case EAGAIN: return SendResult::kQueueFull;
-      default: return SendResult::kFailed;
+      case ENOENT:
+        return SendResult::kNoEndpoint;
+      case EAGAIN:
+        return SendResult::kQueueFull;
+      default:
+        return SendResult::kFailed;
     }
   }
 }

@@ -20,9 +20,9 @@ struct BusMessage {
   bool operator==(const BusMessage&) const = default;
 };
 
-constexpr std::int64_t kMsgProbe = 0;       // liveness probe, ignored by receivers
-constexpr std::int64_t kMsgClose = 16;      // WM_CLOSE
-constexpr std::int64_t kMsgExchange = 1280; // command file exchange (0x0500)
+constexpr std::int64_t kMsgProbe = 0;        // liveness probe, ignored by receivers
+constexpr std::int64_t kMsgClose = 16;       // WM_CLOSE
+constexpr std::int64_t kMsgExchange = 1280;  // command file exchange (0x0500)
 constexpr std::int64_t kMsgHeartbeat = 3037;
 
 // "$ORVANTA_BUS", else "$XDG_RUNTIME_DIR/orvanta", else "/tmp/orvanta-<uid>"; created with mode

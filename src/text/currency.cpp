@@ -49,8 +49,8 @@ std::optional<Currency> Currency::Parse(std::string_view text) {
 }
 
 std::string Currency::ToString() const {
-  std::uint64_t magnitude = units_ < 0 ? 0 - static_cast<std::uint64_t>(units_)
-                                       : static_cast<std::uint64_t>(units_);
+  std::uint64_t magnitude =
+      units_ < 0 ? 0 - static_cast<std::uint64_t>(units_) : static_cast<std::uint64_t>(units_);
   std::string out = units_ < 0 ? "-" : "";
   out += std::to_string(magnitude / kScale);
   std::uint64_t fraction = magnitude % kScale;

@@ -33,8 +33,14 @@ class Currency {
   constexpr Currency operator-() const { return Currency(-units_); }
   constexpr Currency operator+(Currency o) const { return Currency(units_ + o.units_); }
   constexpr Currency operator-(Currency o) const { return Currency(units_ - o.units_); }
-  Currency& operator+=(Currency o) { units_ += o.units_; return *this; }
-  Currency& operator-=(Currency o) { units_ -= o.units_; return *this; }
+  Currency& operator+=(Currency o) {
+    units_ += o.units_;
+    return *this;
+  }
+  Currency& operator-=(Currency o) {
+    units_ -= o.units_;
+    return *this;
+  }
   constexpr auto operator<=>(const Currency&) const = default;
 
  private:

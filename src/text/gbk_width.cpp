@@ -11,8 +11,8 @@ std::string CopyWhole(std::string_view text, int start, int count) {
   if (start < 1) start = 1;
   if (count <= 0 || start > length) return {};
   if (count >= length) return std::string(text.substr(start - 1));
-  const int first = start - 1;      // 0-based, inclusive
-  const int last = first + count;   // 0-based, exclusive
+  const int first = start - 1;     // 0-based, inclusive
+  const int last = first + count;  // 0-based, exclusive
   std::string out;
   out.reserve(count);
   for (int i = 0; i < length && i < last;) {

@@ -64,11 +64,13 @@ TYPED_TEST(EveryFile, WrittenRowsReadBackAndKeepTheirColumns) {
 }
 
 TEST(FileRows, DishLineByteByByte) {
-  const DishRow dish{"00001", "01", G("宫保鸡丁"), "28.5", Pad(G("份"), 4) + G("份"), "6",
-                     "001002", "GBJD", "1,2", "100000000001"};
-  const std::string expected = "00001" "01" + Pad(G("宫保鸡丁"), 20) + Pad("28.5", 9) +
-                               Pad(G("份"), 4) + Pad(G("份"), 4) + "6" + Pad("001002", 45) +
-                               Pad("GBJD", 10) + Pad("1,2", 60) + "100000000001";
+  const DishRow dish{"00001", "01",     G("宫保鸡丁"), "28.5", Pad(G("份"), 4) + G("份"),
+                     "6",     "001002", "GBJD",        "1,2",  "100000000001"};
+  const std::string expected =
+      "00001"
+      "01" +
+      Pad(G("宫保鸡丁"), 20) + Pad("28.5", 9) + Pad(G("份"), 4) + Pad(G("份"), 4) + "6" +
+      Pad("001002", 45) + Pad("GBJD", 10) + Pad("1,2", 60) + "100000000001";
   EXPECT_EQ(WriteRow(dish), expected);
   EXPECT_EQ(WriteRow(dish).size(), 172u);
 }
@@ -89,7 +91,8 @@ TEST(FileRows, GapsAreBlankAndLineBreaksInValuesBecomeBlanks) {
   EXPECT_EQ(taste.substr(25, 2), "  ");  // bytes 26-27
   EXPECT_EQ(taste.substr(29, 2), "  ");  // bytes 30-31
   EXPECT_EQ(WriteRow(TableTypeRow{"T1", "two\r\nlines"}), Pad("T1", 4) + Pad("two  lines", 20));
-  EXPECT_EQ(WriteRows<AreaRow>(std::vector<AreaRow>{{"01", "a\nb"}}), "01" + Pad("a b", 10) + "\r\n");
+  EXPECT_EQ(WriteRows<AreaRow>(std::vector<AreaRow>{{"01", "a\nb"}}),
+            "01" + Pad("a b", 10) + "\r\n");
 }
 
 TEST(FileRows, UsersKeepThePasswordAtBytes76To95) {
@@ -114,8 +117,8 @@ TEST(FileRows, TrailingColumnsRunToTheLineEnd) {
 
 TEST(FileRows, ReadersTakeWhatLinesHold) {
   const std::string bytes = "01" + G("大厅") + "\n\r\n   \r\n0\r\n02" + G("二楼");  // no last end
-  EXPECT_EQ(ReadRows<AreaRow>(bytes), (std::vector<AreaRow>{{"01", G("大厅")}, {"0", ""},
-                                                            {"02", G("二楼")}}));
+  EXPECT_EQ(ReadRows<AreaRow>(bytes),
+            (std::vector<AreaRow>{{"01", G("大厅")}, {"0", ""}, {"02", G("二楼")}}));
   // An untrimmed column keeps its blanks, and is short on a short line.
   EXPECT_EQ(ReadRow<ReturnReasonRow>("1 x").id, "1 ");
   EXPECT_EQ(ReadRow<ReturnReasonRow>("1").id, "1");

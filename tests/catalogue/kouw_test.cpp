@@ -18,8 +18,8 @@ struct TasteView {
   bool operator==(const TasteView&) const = default;
 };
 void PrintTo(const TasteView& t, std::ostream* os) {
-  *os << "{'" << t.ID << "' " << Utf8(t.Name) << " " << t.Code << " " << t.KouwLB << " "
-      << t.iType << "}";
+  *os << "{'" << t.ID << "' " << Utf8(t.Name) << " " << t.Code << " " << t.KouwLB << " " << t.iType
+      << "}";
 }
 std::vector<TasteView> ViewOf(const TKouwList& list) {
   std::vector<TasteView> out;
@@ -29,16 +29,16 @@ std::vector<TasteView> ViewOf(const TKouwList& list) {
 
 const std::string kGroups = RowsOf<TasteGroupRow>({
     {"01", G("辣度")},
-    {"02", G("做法")},   // no taste names it
-    {"", G("无编号")},   // no code: skipped
+    {"02", G("做法")},  // no taste names it
+    {"", G("无编号")},  // no code: skipped
 });
 const std::string kTastes = RowsOf<TasteRow>({
     {"001", G("微辣"), "WL", "01", "2", ""},
     {"003", G("少盐"), "SY", "", "5", ""},
     {"04 ", G("去冰"), "QB", "01", "", ""},
-    {"   ", G("空"), "", "01", "", ""},                // no id: dropped from its group
+    {"   ", G("空"), "", "01", "", ""},                  // no id: dropped from its group
     {"005", G("很辣"), "HL", "01", "x", G("很辣很辣")},  // the long name wins
-    {"001", G("重复"), "CF", "", "", ""},              // already listed
+    {"001", G("重复"), "CF", "", "", ""},                // already listed
 });
 
 TEST(Tastes, GroupsHeadTheirTastesThenTheRestFollow) {
@@ -67,14 +67,15 @@ TEST(Tastes, GroupsHeadTheirTastesThenTheRestFollow) {
   for (const Case& c : cases) {
     TKouwList list;
     ParseTasteFiles(kGroups, kTastes, c.variant, list);
-    EXPECT_EQ(ViewOf(list), c.expected) << (c.variant == Variant::Shoplink ? "shoplink" : "waiterhub");
+    EXPECT_EQ(ViewOf(list), c.expected)
+        << (c.variant == Variant::Shoplink ? "shoplink" : "waiterhub");
   }
 }
 
 TEST(Tastes, WithoutUsableGroupsTheTasteFileIsReadAlone) {
   const std::vector<TasteView> alone = {
-      {"001", G("微辣"), "WL", "", 2},   {"003", G("少盐"), "SY", "", 5},
-      {"04 ", G("去冰"), "QB", "", 0},   {"   ", G("空"), "", "", 0},
+      {"001", G("微辣"), "WL", "", 2},     {"003", G("少盐"), "SY", "", 5},
+      {"04 ", G("去冰"), "QB", "", 0},     {"   ", G("空"), "", "", 0},
       {"005", G("很辣很辣"), "HL", "", 0}, {"001", G("重复"), "CF", "", 0},
   };
   const std::string unmatchedGroups = RowsOf<TasteGroupRow>({{"09", G("甜度")}});
@@ -99,9 +100,10 @@ TEST(Tastes, WithoutUsableGroupsTheTasteFileIsReadAlone) {
 
 TEST(Tastes, LookupsIgnoreAsciiCase) {
   TKouwList list;
-  ParseTasteFiles(std::nullopt,
-                  RowsOf<TasteRow>({{"a01", "Hot", "", "", "", ""}, {"A01", "Mild", "", "", "", ""}}),
-                  Variant::Shoplink, list);
+  ParseTasteFiles(
+      std::nullopt,
+      RowsOf<TasteRow>({{"a01", "Hot", "", "", "", ""}, {"A01", "Mild", "", "", "", ""}}),
+      Variant::Shoplink, list);
   EXPECT_EQ(list.Indexof("A01"), 0);
   EXPECT_EQ(list.IndexOf(std::string_view("a01")), 0);
   EXPECT_EQ(list.Indexof("b01"), -1);

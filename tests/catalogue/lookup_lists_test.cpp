@@ -27,7 +27,8 @@ TEST(Areas, TheListIsNeverEmpty) {
       {"no file", std::nullopt, {{"01", G("餐厅")}}},
       {"empty file", "", {{"01", G("餐厅")}}},
       {"blank lines only", "\r\n  \r\n", {{"01", G("餐厅")}}},
-      {"areas", RowsOf<AreaRow>({{"01", G("大厅")}, {"02", G("二楼包间")}}),
+      {"areas",
+       RowsOf<AreaRow>({{"01", G("大厅")}, {"02", G("二楼包间")}}),
        {{"01", G("大厅")}, {"02", G("二楼包间")}}},
   };
   for (const Case& c : cases) {
@@ -60,14 +61,13 @@ std::vector<CategoryView> ViewOf(const TCategoryList& list) {
 }
 
 TEST(Categories, BigCategoriesGroupTheCategories) {
-  const std::string big = RowsOf<BigCategoryRow>({{"1", G("热菜")}, {"2", G("酒水")}, {"3", G("凉菜")}});
+  const std::string big =
+      RowsOf<BigCategoryRow>({{"1", G("热菜")}, {"2", G("酒水")}, {"3", G("凉菜")}});
   // The group column is compared untrimmed with the group's trimmed code; these lines end right
   // after their one-byte group code.
   const std::string categories = Lines({
-      "11" + testing::Pad(G("川菜"), 10) + "1",
-      "12" + testing::Pad(G("粤菜"), 10) + "1",
-      "21" + testing::Pad(G("啤酒"), 10) + "2",
-      "31" + testing::Pad(G("其他"), 10),  // no group
+      "11" + testing::Pad(G("川菜"), 10) + "1", "12" + testing::Pad(G("粤菜"), 10) + "1",
+      "21" + testing::Pad(G("啤酒"), 10) + "2", "31" + testing::Pad(G("其他"), 10),  // no group
       "11" + testing::Pad(G("重复"), 10),  // already listed
   });
   TCategoryList list({});
@@ -120,11 +120,12 @@ TEST(Categories, FolderLoadingPadMenusAndDishes) {
 
   list.LoadCaipuCate("txt\\类别菜谱00001.TXT");
   EXPECT_EQ(list.Count(), 2) << "a missing pad menu file changes nothing";
-  folder.Put(*files::PadMenuCategories("00001"),
-             RowsOf<PadMenuCategoryRow>({{"9901", G("推荐"), "9901"}, {"0901", G("热菜"), "9901"}}));
+  folder.Put(
+      *files::PadMenuCategories("00001"),
+      RowsOf<PadMenuCategoryRow>({{"9901", G("推荐"), "9901"}, {"0901", G("热菜"), "9901"}}));
   list.LoadCaipuCate(*files::PadMenuCategories("00001"));
-  EXPECT_EQ(ViewOf(list), (std::vector<CategoryView>{{"9901", G("推荐"), "9901"},
-                                                     {"0901", G("热菜"), "9901"}}));
+  EXPECT_EQ(ViewOf(list),
+            (std::vector<CategoryView>{{"9901", G("推荐"), "9901"}, {"0901", G("热菜"), "9901"}}));
 }
 
 TEST(Tables, BlankAreaIsTheFirstArea) {
@@ -167,8 +168,8 @@ TEST(ExtraUnits, PriceOfAUnit) {
   struct Case {
     const char* id;
     std::string unit, price;
-  } cases[] = {{"00001", G("半份"), "18"},         // the first of two
-               {"100000000001", G("例"), "30"},    // the long identifier replaces the code
+  } cases[] = {{"00001", G("半份"), "18"},       // the first of two
+               {"100000000001", G("例"), "30"},  // the long identifier replaces the code
                {"00001", G("例"), "-1"},
                {"00002", G("半份"), "-1"}};
   for (const Case& c : cases) EXPECT_EQ(units.PriceOf(c.id, c.unit), c.price) << c.id;

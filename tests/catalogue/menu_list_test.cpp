@@ -23,9 +23,18 @@ struct DishView {
 
 DishView ViewOf(const TProduct& p) {
   auto text = [](std::string_view t) { return std::string(t); };
-  return {text(p.PID()),      text(p.GdsCode()), text(p.Name1()),  p.Price().ToString(),
-          text(p.Units()),    text(p.Category()), text(p.QCode()), text(p.ZuofID()),
-          text(p.ZuofPrice()), p.IsVarQty,        p.VariantPrice,  p.MultiZuof,
+  return {text(p.PID()),
+          text(p.GdsCode()),
+          text(p.Name1()),
+          p.Price().ToString(),
+          text(p.Units()),
+          text(p.Category()),
+          text(p.QCode()),
+          text(p.ZuofID()),
+          text(p.ZuofPrice()),
+          p.IsVarQty,
+          p.VariantPrice,
+          p.MultiZuof,
           p.Custom};
 }
 
@@ -55,17 +64,27 @@ TEST(DishFile, ColumnsBecomeDishFields) {
     DishView expected;
   } cases[] = {
       {"all columns",
-       Dish({.code = "00001", .category = "01", .name = G("宫保鸡丁"), .price = "28.5",
-             .unit = unit, .flags = "6", .tastes = "001002003", .quickCode = "GBJD"}),
+       Dish({.code = "00001",
+             .category = "01",
+             .name = G("宫保鸡丁"),
+             .price = "28.5",
+             .unit = unit,
+             .flags = "6",
+             .tastes = "001002003",
+             .quickCode = "GBJD"}),
        {"00001", "00001", G("宫保鸡丁"), "28.5", G("份"), "0901", "GBJD", "001,002,003", ",,",
         false, true, true, false}},
       {"long identifier wins over the code",
-       Dish({.code = "00002", .category = "02", .name = "X", .price = "3", .longId = "100000000002"}),
+       Dish({.code = "00002",
+             .category = "02",
+             .name = "X",
+             .price = "3",
+             .longId = "100000000002"}),
        {"100000000002", "00002", "X", "3", "", "0902", "", "", "", false, false, false, false}},
       {"unit halves that differ keep all 8 bytes, trimmed",
        Dish({.code = "00003", .unit = Pad(G("份"), 4) + Pad(G("碗"), 4)}),
-       {"00003", "00003", "", "0", G("份") + "  " + G("碗"), "09", "", "", "", false, false,
-        false, false}},
+       {"00003", "00003", "", "0", G("份") + "  " + G("碗"), "09", "", "", "", false, false, false,
+        false}},
       {"an incomplete taste piece is ignored; one taste needs no comma",
        Dish({.code = "00004", .tastes = "00100"}),
        {"00004", "00004", "", "0", "", "09", "", "001", "", false, false, false, false}},
@@ -82,18 +101,23 @@ TEST(DishFile, ColumnsBecomeDishFields) {
        "0000101   ",
        {"00001", "00001", "", "0", "", "0901", "", "", "", false, false, false, false}},
       {"a 44-byte line ends with the unit",
-       Pad("00008" "03" + Pad(G("鱼"), 20) + Pad("9.9", 9), 36) + unit,
-       {"00008", "00008", G("鱼"), "9.9", G("份"), "0903", "", "", "", false, false, false,
-        false}},
+       Pad("00008"
+           "03" +
+               Pad(G("鱼"), 20) + Pad("9.9", 9),
+           36) +
+           unit,
+       {"00008", "00008", G("鱼"), "9.9", G("份"), "0903", "", "", "", false, false, false, false}},
       {"45 taste bytes hold 15 tastes; byte 91 starts the quick code",
        Pad("00009", 44) + "0" + tastes15 + "Q",
        {"00009", "00009", "", "0", "", "09", "Q",
-        "001,002,003,004,005,006,007,008,009,010,011,012,013,014,015", std::string(14, ','),
-        false, false, false, false}},
+        "001,002,003,004,005,006,007,008,009,010,011,012,013,014,015", std::string(14, ','), false,
+        false, false, false}},
       {"a character cut by the name column keeps its first byte; the price is spoiled",
-       "00010" "04" + cutName + "8.5",
-       {"00010", "00010", cutName.substr(0, 20), "0", "", "0904", "", "", "", false, false,
-        false, false}},
+       "00010"
+       "04" +
+           cutName + "8.5",
+       {"00010", "00010", cutName.substr(0, 20), "0", "", "0904", "", "", "", false, false, false,
+        false}},
   };
   for (const Case& c : cases) {
     TMenuList menu = Parse(c.line);
@@ -104,8 +128,13 @@ TEST(DishFile, ColumnsBecomeDishFields) {
 }
 
 TEST(DishFile, BytesThatAreNotGbkAreKeptAndConvertWithReplacements) {
-  const std::string name = "\x81\x20" "ab\xFF";
-  TMenuList menu = Parse("00001" "01" + name);
+  const std::string name =
+      "\x81\x20"
+      "ab\xFF";
+  TMenuList menu = Parse(
+      "00001"
+      "01" +
+      name);
   ASSERT_EQ(menu.Count(), 2);
   EXPECT_EQ(menu[0].Name1(), name);
   const std::string utf8 = Utf8(menu[0].Name1());
@@ -114,17 +143,16 @@ TEST(DishFile, BytesThatAreNotGbkAreKeptAndConvertWithReplacements) {
 }
 
 TEST(DishFile, LinesWithoutDishesAreSkipped) {
-  const std::string bytes = Lines({"",
-                                   "000010199",             // 9 bytes
-                                   Pad("", 30),             // no code, no identifier
-                                   "0000201 Tea",
-                                   Pad("", 160) + "100000000003"})  // identifier only
-                            + "0000401 four\n0000501 last";  // LF alone; an unended last line
+  const std::string bytes =
+      Lines({"",
+             "000010199",                                    // 9 bytes
+             Pad("", 30),                                    // no code, no identifier
+             "0000201 Tea", Pad("", 160) + "100000000003"})  // identifier only
+      + "0000401 four\n0000501 last";                        // LF alone; an unended last line
   TMenuList menu = Parse(bytes);
   std::vector<std::string> pids;
   for (const auto& dish : menu) pids.emplace_back(dish->PID());
-  EXPECT_EQ(pids,
-            (std::vector<std::string>{"00002", "100000000003", "00004", "00005", "199999"}));
+  EXPECT_EQ(pids, (std::vector<std::string>{"00002", "100000000003", "00004", "00005", "199999"}));
   EXPECT_EQ(menu[2].Name1(), "four");
   EXPECT_EQ(menu[3].Name1(), "last");
 }
@@ -166,9 +194,9 @@ TEST(MenuIndex, ShortTextsAreCodesLongOnesIdentifiers) {
       {"100000000001", 0},  // an identifier
       {"ABCDE", -1},        // 5 bytes: searched among codes, where it is not
       {"00002", 1},
-      {"00003", 2},         // the first dish with that code
+      {"00003", 2},  // the first dish with that code
       {"200000", 3},
-      {"199999", 4},        // the free-name dish by identifier
+      {"199999", 4},  // the free-name dish by identifier
       {"", -1},
   };
   for (const Case& c : cases) EXPECT_EQ(menu.IndexOf(c.text), c.expected) << c.text;
@@ -178,17 +206,15 @@ TEST(MenuIndex, ShortTextsAreCodesLongOnesIdentifiers) {
 
 TEST(MenuIndex, NamePrefixSearch) {
   TProductList list;
-  for (const char* name : {"鸡丁饭", "鸡丁", "牛肉", "鸡丁", "鸡丁面", "牛肉汤"}) list.Add().SetName1(G(name));
+  for (const char* name : {"鸡丁饭", "鸡丁", "牛肉", "鸡丁", "鸡丁面", "牛肉汤"})
+    list.Add().SetName1(G(name));
   struct Case {
     const char* name;
     int expected;
   } cases[] = {
-      {"鸡丁", 1},   // the first exact match, at once
-      {"鸡", 4},     // no exact match: the last dish that begins with it
-      {"牛肉", 2},
-      {"牛肉汤", 5},
-      {"羊", -1},
-      {"", -1},
+      {"鸡丁", 1},  // the first exact match, at once
+      {"鸡", 4},    // no exact match: the last dish that begins with it
+      {"牛肉", 2}, {"牛肉汤", 5}, {"羊", -1}, {"", -1},
   };
   for (const Case& c : cases) EXPECT_EQ(list.IndexofName(G(c.name)), c.expected) << c.name;
 }

@@ -49,9 +49,11 @@ TEST(ObjectList, ReordersItems) {
       {"move back", [](NamedList& l) { l.Move(3, 1); }, {"a", "d", "b", "c"}},
       {"move to the end", [](NamedList& l) { l.Move(1, 3); }, {"a", "c", "d", "b"}},
       {"exchange", [](NamedList& l) { l.Exchange(0, 3); }, {"d", "b", "c", "a"}},
-      {"insert", [](NamedList& l) { l.Insert(1, std::make_unique<Tracked>("x")); },
+      {"insert",
+       [](NamedList& l) { l.Insert(1, std::make_unique<Tracked>("x")); },
        {"a", "x", "b", "c", "d"}},
-      {"insert at the end", [](NamedList& l) { l.Insert(4, std::make_unique<Tracked>("x")); },
+      {"insert at the end",
+       [](NamedList& l) { l.Insert(4, std::make_unique<Tracked>("x")); },
        {"a", "b", "c", "d", "x"}},
       {"sort descending",
        [](NamedList& l) {

@@ -24,8 +24,8 @@ void PrintTo(const StoreView& s, std::ostream* os) {
 std::vector<StoreView> ViewOf(const TStoreList& list) {
   std::vector<StoreView> out;
   for (const auto& s : list) {
-    out.push_back({s->Account, s->Code, s->Qty, s->Fax, s->Telephone, s->Memo, s->SQty,
-                   s->MailBox, s->Address});
+    out.push_back({s->Account, s->Code, s->Qty, s->Fax, s->Telephone, s->Memo, s->SQty, s->MailBox,
+                   s->Address});
   }
   return out;
 }
@@ -39,24 +39,24 @@ const std::string kDishes = RowsOf<DishRow>({
     {.code = "00012", .name = G("情侣套餐"), .price = "88"},
 });
 const std::string kHeaders = RowsOf<SetHeaderRow>({
-    {"01", G("商务套餐"), "S"},   // found by name
+    {"01", G("商务套餐"), "S"},  // found by name
     {"02", G("情侣套餐"), "X"},
-    {"03", "", "M"},              // no dish and no name
-    {"04", G("家庭套餐"), ""},    // no dish and no contents
-    {"05", G("早餐"), "M"},       // no contents
-    {"06", G("节日套餐"), "S"},   // no dish, but contents
-    {"  ", G("商务套餐"), "S"},   // no identifier: names no set
+    {"03", "", "M"},             // no dish and no name
+    {"04", G("家庭套餐"), ""},   // no dish and no contents
+    {"05", G("早餐"), "M"},      // no contents
+    {"06", G("节日套餐"), "S"},  // no dish, but contents
+    {"  ", G("商务套餐"), "S"},  // no identifier: names no set
 });
 const std::string kContents = RowsOf<SetContentRow>({
     {"01", "00001", "1", "0", "", "01", ""},
     {"01", "00002", "1", "0", "", "02", "2"},  // a new group of the same set
     {"01", "00003", "1", "0", "", "02", ""},
     {"01", "00001", "1", "0", G("例"), "02", ""},
-    {"02", "00001", "1", "", "", "", ""},      // no group code: each line its own group
+    {"02", "00001", "1", "", "", "", ""},  // no group code: each line its own group
     {"02", "00002", "1", "", "", "", ""},
     {"03", "00001", "1", "", "", "01", ""},
     {"03", "00002", "1", "", "", "01", ""},
-    {"09", "00001", "1", "", "", "01", ""},    // no header
+    {"09", "00001", "1", "", "", "01", ""},  // no header
     {"06", "00003", "2", "5", "", "01", ""},
 });
 
@@ -81,9 +81,12 @@ std::unique_ptr<Loaded> Load(Variant variant, std::optional<std::string_view> he
 
 TEST(SetMeals, GroupsAlternativesAndMarkers) {
   const StoreView business1{"01", "00001", "1", "0", G("份"), "01", "", "", "00010"};
-  const StoreView business2{"01", "00002", "2", "0", G("碗"), "02", "2",
-                            "00002,1," + G("碗") + ";00003,1," + G("份") + ";00001,1," + G("例") + ";",
-                            "00010"};
+  const StoreView business2{
+      "01",    "00002",
+      "2",     "0",
+      G("碗"), "02",
+      "2",     "00002,1," + G("碗") + ";00003,1," + G("份") + ";00001,1," + G("例") + ";",
+      "00010"};
   const StoreView lovers1{"02", "00001", "1", "", G("份"), "4", "", "", "00012"};
   const StoreView lovers2{"02", "00002", "1", "", G("碗"), "5", "", "", "00012"};
   const StoreView festival{"06", "00003", "2", "5", G("份"), "01", "", "", "06"};
@@ -97,9 +100,15 @@ TEST(SetMeals, GroupsAlternativesAndMarkers) {
       // one too rather than joining set 02's last group.
       {Variant::Shoplink, {business1, business2, lovers1, lovers2, festival, family, breakfast}},
       {Variant::Waiterhub,
-       {business1, business2, lovers1, lovers2,
-        {"03", "00001", "1", "", G("份"), "01", "", "00001,1," + G("份") + ";00002,1," + G("碗") + ";", "03"},
-        festival, family, breakfast}},
+       {business1,
+        business2,
+        lovers1,
+        lovers2,
+        {"03", "00001", "1", "", G("份"), "01", "",
+         "00001,1," + G("份") + ";00002,1," + G("碗") + ";", "03"},
+        festival,
+        family,
+        breakfast}},
   };
   for (const Case& c : cases) {
     auto loaded = Load(c.variant, kHeaders, kContents);
@@ -164,8 +173,8 @@ TEST(SetMeals, MissingFilesEndTheContentStage) {
   auto headersOnly = Load(Variant::Shoplink, kHeaders, std::nullopt);
   std::vector<std::string> accounts;
   for (const auto& s : headersOnly->sets) accounts.push_back(s->Account + "=" + s->Address);
-  EXPECT_EQ(accounts, (std::vector<std::string>{"01=00010", "02=00012", "04=04", "05=00011",
-                                                "06=06"}));
+  EXPECT_EQ(accounts,
+            (std::vector<std::string>{"01=00010", "02=00012", "04=04", "05=00011", "06=06"}));
   // Without headers there is nothing to load.
   auto contentsOnly = Load(Variant::Waiterhub, std::nullopt, kContents);
   EXPECT_EQ(contentsOnly->sets.Count(), 0);

@@ -14,10 +14,10 @@
 namespace orvanta::e2e {
 
 struct ChildOptions {
-  std::vector<std::string> argv;              // argv[0] is the program's path
-  std::map<std::string, std::string> env;     // set on top of this process's environment
-  std::filesystem::path output;               // receives standard output and error
-  int deathSignal = 0;                        // sent to the child when this process dies; 0: none
+  std::vector<std::string> argv;           // argv[0] is the program's path
+  std::map<std::string, std::string> env;  // set on top of this process's environment
+  std::filesystem::path output;            // receives standard output and error
+  int deathSignal = 0;                     // sent to the child when this process dies; 0: none
 };
 
 class ChildProcess {

@@ -35,7 +35,8 @@ TEST_F(DeviceTest, DevclientProgramGetsTheCheckAnswer) {
 TEST_F(DeviceTest, DevclientScriptSendsEachLineAsARequest) {
   StartGateway();
   const std::filesystem::path script = Home() / "requests.txt";
-  platform::WriteFileAtomically(script, "# a device's first requests\ncheck\nnosuch A01 \"two words\"\n");
+  platform::WriteFileAtomically(script,
+                                "# a device's first requests\ncheck\nnosuch A01 \"two words\"\n");
   const RunResult run = RunDevclient({"--script", script.string()});
   ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_EQ(Count(run.output, "<-- "), 2) << run.output;
@@ -133,9 +134,12 @@ TEST_F(DeviceTest, OversizedRequestClosesItsConnectionWhileOthersAreServed) {
   EXPECT_TRUE(Ask(*keeper, Request("check")).Data().child("time"));
   auto fresh = Connect();
   EXPECT_TRUE(Ask(*fresh, Request("check")).Data().child("time"));
-  EXPECT_TRUE(WaitUntil([this] { return ProcessOutput().find("仍未结束，连接已关闭") != std::string::npos &&
-                               text::GbkToUtf8(DailyLog()).find("仍未结束，连接已关闭") != std::string::npos; },
-                        kAnswerBound))
+  EXPECT_TRUE(WaitUntil(
+      [this] {
+        return ProcessOutput().find("仍未结束，连接已关闭") != std::string::npos &&
+               text::GbkToUtf8(DailyLog()).find("仍未结束，连接已关闭") != std::string::npos;
+      },
+      kAnswerBound))
       << ProcessOutput();
 }
 

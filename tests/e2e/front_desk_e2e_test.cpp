@@ -41,12 +41,14 @@ TEST_F(FrontDeskTest, OrderFileIsRelayedToTheFrontDeskAndItsAnswerKept) {
   EXPECT_EQ(lines[0], "ZZSX 0001");
   EXPECT_EQ(lines[1], G("总桌数:24  空闲:24  开台:0  预定:0"));
   EXPECT_FALSE(std::filesystem::exists(platform::ResolveName(Home(), "txt\\t0.txt")));
-  EXPECT_EQ(platform::ReadFile(platform::ResolveName(Home(), "TXT\\T1.TXT")), text::JoinLines(order));
+  EXPECT_EQ(platform::ReadFile(platform::ResolveName(Home(), "TXT\\T1.TXT")),
+            text::JoinLines(order));
   EXPECT_NE(ProcessOutput().find("answered ZZSX"), std::string::npos) << ProcessOutput();
 }
 
 TEST_F(FrontDeskTest, CannedAnswerFileOfTheFrontDeskIsRelayed) {
-  const std::string canned = "KT   0001\r\n" + G("开台成功") + "\r\n" + G("桌台[A01] 人数:4") + "\r\n";
+  const std::string canned =
+      "KT   0001\r\n" + G("开台成功") + "\r\n" + G("桌台[A01] 人数:4") + "\r\n";
   StartGateway({.prepare = [&](const std::filesystem::path& home) {
     platform::WriteFileAtomically(home / "frontdesk" / "KT.TXT", canned);
   }});

@@ -37,8 +37,8 @@ DeviceAnswer ParseAnswer(std::string bytes, bool utf16) {
   } else {
     if (body.size() >= 2) body.remove_suffix(2);  // CR LF
     const std::string encoding = DeclaredEncodingOf(body.substr(0, 100));
-    answer.text = encoding == "UTF-8" || encoding == "utf-8" ? std::string(body)
-                                                            : text::GbkToUtf8(body);
+    answer.text =
+        encoding == "UTF-8" || encoding == "utf-8" ? std::string(body) : text::GbkToUtf8(body);
   }
   answer.parsed = static_cast<bool>(answer.doc.load_buffer(
       answer.text.data(), answer.text.size(), pugi::parse_default, pugi::encoding_utf8));
@@ -73,8 +73,8 @@ std::map<std::string, std::string> GatewayTest::ChildEnvironment() const {
 
 void GatewayTest::StartGateway(const GatewayOptions& options) {
   ASSERT_NO_FATAL_FAILURE(LaunchGateway(options));
-  const bool up = WaitUntil(
-      [this] { return !frontDesk_->Running() || AcceptsConnections(port_); }, kStartBound);
+  const bool up = WaitUntil([this] { return !frontDesk_->Running() || AcceptsConnections(port_); },
+                            kStartBound);
   ASSERT_TRUE(up && frontDesk_->Running())
       << "the gateway did not accept connections on port " << port_ << "\n"
       << ProcessOutput();

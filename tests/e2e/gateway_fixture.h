@@ -92,7 +92,8 @@ class GatewayTest : public ::testing::Test {
   std::string ProcessOutput() const;
 
   // The devclient program against this gateway, with `args` after --port.
-  RunResult RunDevclient(const std::vector<std::string>& args, std::chrono::milliseconds bound = 10s);
+  RunResult RunDevclient(const std::vector<std::string>& args,
+                         std::chrono::milliseconds bound = 10s);
 
   // A device connection to the gateway.
   std::unique_ptr<devclient::DeviceConnection> Connect();

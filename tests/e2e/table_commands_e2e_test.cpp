@@ -69,9 +69,10 @@ TEST_F(TableCommandsTest, LoginAdmitsRegisteredDevicesAndBindsTheirFirstAccepted
   auto connection = Connect();
   auto login = [&](const std::string& uid, const std::string& password,
                    const std::string& session) {
-    return Ask(*connection, RequestFromWords("login", {"001", password, "openuid=" + session,
-                                                       "zzld=01", "version=2.5"},
-                                             uid));
+    return Ask(
+        *connection,
+        RequestFromWords("login", {"001", password, "openuid=" + session, "zzld=01", "version=2.5"},
+                         uid));
   };
 
   // An unknown UID never reaches the front desk. (A UID of 8 characters keeps the message within
@@ -108,7 +109,8 @@ TEST_F(TableCommandsTest, LoginAdmitsRegisteredDevicesAndBindsTheirFirstAccepted
 
   const std::vector<std::string> lines = RequestLines(DailyLog());
   ASSERT_EQ(lines.size(), 5u) << text::GbkToUtf8(DailyLog());
-  EXPECT_NE(lines[0].find("设备未登记，请在接口设置中添加：UNREG001"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("设备未登记，请在接口设置中添加：UNREG001"), std::string::npos)
+      << lines[0];
   EXPECT_NE(lines[2].find("\t登录001\t"), std::string::npos) << lines[2];
   EXPECT_NE(lines[2].find("1登录成功，欢迎张伟,版本:2.5"), std::string::npos) << lines[2];
   // Passwords stay in the command file.
@@ -133,8 +135,9 @@ TEST_F(TableCommandsTest, TablesAreOpenedMovedMergedAndClearedAsTheOverviewShows
   EXPECT_EQ(StatesOf(start), DeskStates{});
   EXPECT_EQ(start.Field("msg"), "总桌数:24  空闲:24  开台:0  预定:0");
 
-  const DeviceAnswer opened = ask("opendesk", {"001", "desk=(0101,4,001)", "param3=", "param4=",
-                                               "zzld=01", "male=2", "female=2"});
+  const DeviceAnswer opened =
+      ask("opendesk",
+          {"001", "desk=(0101,4,001)", "param3=", "param4=", "zzld=01", "male=2", "female=2"});
   ASSERT_FALSE(opened.IsError()) << opened.text;
   EXPECT_EQ(opened.Field("consumeid"), "0101");
   EXPECT_EQ(opened.Field("deskid"), "0101");
@@ -237,26 +240,25 @@ TEST_F(TableCommandsTest, DeskStateIsAnsweredFromTheTableStateFileWithoutTheFron
   StartGateway({.prepare = [](const std::filesystem::path& home) {
     const std::vector<std::string> states = {
         G("总桌数:24  空闲:20  开台:2  预定:1  其他:1"),
-        G("101 开台"),            // short form; the table list names it 0101
+        G("101 开台"),  // short form; the table list names it 0101
         G("0102预定      "),
-        G("0103空闲      05"),    // free: nothing sent, whatever its code
-        G("0201清洁中    "),      // any other state is in use, with its text
-        G("0202开台      07"),    // the state code is sent instead
-        G("9999开台      "),      // not a table of this restaurant
+        G("0103空闲      05"),  // free: nothing sent, whatever its code
+        G("0201清洁中    "),    // any other state is in use, with its text
+        G("0202开台      07"),  // the state code is sent instead
+        G("9999开台      "),    // not a table of this restaurant
     };
     platform::WriteFileAtomically(platform::ResolveName(home, "txt\\餐台状态表.TXT"),
                                   text::JoinLines(states));
   }});
   auto connection = Connect();
-  const DeviceAnswer answer = Ask(*connection, RequestFromWords("deskstate", {"02", "0201"},
-                                                                kWaiterDevice));
+  const DeviceAnswer answer =
+      Ask(*connection, RequestFromWords("deskstate", {"02", "0201"}, kWaiterDevice));
   ASSERT_FALSE(answer.IsError()) << answer.text;
   EXPECT_EQ(StatesOf(answer),
             (DeskStates{{"0101", "6"}, {"0102", "4"}, {"0201", "6"}, {"0202", "07"}}));
   for (pugi::xml_node desk : answer.Data().children("desk")) {
     const std::string table = desk.attribute("f1").value();
-    EXPECT_EQ(desk.attribute("f8").value(), std::string(table == "0201" ? "清洁中" : ""))
-        << table;
+    EXPECT_EQ(desk.attribute("f8").value(), std::string(table == "0201" ? "清洁中" : "")) << table;
   }
   EXPECT_EQ(answer.Field("msg"), "总桌数:24  空闲:20  开台:2  预定:1  其他:1");
   EXPECT_EQ(answer.Field("spaceid"), "02");

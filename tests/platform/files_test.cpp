@@ -35,7 +35,7 @@ TEST(Files, CappedReadTakesOnlyRegularFilesWithinTheLimit) {
     const char* name;
     std::size_t limit;
     bool read;
-  } cases[] = {{"big.txt", 100000, true},  {"big.txt", 200000, true}, {"big.txt", 99999, false},
+  } cases[] = {{"big.txt", 100000, true}, {"big.txt", 200000, true}, {"big.txt", 99999, false},
                {"big.txt", 70000, false}, {"folder", 100000, false}, {"none", 100000, false}};
   for (const Case& c : cases) {
     const std::optional<std::string> bytes = ReadFile(dir / c.name, c.limit);

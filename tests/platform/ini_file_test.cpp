@@ -37,10 +37,18 @@ TEST_F(IniFileTest, SectionsFoundWithoutCaseAtEveryLength) {
   struct Case {
     std::string name;
     bool found;
-  } cases[] = {{"ABC", true},          {"dish0001", true},  {"DISH0001", true},
-               {"Dish000", false},     {"Dish00011", false}, {"100000000002X", true},
-               {"menuofthedayab", true}, {"MenuOfTheDayAC", false}, {"@", true},
-               {"`", false},           {G("套餐a"), true},  {G("套餐"), false}};
+  } cases[] = {{"ABC", true},
+               {"dish0001", true},
+               {"DISH0001", true},
+               {"Dish000", false},
+               {"Dish00011", false},
+               {"100000000002X", true},
+               {"menuofthedayab", true},
+               {"MenuOfTheDayAC", false},
+               {"@", true},
+               {"`", false},
+               {G("套餐a"), true},
+               {G("套餐"), false}};
   for (const Case& c : cases) EXPECT_EQ(ini.HasSection(c.name), c.found) << c.name;
 }
 

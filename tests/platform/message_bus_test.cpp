@@ -114,11 +114,13 @@ class BusDirectoryTest : public ::testing::Test {
     if (const char* v = std::getenv(name)) slot = v;
   }
   static void Restore(const char* name, const std::optional<std::string>& slot) {
-    if (slot) ::setenv(name, slot->c_str(), 1);
-    else ::unsetenv(name);
+    if (slot)
+      ::setenv(name, slot->c_str(), 1);
+    else
+      ::unsetenv(name);
   }
   static unsigned Mode(const fs::path& p) {
-    struct stat info{};
+    struct stat info {};
     EXPECT_EQ(::stat(p.c_str(), &info), 0);
     return info.st_mode & 07777;
   }
@@ -197,8 +199,8 @@ TEST_F(BusTest, PostingToADeadHandleFailsQuietly) {
 
 TEST_F(BusTest, MalformedDatagramsAndProbesAreIgnored) {
   BusEndpoint window(900, Dir());
-  for (std::string_view junk : {"", "1280", "1280 0", "1280 0 1 2", "hello world !", "1280 0 1\r\n",
-                                "0 0 0", "0 5 6"}) {
+  for (std::string_view junk :
+       {"", "1280", "1280 0", "1280 0 1 2", "hello world !", "1280 0 1\r\n", "0 0 0", "0 5 6"}) {
     SendRaw(Dir(), 900, junk);
   }
   SendRaw(Dir(), 900, std::string(4000, '7'));
@@ -344,9 +346,12 @@ pid_t StartEcho(const fs::path& dir, std::int64_t parent, int readyFd) {
     if (::write(readyFd, "r", 1) != 1) code = 3;
     while (code == 0) {
       std::optional<BusMessage> m = window.Receive(kWait);
-      if (!m) code = 4;
-      else if (m->msg == kMsgClose) break;
-      else PostBusMessage(parent, {m->msg + 1, m->wParam, m->lParam * 2}, dir);
+      if (!m)
+        code = 4;
+      else if (m->msg == kMsgClose)
+        break;
+      else
+        PostBusMessage(parent, {m->msg + 1, m->wParam, m->lParam * 2}, dir);
     }
   } catch (...) {
     code = 5;

@@ -30,9 +30,12 @@ class FakeFrontDesk {
   using Answered = std::function<void()>;
 
   FakeFrontDesk(std::filesystem::path home, Answer answer, Answered answered = {})
-      : home_(std::move(home)), answer_(std::move(answer)), answered_(std::move(answered)),
+      : home_(std::move(home)),
+        answer_(std::move(answer)),
+        answered_(std::move(answered)),
         thread_([this] { Serve(); }) {}
-  FakeFrontDesk(std::filesystem::path home, waiterhub::exchange::AnswerSignal& signal, Answer answer)
+  FakeFrontDesk(std::filesystem::path home, waiterhub::exchange::AnswerSignal& signal,
+                Answer answer)
       : FakeFrontDesk(std::move(home), std::move(answer), [&signal] { signal.Set(); }) {}
   ~FakeFrontDesk() {
     {

@@ -30,9 +30,7 @@ TEST(Codec, TruncatedDoubleByteAtTheEndIsReplaced) {
   EXPECT_EQ(GbkToUtf8("x" + cut), "x\xEF\xBF\xBD");
 }
 
-TEST(Codec, CharactersOutsideGbkBecomeQuestionMarks) {
-  EXPECT_EQ(Utf8ToGbk("a😀b"), "a?b");
-}
+TEST(Codec, CharactersOutsideGbkBecomeQuestionMarks) { EXPECT_EQ(Utf8ToGbk("a😀b"), "a?b"); }
 
 TEST(Codec, Utf16LittleEndianBothWays) {
   const std::string gbk = Utf8ToGbk("开台 ok");

@@ -15,12 +15,12 @@ TEST(CopyWhole, NeverSplitsADoubleByteCharacter) {
     std::string expected;
   } cases[] = {
       {1, 1, "a"},
-      {1, 2, "a"},                 // the pair at bytes 2-3 would be split
+      {1, 2, "a"},  // the pair at bytes 2-3 would be split
       {1, 3, "a" + G("宫")},
       {2, 2, G("宫")},
-      {3, 2, ""},                  // starts inside a pair: neither pair lies wholly inside
+      {3, 2, ""},  // starts inside a pair: neither pair lies wholly inside
       {3, 3, G("保")},
-      {1, 7, s},                   // count not below the length: plain copy
+      {1, 7, s},  // count not below the length: plain copy
       {2, 99, G("宫保鸡")},
       {8, 2, ""},
       {1, 0, ""},
@@ -103,7 +103,10 @@ TEST(Numbers, FloatDefAndIntDef) {
 TEST(Case, FoldsOnlySingleByteCharacters) {
   // The trail byte of 丁 (0xB6 0xA1) is not a letter, but the trail of 0x81 0x41 is 'A'.
   EXPECT_EQ(ToLowerAscii("Login"), "login");
-  EXPECT_EQ(ToLowerAscii("\x81" "AB"), "\x81" "Ab");
+  EXPECT_EQ(ToLowerAscii("\x81"
+                         "AB"),
+            "\x81"
+            "Ab");
   EXPECT_TRUE(EqualsNoCase("KT", "kt"));
   EXPECT_FALSE(EqualsNoCase("KT", "KTV"));
 }

@@ -49,8 +49,8 @@ std::string AnswerForDisplay(std::string_view answer, bool utf16) {
     return text::Utf16LeToUtf8(body) + "\n";
   }
   std::string_view head = answer.substr(0, 80);
-  const bool declaredUtf8 = head.find("UTF-8") != std::string_view::npos ||
-                            head.find("utf-8") != std::string_view::npos;
+  const bool declaredUtf8 =
+      head.find("UTF-8") != std::string_view::npos || head.find("utf-8") != std::string_view::npos;
   return declaredUtf8 ? std::string(answer) : text::GbkToUtf8(answer);
 }
 
@@ -88,7 +88,8 @@ std::string DeviceConnection::Connect(const std::string& host, int port,
         break;
       }
       refused = refused || errno == ECONNREFUSED;
-      error = "cannot connect to " + host + ":" + std::to_string(port) + ": " + std::strerror(errno);
+      error =
+          "cannot connect to " + host + ":" + std::to_string(port) + ": " + std::strerror(errno);
       ::close(fd);
     }
     if (fd_ >= 0 || !refused || RemainingMs(deadline) == 0) break;

@@ -53,7 +53,8 @@ bool ParseFieldWord(std::string_view word, int position, Field* field, std::stri
       *error = "bad list row name in: " + std::string(word);
       return false;
     }
-    for (std::string_view pair : SplitTopLevel(word.substr(bracket + 1, word.size() - bracket - 2))) {
+    for (std::string_view pair :
+         SplitTopLevel(word.substr(bracket + 1, word.size() - bracket - 2))) {
       const std::size_t at = pair.find('=');
       if (at == std::string_view::npos || !IsName(pair.substr(0, at))) {
         *error = "bad attribute in: " + std::string(word);

@@ -20,11 +20,11 @@ enum class Encoding { Gbk, Utf8, Utf16 };
 struct DeviceRequest {
   std::string uid = "DEVCLIENT01";
   std::string dev = "pda";
-  std::string cmd;            // the command word as sent (scrambled already when it must be)
+  std::string cmd;  // the command word as sent (scrambled already when it must be)
   std::string seq = "1";
-  std::string lantype;        // empty: attribute left out
+  std::string lantype;  // empty: attribute left out
   std::vector<Field> fields;
-  bool dnt = false;           // ask the gateway to close after the answer
+  bool dnt = false;  // ask the gateway to close after the answer
 };
 
 // Parses command-line style field words, in order:

@@ -18,7 +18,8 @@ void ScrambleRequest(DeviceRequest& request, std::string_view account,
   for (std::size_t i = 0; i < request.fields.size() && i < 2; ++i) {
     Field& f = request.fields[i];
     // The gateway reads the unscrambled bytes as GBK.
-    f.value = waiterhub::EncodeBase64(waiterhub::Scramble(text::Utf8ToGbk(f.value), account, table));
+    f.value =
+        waiterhub::EncodeBase64(waiterhub::Scramble(text::Utf8ToGbk(f.value), account, table));
   }
 }
 

@@ -73,7 +73,10 @@ std::vector<std::string> SplitWords(const std::string& line) {
   char quote = 0;
   for (char c : line) {
     if (quote) {
-      if (c == quote) quote = 0; else word += c;
+      if (c == quote)
+        quote = 0;
+      else
+        word += c;
     } else if (c == '"' || c == '\'') {
       quote = c;
       inWord = true;
@@ -192,26 +195,48 @@ bool ParseOptions(int argc, char** argv, Options* o) {
       if (i + 1 >= argc) throw std::invalid_argument(a + " needs a value");
       return argv[++i];
     };
-    if (!o->words.empty()) o->words.push_back(a);
-    else if (a == "--help") { std::cout << kUsage; std::exit(0); }
-    else if (a == "--version") { std::cout << "devclient 0.1.0\n"; std::exit(0); }
-    else if (a == "--host") o->host = next();
-    else if (a == "--port") o->port = std::stoi(next());
-    else if (a == "--uid") o->base.uid = next();
-    else if (a == "--dev") o->base.dev = next();
-    else if (a == "--lantype") o->base.lantype = next();
-    else if (a == "--utf8") o->encoding = Encoding::Utf8;
-    else if (a == "--utf16") o->encoding = Encoding::Utf16;
-    else if (a == "--dnt") o->base.dnt = true;
-    else if (a == "--account") o->account = next();
-    else if (a == "--scramble-key") o->scrambleKey = next();
-    else if (a == "--timeout") o->timeoutSeconds = std::stoi(next());
-    else if (a == "--verbose") o->verbose = true;
-    else if (a == "--file") o->file = next();
-    else if (a == "--script") o->script = next();
-    else if (a == "--home" || a == "--headless") { if (a == "--home") next(); }
-    else if (a.rfind("--", 0) == 0) throw std::invalid_argument("unknown option " + a);
-    else o->words.push_back(a);
+    if (!o->words.empty())
+      o->words.push_back(a);
+    else if (a == "--help") {
+      std::cout << kUsage;
+      std::exit(0);
+    } else if (a == "--version") {
+      std::cout << "devclient 0.1.0\n";
+      std::exit(0);
+    } else if (a == "--host")
+      o->host = next();
+    else if (a == "--port")
+      o->port = std::stoi(next());
+    else if (a == "--uid")
+      o->base.uid = next();
+    else if (a == "--dev")
+      o->base.dev = next();
+    else if (a == "--lantype")
+      o->base.lantype = next();
+    else if (a == "--utf8")
+      o->encoding = Encoding::Utf8;
+    else if (a == "--utf16")
+      o->encoding = Encoding::Utf16;
+    else if (a == "--dnt")
+      o->base.dnt = true;
+    else if (a == "--account")
+      o->account = next();
+    else if (a == "--scramble-key")
+      o->scrambleKey = next();
+    else if (a == "--timeout")
+      o->timeoutSeconds = std::stoi(next());
+    else if (a == "--verbose")
+      o->verbose = true;
+    else if (a == "--file")
+      o->file = next();
+    else if (a == "--script")
+      o->script = next();
+    else if (a == "--home" || a == "--headless") {
+      if (a == "--home") next();
+    } else if (a.rfind("--", 0) == 0)
+      throw std::invalid_argument("unknown option " + a);
+    else
+      o->words.push_back(a);
   }
   return !o->words.empty() || !o->file.empty() || !o->script.empty();
 }

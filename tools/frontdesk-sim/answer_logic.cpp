@@ -22,9 +22,12 @@ std::string Line(const Command& c, std::size_t i) { return i < c.lines.size() ? 
 
 std::string StateText(TableState s) {
   switch (s) {
-    case TableState::InUse: return G("开台");
-    case TableState::Reserved: return G("预定");
-    case TableState::Free: break;
+    case TableState::InUse:
+      return G("开台");
+    case TableState::Reserved:
+      return G("预定");
+    case TableState::Free:
+      break;
   }
   return G("空闲");
 }
@@ -72,12 +75,13 @@ class Logic {
     const std::string line = Line(c, 0);
     Table* t = book_.Find(std::string(Column(line, 1, 5)));
     if (!t) return {Header(c), G("桌台不存在：") + std::string(Column(line, 1, 5))};
-    if (t->state == TableState::InUse) return {Header(c), G("桌台[") + TableLabel(*t) + G("]已开台")};
+    if (t->state == TableState::InUse)
+      return {Header(c), G("桌台[") + TableLabel(*t) + G("]已开台")};
     t->state = TableState::InUse;
     t->guests = text::IntDef(Column(line, 6, 3), 0);
     t->waiter = std::string(Column(line, 9, 6));
-    return {Header(c), G("开台成功"), G("桌台[") + TableLabel(*t) + G("] 人数:") +
-                                          std::to_string(t->guests)};
+    return {Header(c), G("开台成功"),
+            G("桌台[") + TableLabel(*t) + G("] 人数:") + std::to_string(t->guests)};
   }
 
   std::vector<std::string> MoveTable(const Command& c) {
@@ -149,7 +153,8 @@ class Logic {
     if (phone.empty()) return {Header(c), G("0请输入手机号码")};
     if (!t) return {Header(c), G("0桌台不存在")};
     // "1", a blank, the table in 8 bytes, the guests in 2.
-    return {Header(c), "1 " + FitWidth(t->id, 8) + text::PadLeft(std::to_string(t->guests), ' ', 2)};
+    return {Header(c),
+            "1 " + FitWidth(t->id, 8) + text::PadLeft(std::to_string(t->guests), ' ', 2)};
   }
 
  private:

@@ -83,7 +83,8 @@ pid_t StartGateway(const std::string& program, std::int64_t handle, const std::s
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   pid_t pid = 0;
-  if (int rc = posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ); rc != 0) {
+  if (int rc = posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
+      rc != 0) {
     throw std::runtime_error("cannot start " + program + ": " + std::strerror(rc));
   }
   return pid;
@@ -108,14 +109,24 @@ int main(int argc, char** argv) {
       gatewayArgs.assign(argv + i + 1, argv + argc);
       break;
     }
-    if (a == "--help") { std::cout << kUsage; return 0; }
-    if (a == "--version") { std::cout << "frontdesk-sim 0.1.0\n"; return 0; }
-    if (a == "--home") home = next();
-    else if (a == "--gateway") gateway = next();
-    else if (a == "--answers") answers = next();
-    else if (a == "--quiet") quiet = true;
-    else if (a == "--headless") {}
-    else {
+    if (a == "--help") {
+      std::cout << kUsage;
+      return 0;
+    }
+    if (a == "--version") {
+      std::cout << "frontdesk-sim 0.1.0\n";
+      return 0;
+    }
+    if (a == "--home")
+      home = next();
+    else if (a == "--gateway")
+      gateway = next();
+    else if (a == "--answers")
+      answers = next();
+    else if (a == "--quiet")
+      quiet = true;
+    else if (a == "--headless") {
+    } else {
       std::cerr << "frontdesk-sim: unknown argument " << a << "\n" << kUsage;
       return 2;
     }
@@ -127,7 +138,7 @@ int main(int argc, char** argv) {
   home = std::filesystem::absolute(home).string();
   if (answers.empty()) answers = (std::filesystem::path(home) / "frontdesk").string();
 
-  struct sigaction sa{};
+  struct sigaction sa {};
   sa.sa_handler = OnSignal;
   sigaction(SIGINT, &sa, nullptr);
   sigaction(SIGTERM, &sa, nullptr);
@@ -137,8 +148,8 @@ int main(int argc, char** argv) {
     endpoint.RegisterTitle("frontdesk-sim");
     frontdesk::FrontDesk desk(home, answers);
     frontdesk::InstallAnswerLogic(desk);
-    Log("handle " + std::to_string(endpoint.Handle()) + ", program folder " + home +
-        ", bus " + platform::BusDirectory().string());
+    Log("handle " + std::to_string(endpoint.Handle()) + ", program folder " + home + ", bus " +
+        platform::BusDirectory().string());
 
     std::int64_t gatewayHandle = 0;
     pid_t child = 0;
@@ -180,7 +191,10 @@ int main(int argc, char** argv) {
       Log(what);
       // A sign-in's password is not shown.
       const std::string shown = waiterhub::exchange::TFileTextForLog(text::SplitLinesCopy(*tfile));
-      if (!quiet) std::cout << "  T1.TXT\n" << Indented(shown) << "  R1.TXT\n" << Indented(rfile) << std::flush;
+      if (!quiet)
+        std::cout << "  T1.TXT\n"
+                  << Indented(shown) << "  R1.TXT\n"
+                  << Indented(rfile) << std::flush;
       if (gatewayHandle == 0 || !platform::PostBusMessage(gatewayHandle, {1280, 0, 0})) {
         Log("no gateway window to tell");
       }
@@ -190,7 +204,10 @@ int main(int argc, char** argv) {
       Log("closing the gateway");
       platform::PostBusMessage(gatewayHandle ? gatewayHandle : child, {platform::kMsgClose, 0, 0});
       for (int i = 0; i < 100; ++i) {
-        if (waitpid(child, nullptr, WNOHANG) == child) { child = 0; break; }
+        if (waitpid(child, nullptr, WNOHANG) == child) {
+          child = 0;
+          break;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
       }
       // A gateway that does not close is ended: first asked, then forced.
@@ -198,8 +215,10 @@ int main(int argc, char** argv) {
         if (child <= 0) break;
         kill(child, signal);
         for (int i = 0; i < 50 && child > 0; ++i) {
-          if (waitpid(child, nullptr, WNOHANG) == child) child = 0;
-          else std::this_thread::sleep_for(std::chrono::milliseconds(100));
+          if (waitpid(child, nullptr, WNOHANG) == child)
+            child = 0;
+          else
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
       }
     }

@@ -6,7 +6,8 @@ namespace orvanta::frontdesk {
 
 TableBook LoadTableBook(const std::filesystem::path& programFolder) {
   std::vector<Table> tables;
-  for (const catalogue::TableRow& row : catalogue::ReadRowFile<catalogue::TableRow>(programFolder)) {
+  for (const catalogue::TableRow& row :
+       catalogue::ReadRowFile<catalogue::TableRow>(programFolder)) {
     if (!row.id.empty()) tables.push_back(Table{row.id, row.name});
   }
   std::vector<User> users;

@@ -1,5 +1,6 @@
 #include "gateway_app.h"
 
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QHostAddress>
 #include <QNetworkDatagram>
@@ -12,7 +13,6 @@
 #include <QTimer>
 #include <QUdpSocket>
 #include <csignal>
-#include <unistd.h>
 
 #include "headless_view.h"
 #include "main_window.h"
@@ -81,7 +81,8 @@ bool GatewayApp::Start() {
     if (QThread::currentThread() == thread()) {
       Status(line);
     } else {
-      QMetaObject::invokeMethod(this, [this, line] { Status(line); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          this, [this, line] { Status(line); }, Qt::QueuedConnection);
     }
   };
   auto poster = [](std::int64_t handle, const platform::BusMessage& m) {
@@ -137,13 +138,14 @@ void GatewayApp::StartDeviceServer() {
   server_ = new QTcpServer(this);
   server_->setListenBacklogSize(kListenBacklog);
   if (!server_->listen(QHostAddress::Any, quint16(settings_.port))) {
-    const std::string failed = gateway::StartupFailedText(
-        text::Utf8ToGbk("TCP " + std::to_string(settings_.port) + ": " + Utf8(server_->errorString())));
+    const std::string failed = gateway::StartupFailedText(text::Utf8ToGbk(
+        "TCP " + std::to_string(settings_.port) + ": " + Utf8(server_->errorString())));
     Status(failed);
     core_->Log().Append(failed);
     // Queued: a headless start gets here before the event loop runs, and exit() does nothing
     // then; the loop ends with code 1 as soon as it starts.
-    QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        qApp, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
     return;
   }
   connect(server_, &QTcpServer::newConnection, this, &GatewayApp::OnNewConnection);
@@ -154,7 +156,8 @@ void GatewayApp::StartDeviceServer() {
     core_->Log().Append(gateway::LocalAddressLogLine(text));
   }
   const auto loader = platform::ResolveName(folder_, "LoadBaseData.exe");
-  if (std::filesystem::exists(loader)) QProcess::startDetached(QString::fromStdString(loader.string()), {});
+  if (std::filesystem::exists(loader))
+    QProcess::startDetached(QString::fromStdString(loader.string()), {});
 }
 
 void GatewayApp::OnNewConnection() {
@@ -162,7 +165,8 @@ void GatewayApp::OnNewConnection() {
     if (connections_.size() >= kMaxConnections) {
       Status(gateway::ConnectionErrorText(
           gateway::LocalNow(), gateway::PlainPeerAddress(Utf8(socket->peerAddress().toString())),
-          text::Utf8ToGbk("连接数已达上限 " + std::to_string(kMaxConnections) + "，连接已关闭"), {}, {}));
+          text::Utf8ToGbk("连接数已达上限 " + std::to_string(kMaxConnections) + "，连接已关闭"), {},
+          {}));
       socket->abort();
       socket->deleteLater();
       continue;
@@ -174,7 +178,8 @@ void GatewayApp::OnNewConnection() {
     socket->setReadBufferSize(kReadBufferBytes);
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     const std::uint64_t id = connection->id;
-    if (auto outcome = records_.Connect(connection->address, id, std::chrono::system_clock::now())) {
+    if (auto outcome =
+            records_.Connect(connection->address, id, std::chrono::system_clock::now())) {
       presenter_->OnConnected(outcome->row, connection->address);
     }
     connect(socket, &QTcpSocket::readyRead, this, [this, id] { OnReadable(id); });
@@ -192,8 +197,8 @@ void GatewayApp::OnReadable(std::uint64_t id) {
   while (!c.closeWhenAnswered && c.inFlight < kMaxInFlightPerConnection &&
          c.inFlightBytes < kMaxInFlightBytesPerConnection && c.socket->bytesAvailable() > 0) {
     const QByteArray chunk = c.socket->read(64 * 1024);
-    const auto fed = c.framer.Feed(std::string_view(chunk.constData(), std::size_t(chunk.size())),
-                                   complete);
+    const auto fed =
+        c.framer.Feed(std::string_view(chunk.constData(), std::size_t(chunk.size())), complete);
     for (gateway::FramedRequest& request : complete) {
       ++c.inFlight;
       const std::size_t bytes = request.text.size();
@@ -285,10 +290,12 @@ void GatewayApp::OnBusReadable() {
 
 void GatewayApp::OnDatagrams() {
   while (discovery_->hasPendingDatagrams()) {
-    const QNetworkDatagram datagram = discovery_->receiveDatagram(int(gateway::kMaxDiscoveryDatagram) + 1);
+    const QNetworkDatagram datagram =
+        discovery_->receiveDatagram(int(gateway::kMaxDiscoveryDatagram) + 1);
     const QByteArray data = datagram.data();
-    const auto outcome = core_->OnDiscovery(std::string_view(data.constData(), std::size_t(data.size())),
-                                            Utf8(datagram.senderAddress().toString()));
+    const auto outcome =
+        core_->OnDiscovery(std::string_view(data.constData(), std::size_t(data.size())),
+                           Utf8(datagram.senderAddress().toString()));
     for (const std::string& line : outcome.statusLines) Status(line);
     if (outcome.reply) {
       discovery_->writeDatagram(outcome.reply->text.data(), qint64(outcome.reply->text.size()),
@@ -319,7 +326,8 @@ void GatewayApp::OnTimer() {
     relayQueued_ = true;
     worker_->Post([this] {
       core_->RelayOrderFile();
-      QMetaObject::invokeMethod(this, [this] { relayQueued_ = false; }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          this, [this] { relayQueued_ = false; }, Qt::QueuedConnection);
     });
   }
 }

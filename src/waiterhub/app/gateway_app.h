@@ -8,9 +8,9 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <utility>
 #include <vector>
-#include <string>
 
 #include "platform/message_bus.h"
 #include "platform/serial_worker.h"
@@ -48,7 +48,8 @@ class GatewayApp : public QObject {
     gateway::RequestFramer framer;
     int inFlight = 0;               // requests queued or being processed
     std::size_t inFlightBytes = 0;  // their size
-    bool closeWhenAnswered = false; // a request passed the size cap: answer the earlier ones, then close
+    bool closeWhenAnswered =
+        false;  // a request passed the size cap: answer the earlier ones, then close
   };
   struct FinishedRequest {
     std::uint64_t connection = 0;

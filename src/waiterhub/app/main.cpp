@@ -47,7 +47,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (!commandLine.unknownOptions.empty()) {
-    std::fprintf(stderr, "waiterhub: unknown option %s\n%s", commandLine.unknownOptions[0].c_str(), kUsage);
+    std::fprintf(stderr, "waiterhub: unknown option %s\n%s", commandLine.unknownOptions[0].c_str(),
+                 kUsage);
     return 2;
   }
   const auto folder = platform::ResolveProgramFolder(commandLine);

@@ -21,7 +21,9 @@
 namespace orvanta::waiterhub {
 namespace {
 
-QString Q(const std::string& utf8) { return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())); }
+QString Q(const std::string& utf8) {
+  return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+}
 
 // The logs keep only their latest lines, so a gateway that runs for weeks does not grow.
 constexpr int kMaxLogLines = 5000;

@@ -58,8 +58,8 @@ void SendLogin(CommandContext& ctx) {
   const std::string terminal =
       exchange::TerminalId(exchange::IsMainInstall(ctx.programFolder), ctx.client.FSrcid);
   ctx.BeginTFile("DL");
-  AddTFileLine(ctx, terminal + " " + FitWidth(credentials.waiterId, 5) +
-                        FitWidth(credentials.password, 8));
+  AddTFileLine(
+      ctx, terminal + " " + FitWidth(credentials.waiterId, 5) + FitWidth(credentials.password, 8));
   AddTFileLine(ctx, FitWidth(ctx.Named("deskid"), 5) + ctx.Named("zzld"));
   ctx.client.FLog = Gbk("登录") + credentials.waiterId;
 }

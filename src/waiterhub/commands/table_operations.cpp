@@ -48,9 +48,7 @@ std::string DeskUnionLog(const CommandContext& ctx) {
   return Gbk(" 并桌, 编号[") + ctx.Field(4) + "]" + Gbk(" , 操作员[") + ctx.Field(1) + "]";
 }
 
-std::string CallLog(const CommandContext& ctx) {
-  return Gbk("服务呼叫, 桌台编号:") + ctx.Field(2);
-}
+std::string CallLog(const CommandContext& ctx) { return Gbk("服务呼叫, 桌台编号:") + ctx.Field(2); }
 
 }  // namespace
 

@@ -41,11 +41,12 @@ std::filesystem::path CommandExchange::AnswerFileFor(std::string_view commandWor
 ExchangeResult CommandExchange::Run(const std::vector<std::string>& commandLines,
                                     std::string_view commandWord) {
   WriteCommandFile(platform::ResolveName(options_.programFolder, kCommandFile), commandLines);
-  if (options_.debug && debugLog_) debugLog_("----- T1.txt --------", TFileTextForLog(commandLines));
+  if (options_.debug && debugLog_)
+    debugLog_("----- T1.txt --------", TFileTextForLog(commandLines));
 
   frontDesk_.AnnounceCommand();
-  const WaitOutcome wait = frontDesk_.AwaitAnswer(options_.autoReadR1 ? options_.bounds.deviceAutoRead
-                                                                      : options_.bounds.device);
+  const WaitOutcome wait = frontDesk_.AwaitAnswer(
+      options_.autoReadR1 ? options_.bounds.deviceAutoRead : options_.bounds.device);
   ExchangeResult result;
   result.elapsed = wait.elapsed;
   result.answered = wait.answered;

@@ -14,7 +14,7 @@
 namespace orvanta::waiterhub::exchange {
 
 struct ExchangeResult {
-  std::vector<std::string> lines;       // the R-file's lines (GBK), for ReturnXml
+  std::vector<std::string> lines;        // the R-file's lines (GBK), for ReturnXml
   std::chrono::milliseconds elapsed{0};  // time spent waiting for the front desk
   bool answered = false;                 // the answer message came before the bound
   std::filesystem::path answerFile;      // the R-file that was read

@@ -28,7 +28,8 @@ std::string ReadCommandFile(const std::filesystem::path& path, std::string_view 
   // The file may have grown between the size check and the read.
   if (bytes->size() > kMaxCommandFileBytes) throw ReadError(shownName, text::Utf8ToGbk("文件过大"));
   if (!bytes->empty() && static_cast<unsigned char>((*bytes)[0]) == 0xFF) {
-    return text::Utf16LeToGbk(std::string_view(*bytes).substr(std::min<std::size_t>(2, bytes->size())));
+    return text::Utf16LeToGbk(
+        std::string_view(*bytes).substr(std::min<std::size_t>(2, bytes->size())));
   }
   return std::move(*bytes);
 }

@@ -14,10 +14,10 @@ namespace orvanta::waiterhub::exchange {
 
 // The front desk answers by message; these bounds only end a wait that gets no answer.
 struct WaitBounds {
-  std::chrono::milliseconds device{150050};         // 3001 polls of 50 ms
-  std::chrono::milliseconds deviceAutoRead{3000};   // AUTOREADR1: 60 polls of 50 ms
-  std::chrono::milliseconds relay{150500};          // t0 relay: 301 polls of 500 ms
-  std::chrono::milliseconds relayAutoRead{30500};   // t0 relay with AUTOREADR1: 61 polls
+  std::chrono::milliseconds device{150050};        // 3001 polls of 50 ms
+  std::chrono::milliseconds deviceAutoRead{3000};  // AUTOREADR1: 60 polls of 50 ms
+  std::chrono::milliseconds relay{150500};         // t0 relay: 301 polls of 500 ms
+  std::chrono::milliseconds relayAutoRead{30500};  // t0 relay with AUTOREADR1: 61 polls
 };
 
 struct ExchangeOptions {

@@ -15,7 +15,7 @@ namespace orvanta::waiterhub::exchange {
 using MessagePoster = std::function<bool(std::int64_t handle, const platform::BusMessage&)>;
 
 struct WaitOutcome {
-  bool answered = false;              // the answer message came (else the bound ran out)
+  bool answered = false;  // the answer message came (else the bound ran out)
   std::chrono::milliseconds elapsed{0};
 };
 

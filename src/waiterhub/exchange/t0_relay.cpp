@@ -34,13 +34,13 @@ std::optional<RelayResult> T0Relay::Run() {
   if (options_.debug && debugLog_) debugLog_("----- T0.txt --------", text::JoinLines(order));
 
   frontDesk_.AnnounceCommand();
-  const WaitOutcome wait = frontDesk_.AwaitAnswer(options_.autoReadR1 ? options_.bounds.relayAutoRead
-                                                                      : options_.bounds.relay);
+  const WaitOutcome wait = frontDesk_.AwaitAnswer(
+      options_.autoReadR1 ? options_.bounds.relayAutoRead : options_.bounds.relay);
   RelayResult result;
   result.elapsed = wait.elapsed;
   result.answered = wait.answered;
-  const std::vector<std::string> answer = text::SplitLinesCopy(ReadCommandFile(
-      platform::ResolveName(options_.programFolder, kAnswerFile), kAnswerFile));
+  const std::vector<std::string> answer = text::SplitLinesCopy(
+      ReadCommandFile(platform::ResolveName(options_.programFolder, kAnswerFile), kAnswerFile));
   result.answerText = text::JoinLines(answer);
   WriteCommandFile(platform::ResolveName(options_.programFolder, kRelayAnswerFile), answer);
   if (options_.debug && debugLog_) {

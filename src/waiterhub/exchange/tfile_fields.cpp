@@ -62,7 +62,8 @@ std::string TFileTextForLog(const std::vector<std::string>& commandLines) {
   }
   std::vector<std::string> masked = commandLines;
   std::string& credentials = masked[1];
-  const std::size_t at = credentials.size() > kPasswordWidth ? credentials.size() - kPasswordWidth : 0;
+  const std::size_t at =
+      credentials.size() > kPasswordWidth ? credentials.size() - kPasswordWidth : 0;
   credentials.replace(at, std::string::npos, kPasswordWidth, '*');
   return text::JoinLines(masked);
 }

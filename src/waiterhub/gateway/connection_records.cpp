@@ -5,8 +5,7 @@ namespace orvanta::waiterhub::gateway {
 ConnectionRecords::ConnectionRecords(std::size_t maxRecords) : maxRecords_(maxRecords) {}
 
 std::optional<ConnectOutcome> ConnectionRecords::Connect(
-    std::string_view address, std::uint64_t connection,
-    std::chrono::system_clock::time_point now) {
+    std::string_view address, std::uint64_t connection, std::chrono::system_clock::time_point now) {
   std::lock_guard lock(mutex_);
   const std::string key(address);
   if (auto it = byAddress_.find(key); it != byAddress_.end()) {

@@ -52,7 +52,7 @@ class ConnectionRecords {
  private:
   mutable std::mutex mutex_;
   std::size_t maxRecords_;
-  std::vector<ConnectionRecord> records_;              // index = row
+  std::vector<ConnectionRecord> records_;  // index = row
   std::unordered_map<std::string, std::size_t> byAddress_;
 };
 

@@ -32,7 +32,8 @@ bool DailyLog::OpenFor(const std::string& day) {
     const auto now = std::chrono::steady_clock::now();
     if (now - checked_ < std::chrono::seconds(1)) return true;
     checked_ = now;
-    struct stat open {}, named {};
+    struct stat open {
+    }, named{};
     if (::fstat(fd_, &open) == 0 && ::stat(openPath_.c_str(), &named) == 0 &&
         open.st_ino == named.st_ino && open.st_dev == named.st_dev) {
       return true;

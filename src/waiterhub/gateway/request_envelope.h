@@ -24,14 +24,13 @@ struct RequestEnvelope {
   std::string address;
   // The comment address when it replaced the peer address (for the log line); else empty.
   std::string commentAddress;
-  bool closeAfterAnswer = false;  // dnt="1" or dnt='1'
-  std::optional<std::string> uid;  // from <orvanta UID="..."
+  bool closeAfterAnswer = false;     // dnt="1" or dnt='1'
+  std::optional<std::string> uid;    // from <orvanta UID="..."
   std::size_t resumeCharacters = 0;  // kResume: characters the device already has
 };
 
 inline constexpr std::string_view kGbkDeclaration = "<?xml version=\"1.0\" encoding=\"GBK\"?>";
-inline constexpr std::string_view kUtf8Declaration =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>";
+inline constexpr std::string_view kUtf8Declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>";
 
 // `peerAddress` is the connection's address (plain form). `oldVersion` is the OldVersion setting.
 // The comment address is taken only when it is a well-formed IP address, so a device cannot put

@@ -60,8 +60,7 @@ FeedResult RequestFramer::Feed(std::string_view chunk, std::vector<FramedRequest
     const std::size_t end = FindEnd(start, std::max(searchFrom_, start), utf16);
     if (end == std::string_view::npos) {
       const std::size_t pending = buffer_.size() - start;
-      const std::size_t overlap =
-          (utf16 ? kUtf16Terminator.size() : kRequestTerminator.size()) - 1;
+      const std::size_t overlap = (utf16 ? kUtf16Terminator.size() : kRequestTerminator.size()) - 1;
       searchFrom_ = buffer_.size() - std::min(pending, overlap);
       if (pending > maxRequestBytes_) result = FeedResult::kTooLarge;
       break;

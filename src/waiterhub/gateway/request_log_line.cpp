@@ -33,8 +33,8 @@ std::string ProcessingErrorLine(const LocalTime& when, std::string_view address,
 std::string ConnectionErrorText(const LocalTime& when, std::string_view address,
                                 std::string_view message, std::string_view request,
                                 std::string_view answer) {
-  return TimeWithMillis(when) + " ," + std::string(address) + ", " + std::string(message) +
-         "\r\n" + std::string(request) + "\r\n" + std::string(answer);
+  return TimeWithMillis(when) + " ," + std::string(address) + ", " + std::string(message) + "\r\n" +
+         std::string(request) + "\r\n" + std::string(answer);
 }
 
 }  // namespace orvanta::waiterhub::gateway

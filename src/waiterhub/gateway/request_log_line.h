@@ -10,11 +10,11 @@
 namespace orvanta::waiterhub::gateway {
 
 struct RequestLogEntry {
-  LocalTime received;            // when the request was taken
-  std::string peerAddress;       // the connection's address
-  bool utf16 = false;            // UTF-16 requests are marked ",U" and log no device name
-  std::size_t requestLength = 0; // bytes received (UTF-16: twice the characters)
-  std::string commentAddress;    // the "<!--IP:" address, empty when none replaced the peer
+  LocalTime received;             // when the request was taken
+  std::string peerAddress;        // the connection's address
+  bool utf16 = false;             // UTF-16 requests are marked ",U" and log no device name
+  std::size_t requestLength = 0;  // bytes received (UTF-16: twice the characters)
+  std::string commentAddress;     // the "<!--IP:" address, empty when none replaced the peer
   std::string deviceName;
   std::string logText;           // the handler's log text (for an exchange: before it)
   bool exchanged = false;        // the answer needed the front desk

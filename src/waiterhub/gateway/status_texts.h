@@ -13,18 +13,18 @@ namespace orvanta::waiterhub::gateway {
 std::string BannerLine(const LocalTime& now, std::string_view version, const LocalTime& fileDate,
                        std::int64_t watchdogHandle, std::int64_t frontDeskHandle);
 
-std::string StartupFailedText(std::string_view message);   // "启动失败。\n" + message
-std::string PostedHandleLine(std::int64_t ownHandle);       // "Post my handle : " + handle
+std::string StartupFailedText(std::string_view message);       // "启动失败。\n" + message
+std::string PostedHandleLine(std::int64_t ownHandle);          // "Post my handle : " + handle
 std::string LocalAddressStatusLine(std::string_view address);  // status log
 std::string LocalAddressLogLine(std::string_view address);     // daily log
-std::string SelfTestModeText();                              // shown when AUTOREADR1 = YES
-std::string ClockText(const LocalTime& now);                 // the timer's "yyyy-mm-dd hh:nn:ss"
+std::string SelfTestModeText();                                // shown when AUTOREADR1 = YES
+std::string ClockText(const LocalTime& now);                   // the timer's "yyyy-mm-dd hh:nn:ss"
 std::string FrontDeskMessageLine(std::int64_t wParam, std::int64_t lParam);
-std::string AutoShutdownLine(const LocalTime& now);          // time + "  自动关闭！"
-std::string StoppingText();                                  // "        正在停止接口程序... ..."
-std::string StoppedLine(const LocalTime& now);               // time + "  接口程序关闭！"
-std::string DestroyedLine(const LocalTime& now);             // time + " 关闭！"
-std::string OnlineOrderLine(const LocalTime& now);           // the t0 relay's marker
-std::string ExitQuestionText();                              // "你确定要退出接口程序吗？"
+std::string AutoShutdownLine(const LocalTime& now);  // time + "  自动关闭！"
+std::string StoppingText();                          // "        正在停止接口程序... ..."
+std::string StoppedLine(const LocalTime& now);       // time + "  接口程序关闭！"
+std::string DestroyedLine(const LocalTime& now);     // time + " 关闭！"
+std::string OnlineOrderLine(const LocalTime& now);   // the t0 relay's marker
+std::string ExitQuestionText();                      // "你确定要退出接口程序吗？"
 
 }  // namespace orvanta::waiterhub::gateway

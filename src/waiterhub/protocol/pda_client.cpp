@@ -108,7 +108,7 @@ bool TPDAClient::ParserXml(std::string_view request) {
   }
   RequestText decoded = DecodeRequest(request);
   pugi::xml_parse_result parsed = DocIn.load_buffer(decoded.utf8.data(), decoded.utf8.size(),
-                                                     pugi::parse_default, pugi::encoding_utf8);
+                                                    pugi::parse_default, pugi::encoding_utf8);
   if (!parsed) {
     DocIn.reset();
     throw EBadRequestXml(std::string("request is not well-formed XML: ") + parsed.description() +
@@ -195,8 +195,7 @@ void TPDAClient::ReturnXml() {
     std::string_view first = Rpad.front();
     std::string_view code = text::Trim(first.substr(0, 4));
     code = code.substr(0, code.find(' '));
-    if (!FWXCommand.empty() && !text::EqualsNoCase(code, FWXCommand) &&
-        code != Fixed().refresh) {
+    if (!FWXCommand.empty() && !text::EqualsNoCase(code, FWXCommand) && code != Fixed().refresh) {
       pda_answerString(Fixed().wrongCode + std::string(code) + " " + FWXCommand);
     } else if (std::optional<std::size_t> index = HandlerForReturnedCode(code)) {
       CommandContext ctx(*this, true);

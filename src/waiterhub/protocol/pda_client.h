@@ -93,26 +93,26 @@ class TPDAClient {
   pugi::xml_node RequestData() const { return requestData_; }
 
   // --- the request being processed ---
-  std::string FSrcid;       // UID attribute
-  std::string FSrcGroupid;  // dev attribute
-  std::string Fip;          // peer address, set by the gateway before ParserXml
-  std::string FSendid;      // seq attribute
-  std::string FEncCmd;      // cmd attribute as received
-  std::string FCommand;     // decoded command word
-  std::string FLanType;     // lantype attribute
-  bool bEnc = false;        // the device scrambles (iOS group)
-  std::string padid;        // the device's name in the registry up to its first comma
-  std::string FHeaderTail;  // padid, or padid in 4 characters + "   1" when lantype is given
-  std::string FWXCommand;   // front-desk code expected back in the R-file
-  std::string FLog;         // what the request did, for the daily log
+  std::string FSrcid;             // UID attribute
+  std::string FSrcGroupid;        // dev attribute
+  std::string Fip;                // peer address, set by the gateway before ParserXml
+  std::string FSendid;            // seq attribute
+  std::string FEncCmd;            // cmd attribute as received
+  std::string FCommand;           // decoded command word
+  std::string FLanType;           // lantype attribute
+  bool bEnc = false;              // the device scrambles (iOS group)
+  std::string padid;              // the device's name in the registry up to its first comma
+  std::string FHeaderTail;        // padid, or padid in 4 characters + "   1" when lantype is given
+  std::string FWXCommand;         // front-desk code expected back in the R-file
+  std::string FLog;               // what the request did, for the daily log
   std::vector<std::string> Tpad;  // T-file lines built by the handler
   std::vector<std::string> Rpad;  // R-file lines read back
   pugi::xml_document DocIn;
   pugi::xml_document DocOut;
-  pugi::xml_node RetXML;      // the answer's data element
-  std::string sXmlEncoding;   // the answer declaration's encoding
-  std::string FRetXml;        // answer text (before indentation stripping)
-  std::string FileStream;     // binary answer of a file download; replaces the text when set
+  pugi::xml_node RetXML;     // the answer's data element
+  std::string sXmlEncoding;  // the answer declaration's encoding
+  std::string FRetXml;       // answer text (before indentation stripping)
+  std::string FileStream;    // binary answer of a file download; replaces the text when set
 
   // --- settings reported to devices ---
   std::string FPrnName;  // DefaultPrinter

@@ -7,10 +7,10 @@
 namespace orvanta::waiterhub {
 
 struct Mobile {
-  int ID = 0;               // the device's number
-  std::string UID;          // the device's UID
-  std::string OpenUUID;     // session id of the first login since start-up (not saved)
-  std::string ProUID;       // a second UID under which the device is also found
+  int ID = 0;            // the device's number
+  std::string UID;       // the device's UID
+  std::string OpenUUID;  // session id of the first login since start-up (not saved)
+  std::string ProUID;    // a second UID under which the device is also found
   // "device name,bound table,bound user id,password": the device name is the padid of every
   // front-desk command; a table tablet is named "#" + table number.
   std::string Name;
@@ -20,9 +20,7 @@ struct Mobile {
   std::string UserID;          // user signed in on this device (shoplink; not saved)
   std::string SendXML;         // last answer sent to this device (not saved)
 
-  bool HasUid(std::string_view uid) const {
-    return !uid.empty() && (UID == uid || ProUID == uid);
-  }
+  bool HasUid(std::string_view uid) const { return !uid.empty() && (UID == uid || ProUID == uid); }
 };
 
 // The parts of a device's Name: 0 device name, 1 table, 2 user id; empty when missing. Part 0 of a

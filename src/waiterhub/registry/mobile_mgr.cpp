@@ -119,8 +119,9 @@ void TMobileMgr::WriteDocument() {
     bad += ".bad";
     std::error_code ec;
     if (std::filesystem::exists(path, ec)) std::filesystem::rename(path, bad, ec);
-    if (ec) throw std::runtime_error("cannot keep " + path.string() + " as " + bad.string() +
-                                     ": " + ec.message());
+    if (ec)
+      throw std::runtime_error("cannot keep " + path.string() + " as " + bad.string() + ": " +
+                               ec.message());
     keepCorruptCopy_ = false;
   }
   WriteRegistryFile(path, doc_);
@@ -206,7 +207,7 @@ int TMobileMgr::SelectUid(std::string_view uid) { return selected_ = FindUid(uid
 
 const Mobile* TMobileMgr::SelectedDevice() const {
   return selected_ >= 0 && selected_ < static_cast<int>(devices_.size()) ? &devices_[selected_]
-                                                                          : nullptr;
+                                                                         : nullptr;
 }
 
 Mobile* TMobileMgr::SelectedDevice() {

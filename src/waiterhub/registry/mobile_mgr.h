@@ -51,7 +51,7 @@ class TMobileMgr {
   int AddMobile(std::string_view uid, std::string_view proUid, int id);
 
   int IndexOfUID(std::string_view uid) const;  // by UID or second UID; -1 when none or empty
-  int SetIndexOfID(std::string_view uid);       // selects by UID; the index or -1
+  int SetIndexOfID(std::string_view uid);      // selects by UID; the index or -1
   int IndexOfID(int id) const;
   int IndexOfName(std::string_view name) const;  // whole Name
 

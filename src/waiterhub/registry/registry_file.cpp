@@ -53,8 +53,8 @@ bool ReadRegistryFile(const std::filesystem::path& path, pugi::xml_document& doc
   const std::uintmax_t size = std::filesystem::file_size(path, ec);
   if (ec) throw ERegistryFile("cannot read " + path.string() + ": " + ec.message());
   if (size > kMaxRegistryFileBytes) {
-    throw ERegistryFile(path.string() + " is larger than " +
-                        std::to_string(kMaxRegistryFileBytes) + " bytes");
+    throw ERegistryFile(path.string() + " is larger than " + std::to_string(kMaxRegistryFileBytes) +
+                        " bytes");
   }
   std::optional<std::string> bytes = platform::ReadFile(path);
   if (!bytes) throw ERegistryFile("cannot read " + path.string());

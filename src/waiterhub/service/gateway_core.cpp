@@ -74,7 +74,8 @@ void GatewayCore::Start(const std::string& version) {
   for (const char* name : kFolders) {
     std::error_code ec;
     std::filesystem::create_directories(platform::ResolveName(folder_, name), ec);
-    if (ec) throw std::runtime_error("cannot create folder " + std::string(name) + ": " + ec.message());
+    if (ec)
+      throw std::runtime_error("cannot create folder " + std::string(name) + ": " + ec.message());
   }
   if (handles_.frontDesk != 0) {
     poster_(handles_.frontDesk, {platform::kMsgExchange, 0, handles_.own});
@@ -123,8 +124,8 @@ RequestOutcome GatewayCore::Process(const gateway::FramedRequest& request,
     return out;
   }
   if (envelope.action == gateway::RequestAction::kResume) {
-    out.statusLines.push_back(gateway::ResumeLogText(envelope.uid.value_or(""),
-                                                     envelope.resumeCharacters));
+    out.statusLines.push_back(
+        gateway::ResumeLogText(envelope.uid.value_or(""), envelope.resumeCharacters));
     if (envelope.uid && registry_->IndexOfUID(*envelope.uid) >= 0) {
       const std::string remembered = registry_->GetSendXML(*envelope.uid);
       const std::string answer = gateway::ResumeAnswer(remembered, envelope.resumeCharacters);
@@ -163,14 +164,16 @@ RequestOutcome GatewayCore::Process(const gateway::FramedRequest& request,
       kind = gateway::AnswerKind::kBinary;
     }
   } catch (const std::exception& e) {
-    const std::string line = gateway::ProcessingErrorLine(gateway::LocalNow(), envelope.address, e.what());
+    const std::string line =
+        gateway::ProcessingErrorLine(gateway::LocalNow(), envelope.address, e.what());
     log_.Append(line);
     out.statusLines.push_back(line);
     out.closeConnection = envelope.closeAfterAnswer;
     return out;
   }
 
-  if (envelope.uid && kind == gateway::AnswerKind::kText) registry_->SetSendXML(*envelope.uid, answer);
+  if (envelope.uid && kind == gateway::AnswerKind::kText)
+    registry_->SetSendXML(*envelope.uid, answer);
 
   const std::string wire =
       kind == gateway::AnswerKind::kText ? TextForWire(answer, answer, request.utf16) : answer;

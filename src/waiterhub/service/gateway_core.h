@@ -36,9 +36,9 @@ GatewayHandles HandlesFromArguments(const std::vector<std::string>& positional, 
 
 // What to do on the connection after one request.
 struct RequestOutcome {
-  std::string bytes;              // to write; empty writes nothing
-  bool closeConnection = false;   // dnt, disconnect
-  std::string requestLogLine;     // the daily log line (GBK), empty when none was written
+  std::string bytes;                     // to write; empty writes nothing
+  bool closeConnection = false;          // dnt, disconnect
+  std::string requestLogLine;            // the daily log line (GBK), empty when none was written
   std::vector<std::string> statusLines;  // for the status log (GBK)
 };
 
@@ -46,8 +46,8 @@ class GatewayCore {
  public:
   using StatusSink = std::function<void(const std::string& lineGbk)>;
 
-  GatewayCore(std::filesystem::path programFolder, GatewaySettings settings,
-              GatewayHandles handles, exchange::MessagePoster poster, StatusSink status);
+  GatewayCore(std::filesystem::path programFolder, GatewaySettings settings, GatewayHandles handles,
+              exchange::MessagePoster poster, StatusSink status);
   ~GatewayCore();
 
   // Start-up up to the servers: folders, the announcement to the front desk, the catalogue, the

@@ -16,10 +16,10 @@ inline constexpr const char* kSettingsSection = "REVUDAD";
 
 struct GatewaySettings {
   bool hasTitle = false;
-  std::string title;          // GBK
-  bool debug = false;         // DEBUG: T-/R-files into the daily log, canned R-files
-  bool autoReadR1 = false;    // AUTOREADR1: short wait even without the answer message
-  std::string defaultPrinter; // DefaultPrinter
+  std::string title;           // GBK
+  bool debug = false;          // DEBUG: T-/R-files into the daily log, canned R-files
+  bool autoReadR1 = false;     // AUTOREADR1: short wait even without the answer message
+  std::string defaultPrinter;  // DefaultPrinter
   bool longSocket = false;
   bool delSend = false;
   bool sendClose = false;

@@ -15,7 +15,8 @@ using orvanta::testing::G;
 // What the gateway writes: the answer text (which ends with a line break of its own), then CR LF.
 const std::string kAnswer =
     "<?xml version=\"1.0\" encoding=\"GBK\" ?>\n<orvanta ack=\"0\" cmd=\"check\">\n<data>\n"
-    "<describe>" + G("操作成功") + "</describe>\n</data>\n</orvanta>\n";
+    "<describe>" +
+    G("操作成功") + "</describe>\n</data>\n</orvanta>\n";
 const std::string kOnWire = kAnswer + "\r\n";
 
 std::string U(std::string_view utf8) { return text::Utf8ToUtf16Le(utf8); }
@@ -31,8 +32,9 @@ struct LengthCase {
 TEST(AnswerLength, FindsWhereTheFirstAnswerEnds) {
   const std::string inner = "<orvanta>\r\n<data/>\r\n</orvanta>";
   const std::string second = "<?xml version=\"1.0\"?><orvanta cmd=\"x\"></orvanta>\r\n";
-  const std::string utf16Answer = U("<?xml version=\"1.0\" encoding=\"UTF-16\" ?>\n<orvanta>"
-                                    "<describe>不支持的指令</describe></orvanta>\n");
+  const std::string utf16Answer =
+      U("<?xml version=\"1.0\" encoding=\"UTF-16\" ?>\n<orvanta>"
+        "<describe>不支持的指令</describe></orvanta>\n");
   const LengthCase cases[] = {
       {"empty", "", false, 0},
       {"partial end tag", kOnWire.substr(0, kAnswer.find("</orvanta>") + 5), false, 0},
@@ -84,8 +86,7 @@ TEST(AnswerLength, ConsumingAnswersOneByOneLeavesNothingBehind) {
 }
 
 TEST(AnswerForDisplay, ConvertsByWhatTheAnswerIs) {
-  EXPECT_EQ(AnswerForDisplay(kOnWire, false),
-            text::GbkToUtf8(kAnswer) + "\r\n");
+  EXPECT_EQ(AnswerForDisplay(kOnWire, false), text::GbkToUtf8(kAnswer) + "\r\n");
   const std::string utf8 = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?><d>操作成功</d>\r\n";
   EXPECT_EQ(AnswerForDisplay(utf8, false), utf8);
   EXPECT_EQ(AnswerForDisplay(U("<d>操作成功</d>") + kZeroCrLf, true), "<d>操作成功</d>\n");

@@ -102,9 +102,12 @@ DeviceRequest Sample() {
 // The request's bytes as UTF-8 text for the XML parser, by what the encoding writes.
 std::string AsUtf8(const std::string& bytes, Encoding encoding) {
   switch (encoding) {
-    case Encoding::Gbk: return text::GbkToUtf8(bytes);
-    case Encoding::Utf8: return bytes;
-    case Encoding::Utf16: return text::Utf16LeToUtf8(bytes);
+    case Encoding::Gbk:
+      return text::GbkToUtf8(bytes);
+    case Encoding::Utf8:
+      return bytes;
+    case Encoding::Utf16:
+      return text::Utf16LeToUtf8(bytes);
   }
   return {};
 }
@@ -119,13 +122,15 @@ TEST(BuildRequest, WritesTheDocumentInEachEncoding) {
     SCOPED_TRACE(c.declared);
     const std::string bytes = BuildRequest(Sample(), c.encoding);
     const std::string utf8 = AsUtf8(bytes, c.encoding);
-    EXPECT_EQ(utf8.rfind(std::string("<?xml version=\"1.0\" encoding=\"") + c.declared + "\"?>", 0), 0u)
+    EXPECT_EQ(utf8.rfind(std::string("<?xml version=\"1.0\" encoding=\"") + c.declared + "\"?>", 0),
+              0u)
         << utf8;
     // Gateways find the end by the root's end tag.
     EXPECT_EQ(utf8.substr(utf8.size() - 10), "</orvanta>");
 
     pugi::xml_document doc;
-    ASSERT_TRUE(doc.load_buffer(utf8.data(), utf8.size(), pugi::parse_default, pugi::encoding_utf8));
+    ASSERT_TRUE(
+        doc.load_buffer(utf8.data(), utf8.size(), pugi::parse_default, pugi::encoding_utf8));
     pugi::xml_node root = doc.document_element();
     EXPECT_STREQ(root.name(), "orvanta");
     EXPECT_STREQ(root.attribute("UID").value(), "PAD-0007");

@@ -30,23 +30,22 @@ std::string TFile(const char* code, const Lines& lines) {
   return text::JoinLines(all);
 }
 std::string Login(const std::string& waiter, const std::string& password) {
-  return TFile("DL", {"ZQE0101010 " + FitWidth(waiter, 5) + FitWidth(password, 8),
-                      FitWidth("", 5)});
+  return TFile("DL",
+               {"ZQE0101010 " + FitWidth(waiter, 5) + FitWidth(password, 8), FitWidth("", 5)});
 }
 std::string Open(const std::string& table, int guests, const std::string& waiter = "001") {
-  return TFile("KT", {FitWidth(table, 5) + FitWidth(std::to_string(guests), 3) +
-                          FitWidth(waiter, 6) + FitWidth(kUid, 8) + "  " + FitWidth("2", 3) +
-                          FitWidth("2", 3),
-                      FitWidth("", 5) + FitWidth("", 20)});
+  return TFile("KT",
+               {FitWidth(table, 5) + FitWidth(std::to_string(guests), 3) + FitWidth(waiter, 6) +
+                    FitWidth(kUid, 8) + "  " + FitWidth("2", 3) + FitWidth("2", 3),
+                FitWidth("", 5) + FitWidth("", 20)});
 }
 std::string Move(const std::string& from, const std::string& to) {
   return TFile("HT", {FitWidth(from, 8) + FitWidth(to, 8) + FitWidth(kUid, 8)});
 }
 std::string Clear(const std::string& table) { return TFile("TKT", {FitWidth(table, 8)}); }
 std::string SetGuests(const std::string& table, const std::string& guests) {
-  return TFile("XGTT", {FitWidth(table, 8) + FitWidth(guests, 3) + FitWidth("", 6) +
-                            FitWidth(kUid, 8),
-                        ""});
+  return TFile(
+      "XGTT", {FitWidth(table, 8) + FitWidth(guests, 3) + FitWidth("", 6) + FitWidth(kUid, 8), ""});
 }
 std::string Merge(const std::string& main, const std::string& other) {
   return TFile("BT", {FitWidth(main, 8) + FitWidth(other, 8) + FitWidth(kUid, 8)});
@@ -202,7 +201,9 @@ TEST_F(AnswerLogicTest, PhoneSignInNeedsAPhoneAndATable) {
 }
 
 TEST_F(AnswerLogicTest, TableStatesShowWhatWasOpenedMovedMergedAndCleared) {
-  const auto state = [](const char* id, const char* s) { return FitWidth(id, 4) + FitWidth(G(s), 10); };
+  const auto state = [](const char* id, const char* s) {
+    return FitWidth(id, 4) + FitWidth(G(s), 10);
+  };
 
   Lines before = Answer(TableStates());
   ASSERT_EQ(before.size(), 6u);
@@ -222,8 +223,9 @@ TEST_F(AnswerLogicTest, TableStatesShowWhatWasOpenedMovedMergedAndCleared) {
 
   Answer(Clear("0103"));
   Lines cleared = Answer(TableStates());
-  EXPECT_EQ(cleared, (Lines{"ZZSX 0001", G("总桌数:4  空闲:3  开台:1  预定:0"), state("0101", "空闲"),
-                            state("0102", "开台"), state("0103", "空闲"), state("0201", "空闲")}));
+  EXPECT_EQ(cleared,
+            (Lines{"ZZSX 0001", G("总桌数:4  空闲:3  开台:1  预定:0"), state("0101", "空闲"),
+                   state("0102", "开台"), state("0103", "空闲"), state("0201", "空闲")}));
 }
 
 TEST(AnswerLogicWithoutFiles, RefusesEveryTableAndUser) {
@@ -231,7 +233,8 @@ TEST(AnswerLogicWithoutFiles, RefusesEveryTableAndUser) {
   FrontDesk desk(empty.Path(), {});
   InstallAnswerLogic(desk);
   std::string what;
-  EXPECT_EQ(text::SplitLinesCopy(desk.Answer(Login("001", "1111"), &what))[1], G("0工号不存在：001"));
+  EXPECT_EQ(text::SplitLinesCopy(desk.Answer(Login("001", "1111"), &what))[1],
+            G("0工号不存在：001"));
   EXPECT_EQ(text::SplitLinesCopy(desk.Answer(Open("0101", 2), &what))[1], G("桌台不存在：0101"));
   EXPECT_EQ(text::SplitLinesCopy(desk.Answer(TableStates(), &what))[1],
             G("总桌数:0  空闲:0  开台:0  预定:0"));

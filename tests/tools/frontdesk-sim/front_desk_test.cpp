@@ -24,7 +24,10 @@ struct ParseCase {
 
 TEST(ParseCommand, SplitsHeaderCodeDeviceAndLines) {
   const ParseCase cases[] = {
-      {"two lines", "KT   0012\r\n" + G("A01  4  001   ") + "\r\nx\r\n", "KT", "0012",
+      {"two lines",
+       "KT   0012\r\n" + G("A01  4  001   ") + "\r\nx\r\n",
+       "KT",
+       "0012",
        {G("A01  4  001   "), "x"}},
       {"code filling its field", "ZZSX 0003\r\nZQE0000001\r\n", "ZZSX", "0003", {"ZQE0000001"}},
       {"lower case code", "tkt  0003\r\n", "TKT", "0003", {}},

@@ -46,7 +46,8 @@ TEST_F(MainWindowTest, ShowsCaptionStatusAndDevices) {
   EXPECT_EQ(window_.windowTitle(), QStringLiteral("无线点菜应用服务[7990]"));
 
   presenter_.Status(text::Utf8ToGbk("          地址：127.0.0.1"));
-  EXPECT_TRUE(Find<QPlainTextEdit>("statusLog")->toPlainText().contains(QStringLiteral("地址：127.0.0.1")));
+  EXPECT_TRUE(
+      Find<QPlainTextEdit>("statusLog")->toPlainText().contains(QStringLiteral("地址：127.0.0.1")));
 
   presenter_.OnConnected(0, "10.0.0.7");
   presenter_.OnConnected(1, "10.0.0.8");

@@ -19,8 +19,8 @@
 #include "text/lines.h"
 #include "waiterhub/commands/session_commands.h"
 #include "waiterhub/commands/table_commands.h"
-#include "waiterhub/protocol/pda_client.h"
 #include "waiterhub/protocol/answer_document.h"
+#include "waiterhub/protocol/pda_client.h"
 #include "waiterhub/registry/mobile_mgr.h"
 #include "waiterhub/registry/registry_test_support.h"
 
@@ -62,11 +62,12 @@ class CommandTest : public ::testing::Test {
 
   void SetUp() override {
     settings_.userId = kAccount;
-    home_.Write("wxlist8801.dat",
-                orvanta::testing::Utf16(orvanta::testing::RegistryXml(
-                    R"(<row id="12" uid="HH-PDA-0012" prouid="" name="0012,A1,w01" DishCount="3" Date="20240102"/>)"
-                    R"(<row id="7" uid="IPAD-7F3A9C21" prouid="" name="0007" DishCount="5" Date="20240102"/>)"
-                    R"(<row id="30" uid="TAB-30" prouid="" name="#A1" DishCount="1" Date="20240102"/>)")));
+    home_.Write(
+        "wxlist8801.dat",
+        orvanta::testing::Utf16(orvanta::testing::RegistryXml(
+            R"(<row id="12" uid="HH-PDA-0012" prouid="" name="0012,A1,w01" DishCount="3" Date="20240102"/>)"
+            R"(<row id="7" uid="IPAD-7F3A9C21" prouid="" name="0007" DishCount="5" Date="20240102"/>)"
+            R"(<row id="30" uid="TAB-30" prouid="" name="#A1" DishCount="1" Date="20240102"/>)")));
     home_.Write("txt/包房名称表.TXT", TableFile());
     catalogue::CreateProgramCatalogue(home_.Path(), catalogue::Variant::Waiterhub, 45293.0);
     Start();

@@ -20,9 +20,9 @@ struct LineCase {
 
 TEST(TableStateLineTest, ShortAndFixedForms) {
   const LineCase cases[] = {
-      {G("A1 开台"), "A1", G("开台"), ""},     // blank at position 3
-      {G("12  开台"), "12", G("开台"), ""},    // blank at position 3, more blanks after it
-      {G("7 预定"), "7", G("预定"), ""},       // blank at position 2
+      {G("A1 开台"), "A1", G("开台"), ""},   // blank at position 3
+      {G("12  开台"), "12", G("开台"), ""},  // blank at position 3, more blanks after it
+      {G("7 预定"), "7", G("预定"), ""},     // blank at position 2
       // the state text of the short form spans the blank's position plus ten bytes
       {G("A1 开台 1234567890"), "A1", G("开台 12345678"), ""},
       {G("7 开台 1234567890"), "7", G("开台 1234567"), ""},
@@ -74,14 +74,15 @@ const std::string kSummary = "总台数:5 开台:2 预订:1 空闲:2 其它:0";
 // A summary, tables by short number, in the short form, free with a state code, another state
 // with a code, an unknown table, a reservation and an empty line.
 std::vector<std::string> StateLines() {
-  return {G(kSummary),           G("12  开台"), G("A1 开台"), G("0003空闲      07"),
+  return {G(kSummary),           G("12  开台"), G("A1 开台"),  G("0003空闲      07"),
           G("0008已结账    09"), G("9999开台"), G("0101预订"), ""};
 }
 
 const std::string kStatesOutline =
     "desk[f1=0012 f2=6 f3=0012 f6=]; desk[f1=A1 f2=6 f3=A1 f6=]; "
     "desk[f1=0008 f2=09 f3=0008 f6= f8=已结账]; desk[f1=0101 f2=4 f3=0101 f6=]; "
-    "spaceid=01; deskid=A1; ScaleMid=1; ScaleLarge=1; msg=" + kSummary;
+    "spaceid=01; deskid=A1; ScaleMid=1; ScaleLarge=1; msg=" +
+    kSummary;
 
 const std::string kDeskState = "<a>01</a><b>A1</b>";
 

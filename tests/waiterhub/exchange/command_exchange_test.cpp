@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "support/fake_front_desk.h"
 #include "platform/files.h"
+#include "support/fake_front_desk.h"
 #include "support/gbk.h"
 #include "support/temp_folder.h"
 #include "text/codec.h"
@@ -16,9 +16,9 @@ namespace orvanta::waiterhub::exchange {
 namespace {
 
 using namespace std::chrono_literals;
+using orvanta::testing::FakeFrontDesk;
 using orvanta::testing::G;
 using orvanta::testing::TempFolder;
-using orvanta::testing::FakeFrontDesk;
 
 struct LoggedFile {
   std::string header;

@@ -32,8 +32,9 @@ TEST(AnalyseRequest, DecidesWhatToDoWithTheRequest) {
   const std::vector<EnvelopeCase> cases = {
       {"plain request", decl + R"(<orvanta UID="U1" cmd="login"><data/></orvanta>)", false,
        RequestAction::kProcess, "192.168.1.20", "", false, "U1", 0},
-      {"forwarder's address comment", decl + "<!--IP:10.0.0.7--><orvanta UID=\"U1\" cmd=\"login\"/>",
-       false, RequestAction::kProcess, "10.0.0.7", "10.0.0.7", false, "U1", 0},
+      {"forwarder's address comment",
+       decl + "<!--IP:10.0.0.7--><orvanta UID=\"U1\" cmd=\"login\"/>", false,
+       RequestAction::kProcess, "10.0.0.7", "10.0.0.7", false, "U1", 0},
       {"comment that is no address", decl + "<!--IP:x\r\nfake line--><orvanta cmd=\"login\"/>",
        false, RequestAction::kProcess, "192.168.1.20", "", false, std::nullopt, 0},
       {"comment without its end", decl + "<!--IP:10.0.0.7<orvanta cmd=\"login\"/>", false,
@@ -50,12 +51,14 @@ TEST(AnalyseRequest, DecidesWhatToDoWithTheRequest) {
       {"dnt 0 keeps the connection", decl + R"(<orvanta UID="U1" cmd="check" dnt="0"/>)", false,
        RequestAction::kProcess, "192.168.1.20", "", false, "U1", 0},
       {"dnt written in a field is text, not the attribute",
-       decl + R"(<orvanta UID="U1" cmd="adddish"><data><memo>dnt="1" cmd="disconnect"</memo></data></orvanta>)",
+       decl +
+           R"(<orvanta UID="U1" cmd="adddish"><data><memo>dnt="1" cmd="disconnect"</memo></data></orvanta>)",
        false, RequestAction::kProcess, "192.168.1.20", "", false, "U1", 0},
       {"resume", decl + R"(<orvanta UID="U1" cmd="rest" rest="10"/>)", false,
        RequestAction::kResume, "192.168.1.20", "", false, "U1", 10},
-      {"resume with a count that is no number", decl + R"(<orvanta UID="U1" cmd="rest" rest="1x"/>)",
-       false, RequestAction::kResume, "192.168.1.20", "", false, "U1", 0},
+      {"resume with a count that is no number",
+       decl + R"(<orvanta UID="U1" cmd="rest" rest="1x"/>)", false, RequestAction::kResume,
+       "192.168.1.20", "", false, "U1", 0},
       {"resume without a UID goes to the handler", decl + R"(<orvanta cmd="rest" rest="10"/>)",
        false, RequestAction::kProcess, "192.168.1.20", "", false, std::nullopt, 0},
       {"no declaration, new framing", R"(<orvanta UID="U2" cmd="check"/>)", false,
@@ -93,8 +96,8 @@ struct ResumeCase {
 };
 
 TEST(ResumeAnswer, DropsTheCharactersTheDeviceAlreadyHas) {
-  const std::string gbkDecl = R"(<?xml version="1.0" encoding="GBK"?>)";      // 36 characters
-  const std::string utf8Decl = R"(<?xml version="1.0" encoding="UTF-8"?>)";   // 38 characters
+  const std::string gbkDecl = R"(<?xml version="1.0" encoding="GBK"?>)";     // 36 characters
+  const std::string utf8Decl = R"(<?xml version="1.0" encoding="UTF-8"?>)";  // 38 characters
   const std::vector<ResumeCase> cases = {
       {"ASCII", "0123456789abcdef", 10, "abcdef"},
       {"nothing to skip", "abc", 0, "abc"},

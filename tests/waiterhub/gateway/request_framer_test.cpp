@@ -14,7 +14,8 @@ namespace {
 
 using testing::G;
 
-const std::string kLogin = R"(<?xml version="1.0" encoding="GBK"?><orvanta UID="A1" cmd="login"><data/></orvanta>)";
+const std::string kLogin =
+    R"(<?xml version="1.0" encoding="GBK"?><orvanta UID="A1" cmd="login"><data/></orvanta>)";
 const std::string kCheck = R"(<orvanta UID="B2" cmd="check"><data/></orvanta>)";
 
 std::string Utf16(std::string_view utf8) { return text::Utf8ToUtf16Le(utf8); }
@@ -56,7 +57,9 @@ TEST(RequestFramer, CutsSingleByteStreamsIntoRequests) {
       {"two and the start of a third", {kLogin + kCheck + "<orv"}, {kLogin, kCheck}, 4},
       {"line end starts the next request", {kLogin + "\r\n", kCheck}, {kLogin, "\r\n" + kCheck}, 0},
       {"next request completed by a later chunk",
-       {kLogin + kCheck.substr(0, 20), kCheck.substr(20)}, {kLogin, kCheck}, 0},
+       {kLogin + kCheck.substr(0, 20), kCheck.substr(20)},
+       {kLogin, kCheck},
+       0},
   };
   for (const SplitCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -88,7 +91,8 @@ TEST(RequestFramer, OneByteAtATimeGivesEachRequestOnceAfterItsLastByte) {
 }
 
 TEST(RequestFramer, Utf16RequestIsConvertedToGbkAndTrimmed) {
-  const std::string body = R"(<orvanta UID="C3" cmd="adddish"><data><a>红烧肉</a></data></orvanta>)";
+  const std::string body =
+      R"(<orvanta UID="C3" cmd="adddish"><data><a>红烧肉</a></data></orvanta>)";
   const std::string wire = Utf16("  " + body);
   for (std::size_t cut : {std::size_t{1}, std::size_t{7}, wire.size() - 3}) {
     SCOPED_TRACE(cut);
@@ -118,8 +122,8 @@ TEST(RequestFramer, Utf16TerminatorBytesBetweenCharactersDoNotEndTheRequest) {
   std::string misaligned = std::string("\x41", 1);
   for (char c : std::string("</orvanta>")) misaligned += std::string(1, c) + std::string(1, '\0');
   misaligned += std::string("\x4E", 1);  // completes the last character
-  const std::string wire = Utf16("<orvanta cmd=\"check\"><data>") + misaligned +
-                           Utf16("</data></orvanta>");
+  const std::string wire =
+      Utf16("<orvanta cmd=\"check\"><data>") + misaligned + Utf16("</data></orvanta>");
   ASSERT_EQ(wire.size() % 2, 0u);
   RequestFramer framer;
   std::vector<FramedRequest> requests = FeedAll(framer, {wire});
@@ -166,7 +170,8 @@ TEST(RequestFramer, RequestsPastTheCapAreRefused) {
     SCOPED_TRACE("a complete request longer than the cap");
     RequestFramer framer(cap);
     std::vector<FramedRequest> requests;
-    EXPECT_EQ(framer.Feed(kCheck + std::string(cap, ' ') + kCheck, requests), FeedResult::kTooLarge);
+    EXPECT_EQ(framer.Feed(kCheck + std::string(cap, ' ') + kCheck, requests),
+              FeedResult::kTooLarge);
     // The request before the refused one was complete and is still delivered.
     EXPECT_EQ(Texts(requests), (std::vector<std::string>{kCheck}));
   }
@@ -182,7 +187,8 @@ TEST(RequestFramer, RequestsPastTheCapAreRefused) {
 TEST(RequestFramer, DefaultCapHoldsLargeRequestsAndRefusesLargerOnes) {
   RequestFramer framer;
   std::vector<FramedRequest> requests;
-  const std::string big = "<orvanta cmd=\"x\"><data>" + std::string(1 << 20, 'a') + "</data></orvanta>";
+  const std::string big =
+      "<orvanta cmd=\"x\"><data>" + std::string(1 << 20, 'a') + "</data></orvanta>";
   EXPECT_EQ(framer.Feed(big, requests), FeedResult::kOk);
   ASSERT_EQ(requests.size(), 1u);
   const std::string piece(64 * 1024, 'b');

@@ -103,8 +103,9 @@ TEST(RequestLogLine, FailureLines) {
 TEST(StatusTexts, BannerAndLifecycleLines) {
   LocalTime fileDate = At(17, 30, 0, 0);
   fileDate.day = 1;
-  EXPECT_EQ(BannerLine(At(9, 5, 7, 42), "1.2.0", fileDate, 0, 4242),
-            "2024-03-05 09:05" + G("  电子菜谱接口 － 版本:") + "1.2.0 / 2024-03-01 17:30:00 P:0 P:4242");
+  EXPECT_EQ(
+      BannerLine(At(9, 5, 7, 42), "1.2.0", fileDate, 0, 4242),
+      "2024-03-05 09:05" + G("  电子菜谱接口 － 版本:") + "1.2.0 / 2024-03-01 17:30:00 P:0 P:4242");
   EXPECT_EQ(AutoShutdownLine(At(9, 5, 7, 42)), "2024-03-05 09:05:07" + G("  自动关闭！"));
   EXPECT_EQ(FrontDeskMessageLine(0, 1), " GetMessage WParam:0 LParam:1");
   EXPECT_EQ(LocalAddressStatusLine("10.0.0.2"), G("          地址：10.0.0.2"));

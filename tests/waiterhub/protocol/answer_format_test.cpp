@@ -14,10 +14,10 @@ TEST(StripIndentation, DropsRunsOfNineSixAndThreeBlanksBeforeElements) {
       {"<a>\n   <b/>\n</a>", "<a>\n<b/>\n</a>"},
       {"      <c/>", "<c/>"},
       {"         <d/>", "<d/>"},
-      {"            <e/>", "<e/>"},     // 12 = 9 + 3
-      {"             <f/>", " <f/>"},   // 13: one blank is left
-      {"  <g/>", "  <g/>"},             // fewer than three
-      {"    <h/>", " <h/>"},            // 4 = 3 + 1
+      {"            <e/>", "<e/>"},      // 12 = 9 + 3
+      {"             <f/>", " <f/>"},    // 13: one blank is left
+      {"  <g/>", "  <g/>"},              // fewer than three
+      {"    <h/>", " <h/>"},             // 4 = 3 + 1
       {"<i>a   b</i>", "<i>a   b</i>"},  // blanks not before "<" stay
       {"x   ", "x   "},
       {"\r\n   <j/>\r\n", "\r\n<j/>\r\n"},

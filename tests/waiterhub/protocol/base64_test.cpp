@@ -7,8 +7,8 @@ namespace {
 
 TEST(Base64, RoundTripsAndKnownForms) {
   const std::pair<std::string, std::string> cases[] = {
-      {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="},
-      {std::string("\xFF\x00\x80", 3), "/wCA"},
+      {"", ""},        {"f", "Zg=="},        {"fo", "Zm8="},
+      {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {std::string("\xFF\x00\x80", 3), "/wCA"},
   };
   for (const auto& [plain, encoded] : cases) {
     EXPECT_EQ(EncodeBase64(plain), encoded);

@@ -9,10 +9,10 @@
 #include "support/temp_folder.h"
 #include "text/codec.h"
 #include "text/gbk_width.h"
+#include "waiterhub/protocol/answer_document.h"
 #include "waiterhub/protocol/base64.h"
 #include "waiterhub/protocol/check_command.h"
 #include "waiterhub/protocol/command_context.h"
-#include "waiterhub/protocol/answer_document.h"
 #include "waiterhub/registry/mobile_mgr.h"
 
 namespace orvanta::waiterhub {
@@ -47,8 +47,8 @@ class PdaClientTest : public ::testing::Test {
     client_.reset();
     registry_ = std::make_unique<TMobileMgr>(dir_.Path(), 0, [] { return "20240102"; });
     registry_->Load();
-    client_ = std::make_unique<TPDAClient>(settings_, *registry_, dir_.Path(),
-                                           [this] { return now_; });
+    client_ =
+        std::make_unique<TPDAClient>(settings_, *registry_, dir_.Path(), [this] { return now_; });
   }
 
   void AddDevice(const std::string& uid, int id, const std::string& name) {
@@ -126,8 +126,8 @@ TEST_F(PdaClientTest, DeviceLogNeverLeavesTheProgramFolder) {
   const auto inner = dir_ / "home";
   std::filesystem::create_directories(inner);
   TPDAClient client(settings_, *registry_, inner, [this] { return now_; });
-  ASSERT_TRUE(client.ParserXml(Request(R"(UID="../escape" cmd="check" dev="pda")",
-                                       "<txt>t</txt>")));
+  ASSERT_TRUE(
+      client.ParserXml(Request(R"(UID="../escape" cmd="check" dev="pda")", "<txt>t</txt>")));
   EXPECT_TRUE(std::filesystem::exists(inner / "___escape.log"));
   EXPECT_FALSE(std::filesystem::exists(dir_ / "escape.log"));
 }
@@ -164,15 +164,15 @@ TEST_P(CommandWordTest, DecodesTheCommandWord) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CommandWordTest,
-    ::testing::Values(
-        WordCase{"OrdinaryLowerCased", "pda", "PDA1", "Login", "login", false},
-        WordCase{"Uid39NotScrambling", "pda", kUid40.substr(0, 39), "LOGIN", "login", false},
-        WordCase{"Uid41NotScrambling", "pda", kUid40 + "8", "Login", "login", false},
-        WordCase{"Uid40Scrambling", "pda", kUid40, "login", "login", true},
-        WordCase{"IpadTakenAsDecoded", "ipad", "IPAD1", "Login", "Login", true},
-        WordCase{"Iphone", "iphone", "P2", "login", "login", true},
-        WordCase{"Ipadhd", "ipadhd", "P3", "login", "login", true},
-        WordCase{"Ipadwait", "ipadwait", "P4", "login", "login", true}),
+    ::testing::Values(WordCase{"OrdinaryLowerCased", "pda", "PDA1", "Login", "login", false},
+                      WordCase{"Uid39NotScrambling", "pda", kUid40.substr(0, 39), "LOGIN", "login",
+                               false},
+                      WordCase{"Uid41NotScrambling", "pda", kUid40 + "8", "Login", "login", false},
+                      WordCase{"Uid40Scrambling", "pda", kUid40, "login", "login", true},
+                      WordCase{"IpadTakenAsDecoded", "ipad", "IPAD1", "Login", "Login", true},
+                      WordCase{"Iphone", "iphone", "P2", "login", "login", true},
+                      WordCase{"Ipadhd", "ipadhd", "P3", "login", "login", true},
+                      WordCase{"Ipadwait", "ipadwait", "P4", "login", "login", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PdaClientTest, ScrambledWordThatIsNotBase64IsAnsweredAsUnknown) {
@@ -192,9 +192,11 @@ TEST_F(PdaClientTest, UnknownAndUnhandledWordsGetTheUnsupportedAnswer) {
     for (pugi::xml_node f : root.child("data").children()) {
       fields.emplace_back(f.name(), text::Utf8ToGbk(f.text().get()));
     }
-    const std::vector<std::pair<std::string, std::string>> expected = {
-        {"error", "errorflag"}, {"ackcommand", word}, {"successful", "0"},
-        {"code", ""},           {"describe", message}};
+    const std::vector<std::pair<std::string, std::string>> expected = {{"error", "errorflag"},
+                                                                       {"ackcommand", word},
+                                                                       {"successful", "0"},
+                                                                       {"code", ""},
+                                                                       {"describe", message}};
     EXPECT_EQ(fields, expected);
   }
 }
@@ -225,8 +227,8 @@ TEST_P(RFileTest, ChecksTheCodeAndDispatches) {
   const RFileCase& c = GetParam();
   AddDevice("PDA1", 12, "0012,5,u1");
   client_->Commands().Register("opendesk", OpenDesk);
-  ASSERT_FALSE(client_->ParserXml(Request(R"(UID="PDA1" cmd="opendesk" dev="pda")",
-                                          "<a>w</a><g><t>12</t><n>4</n></g>")));
+  ASSERT_FALSE(client_->ParserXml(
+      Request(R"(UID="PDA1" cmd="opendesk" dev="pda")", "<a>w</a><g><t>12</t><n>4</n></g>")));
   EXPECT_EQ(client_->Tpad, (std::vector<std::string>{"KT   0012", "12   "}));
   EXPECT_EQ(client_->FWXCommand, "KT");
   client_->Rpad = c.rpad;
@@ -251,7 +253,8 @@ INSTANTIATE_TEST_SUITE_P(
                   G("R1.txt返回指令错误：DC KT"),
                   G("R1.txt返回指令错误：DC KT") + "opendesk"},
         RFileCase{"Empty", {}, G("R1.txt没有内容"), G("R1.txt没有内容")},
-        RFileCase{"Refused", {"KT", G("桌台已占用")}, G("桌台已占用"), G("桌台已占用") + "opendesk"}),
+        RFileCase{
+            "Refused", {"KT", G("桌台已占用")}, G("桌台已占用"), G("桌台已占用") + "opendesk"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PdaClientTest, HandlerCanAnswerAtOnceInItsFirstCall) {
@@ -271,9 +274,9 @@ TEST_F(PdaClientTest, HandlerThatNeitherAnswersNorWritesATFileIsAFault) {
 TEST_F(PdaClientTest, ReturnedCodeOfAnotherCommandWithoutExpectation) {
   // A handler that does not name its code: the R-file's code picks the handler.
   client_->Commands().Register(CommandSpec{"probe", "Probe", {"PB"}, [](CommandContext& ctx) {
-    if (!ctx.HasAnswer()) return ctx.AddLine("PB");
-    ctx.Answer().Add("probe", "1");
-  }});
+                                             if (!ctx.HasAnswer()) return ctx.AddLine("PB");
+                                             ctx.Answer().Add("probe", "1");
+                                           }});
   client_->Commands().Register("opendesk", OpenDesk);
   ASSERT_FALSE(client_->ParserXml(Request(R"(UID="PDA1" cmd="probe" dev="pda")", "")));
   client_->Rpad = {"HT", G("成功")};
@@ -326,9 +329,8 @@ TEST_F(PdaClientTest, ErrorAnswersReplaceFieldsAndCutTheDescribeText) {
 
 TEST_F(PdaClientTest, ErrorAnswerWithACode) {
   for (int code : {0, 7}) {
-    client_->Commands().Register("getfile", [code](CommandContext& ctx) {
-      ctx.client.pda_answerCode(code);
-    });
+    client_->Commands().Register("getfile",
+                                 [code](CommandContext& ctx) { ctx.client.pda_answerCode(code); });
     ASSERT_TRUE(client_->ParserXml(Request(R"(UID="PDA1" cmd="getfile" dev="pda")", "")));
     pugi::xml_node data = Answer().child("data");
     EXPECT_STREQ(data.child_value("error"), "errorflag");
@@ -399,8 +401,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         EncodingCase{"Utf8", Request(kDivideAttrs, "<n>红烧鱼</n>"), "UTF-8", false},
         EncodingCase{"Gbk", Request(kDivideAttrs, G("<n>红烧鱼</n>"), "GBK"), "GBK", true},
-        EncodingCase{"Gb2312", Request(kDivideAttrs, G("<n>红烧鱼</n>"), "gb2312"), "gb2312",
-                     true},
+        EncodingCase{"Gb2312", Request(kDivideAttrs, G("<n>红烧鱼</n>"), "gb2312"), "gb2312", true},
         EncodingCase{"GbkUnderUtf8Declaration", Request(kDivideAttrs, G("<n>红烧鱼</n>")), "GBK",
                      true}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -424,17 +425,17 @@ TEST_F(PdaClientTest, MalformedRequestsThrowAndTheNextRequestStillWorks) {
 TEST_F(PdaClientTest, RequestFieldsByPositionNameAndList) {
   std::vector<std::string> seen;
   client_->Commands().Register("movecaip", [&](CommandContext& ctx) {
-    seen = {ctx.Field(1), ctx.Field(3), ctx.Field(9), ctx.request.Child(2).Field(2),
+    seen = {ctx.Field(1),   ctx.Field(3),   ctx.Field(9), ctx.request.Child(2).Field(2),
             ctx.Named("c"), ctx.Named("zz")};
     for (const RequestNode& item : ctx.Items(5)) seen.push_back(item.Attr("gds"));
     seen.push_back(std::to_string(ctx.Items(4).size()));
     ctx.Answer();
   });
-  ASSERT_TRUE(client_->ParserXml(Request(
-      R"(UID="PDA1" cmd="movecaip" dev="pda")",
-      G("<a>1</a><b><t>T12</t><g>桌</g></b><c>3</c><x/>"
-        "<list><item uid=\"1\" gds=\"A\"/><item uid=\"2\" gds=\"菜\"/></list>"),
-      "GBK")));
+  ASSERT_TRUE(client_->ParserXml(
+      Request(R"(UID="PDA1" cmd="movecaip" dev="pda")",
+              G("<a>1</a><b><t>T12</t><g>桌</g></b><c>3</c><x/>"
+                "<list><item uid=\"1\" gds=\"A\"/><item uid=\"2\" gds=\"菜\"/></list>"),
+              "GBK")));
   EXPECT_EQ(seen, (std::vector<std::string>{"1", "3", "", G("桌"), "3", "", "A", G("菜"), "0"}));
 }
 
@@ -478,8 +479,8 @@ TEST_F(PdaClientTest, ScrambleKeyFileReplacesTheTableOrIsReported) {
   EXPECT_TRUE(client_->ScrambleTableFromFile());
   EXPECT_EQ(client_->Scramble("abc", "k"), Scramble("abc", "k", custom));
   const std::string cmd = EncodeBase64(Scramble("check", kUid40, custom));
-  ASSERT_TRUE(client_->ParserXml(Request("UID=\"" + kUid40 + "\" cmd=\"" + cmd + "\" dev=\"x\"",
-                                         "")));
+  ASSERT_TRUE(
+      client_->ParserXml(Request("UID=\"" + kUid40 + "\" cmd=\"" + cmd + "\" dev=\"x\"", "")));
   EXPECT_EQ(client_->FCommand, "check");
 
   dir_.Write("scramble.key", "12");

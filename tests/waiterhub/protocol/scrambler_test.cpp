@@ -89,12 +89,9 @@ TEST(ScrambleTable, LoadsBinaryOrHexFilesAndRejectsOthers) {
     bool problem;
   };
   const Case cases[] = {
-      {"absent", std::nullopt, false, false},
-      {"binary", binary, true, false},
-      {"hex", hex + "\n", true, false},
-      {"short", binary.substr(0, 155), false, true},
-      {"long hex", hex + "00", false, true},
-      {"not hex", std::string(312, 'g'), false, true},
+      {"absent", std::nullopt, false, false}, {"binary", binary, true, false},
+      {"hex", hex + "\n", true, false},       {"short", binary.substr(0, 155), false, true},
+      {"long hex", hex + "00", false, true},  {"not hex", std::string(312, 'g'), false, true},
   };
   for (const Case& c : cases) {
     const auto path = dir / "scramble.key";

@@ -38,8 +38,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Booking{"InOrder", 1, "", {1, 2, 3}, {true, true, true}, 4, ""},
         Booking{"GapIsRemembered", 1, "", {1, 2, 5}, {true, true, true}, 6, "3,4,"},
-        Booking{"LateLineAcceptedOnce", 1, "", {1, 2, 5, 3, 3}, {true, true, true, true, false},
-                6, "4,"},
+        Booking{"LateLineAcceptedOnce",
+                1,
+                "",
+                {1, 2, 5, 3, 3},
+                {true, true, true, true, false},
+                6,
+                "4,"},
         Booking{"RepeatIsRefused", 1, "", {1, 2, 5, 2}, {true, true, true, false}, 6, "3,4,"},
         // "3," is part of the entry "13,", not an entry of its own.
         Booking{"WholeEntriesOnly", 20, "13,4,", {3, 13}, {false, true}, 20, "4,"},

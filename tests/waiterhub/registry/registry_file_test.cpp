@@ -30,15 +30,15 @@ TEST_P(RegistryBytesVariants, ParseToTheSameRow) {
   EXPECT_STREQ(row.attribute("name").value(), "一号");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Forms, RegistryBytesVariants,
-    ::testing::Values(Variant{"Utf16Le", Utf16(kXml)},
-                      Variant{"LeadingZeroByte", std::string(1, '\0') + Utf16(kXml)},
-                      Variant{"ByteOrderMark", "\xFF\xFE" + Utf16(kXml)},
-                      Variant{"MarkAndTrailingZero",
-                              "\xFF\xFE" + Utf16(kXml) + std::string(2, '\0')},
-                      Variant{"SingleByteGbk", text::Utf8ToGbk(kXml)}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Forms, RegistryBytesVariants,
+                         ::testing::Values(Variant{"Utf16Le", Utf16(kXml)},
+                                           Variant{"LeadingZeroByte",
+                                                   std::string(1, '\0') + Utf16(kXml)},
+                                           Variant{"ByteOrderMark", "\xFF\xFE" + Utf16(kXml)},
+                                           Variant{"MarkAndTrailingZero",
+                                                   "\xFF\xFE" + Utf16(kXml) + std::string(2, '\0')},
+                                           Variant{"SingleByteGbk", text::Utf8ToGbk(kXml)}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RegistryBytes, WritesUtf16LeWithoutMarkAndWithTheGbkDeclaration) {
   pugi::xml_document doc;

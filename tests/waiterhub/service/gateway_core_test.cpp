@@ -13,8 +13,8 @@
 
 #include "platform/file_names.h"
 #include "platform/files.h"
-#include "support/gbk.h"
 #include "support/fake_front_desk.h"
+#include "support/gbk.h"
 #include "support/temp_folder.h"
 #include "text/codec.h"
 #include "waiterhub/protocol/command_context.h"
@@ -74,8 +74,9 @@ class GatewayCoreTest : public ::testing::Test {
  protected:
   GatewayCore& StartCore(GatewaySettings settings = {},
                          GatewayHandles handles = {kOwnHandle, kDeskHandle, 0}) {
-    core = std::make_unique<GatewayCore>(home.Path(), settings, handles, desk.Poster(),
-                                         [this](const std::string& line) { status.push_back(line); });
+    core =
+        std::make_unique<GatewayCore>(home.Path(), settings, handles, desk.Poster(),
+                                      [this](const std::string& line) { status.push_back(line); });
     AnswerTo(desk, core.get());
     core->Start("9.9.9");
     return *core;
@@ -96,15 +97,17 @@ class GatewayCoreTest : public ::testing::Test {
   // after the header; the second answers with the R-file's second line when it holds 成功, else
   // with that line as the error.
   void RegisterProbe() {
-    core->Client().Commands().Register(CommandSpec{"probe", "pda_probe", {"TST"}, [](CommandContext& ctx) {
-      if (!ctx.HasAnswer()) {
-        ctx.BeginTFile("TST");
-        ctx.AddLine("ZQE0000001");
-        ctx.client.FLog = "probe sent";
-        return;
-      }
-      if (auto data = ctx.SucceedOnWords({G("成功")})) data->Add("result", ctx.RLine(2));
-    }});
+    core->Client().Commands().Register(
+        CommandSpec{"probe", "pda_probe", {"TST"}, [](CommandContext& ctx) {
+                      if (!ctx.HasAnswer()) {
+                        ctx.BeginTFile("TST");
+                        ctx.AddLine("ZQE0000001");
+                        ctx.client.FLog = "probe sent";
+                        return;
+                      }
+                      if (auto data = ctx.SucceedOnWords({G("成功")}))
+                        data->Add("result", ctx.RLine(2));
+                    }});
   }
 
   TempFolder home;
@@ -174,7 +177,8 @@ TEST_F(GatewayCoreTest, CheckIsAnsweredAtOnceAndLogsOneLine) {
   EXPECT_TRUE(desk.CommandFilesSeen().empty());  // no front desk for check
 
   // "hh:nn:ss.zzz,<peer> ,A<length>" TAB <device> " ," <time> " ," TAB <log text> ",A<answer>"
-  const std::regex form(R"(\d\d:\d\d:\d\d\.\d{3},10\.1\.2\.3 ,A(\d+)\t ,\d\d:\d\d:\d\d\.\d{3} ,\t(.*),A(\d+))");
+  const std::regex form(
+      R"(\d\d:\d\d:\d\d\.\d{3},10\.1\.2\.3 ,A(\d+)\t ,\d\d:\d\d:\d\d\.\d{3} ,\t(.*),A(\d+))");
   std::smatch m;
   ASSERT_TRUE(std::regex_match(out.requestLogLine, m, form)) << out.requestLogLine;
   EXPECT_EQ(m[1].str(), std::to_string(request.receivedBytes));
@@ -205,8 +209,8 @@ TEST_F(GatewayCoreTest, DntClosesAfterTheAnswer) {
   StartCore();
   for (const char* dnt : {R"(dnt="1")", R"(dnt='1')"}) {
     SCOPED_TRACE(dnt);
-    const RequestOutcome out = core->Process(
-        Framed(Request(std::string(R"(UID="DEV1" cmd="check" )") + dnt)), "10.1.2.3");
+    const RequestOutcome out =
+        core->Process(Framed(Request(std::string(R"(UID="DEV1" cmd="check" )") + dnt)), "10.1.2.3");
     EXPECT_FALSE(out.bytes.empty());
     EXPECT_TRUE(out.closeConnection);
   }
@@ -274,10 +278,11 @@ TEST_F(GatewayCoreTest, FailedProcessingLogsAnErrorLineAndSendsNoAnswer) {
                         [&lines](const std::string& l) { lines.push_back(l); });
     AnswerTo(quietDesk, &gateway);
     gateway.Start("1");
-    gateway.Client().Commands().Register(CommandSpec{"probe", "pda_probe", {"TST"}, [](CommandContext& ctx) {
-      ctx.BeginTFile("TST");
-      ctx.AddLine("x");
-    }});
+    gateway.Client().Commands().Register(
+        CommandSpec{"probe", "pda_probe", {"TST"}, [](CommandContext& ctx) {
+                      ctx.BeginTFile("TST");
+                      ctx.AddLine("x");
+                    }});
 
     const RequestOutcome out = gateway.Process(Framed(c.request), "10.1.2.3");
     EXPECT_TRUE(out.bytes.empty());
@@ -328,16 +333,18 @@ TEST_F(GatewayCoreTest, DatabaseFailureInTheLogTextCallsForShutdownOnlyWithAWatc
                         failingDesk.Poster(), [](const std::string&) {});
     AnswerTo(failingDesk, &gateway);
     gateway.Start("1");
-    gateway.Client().Commands().Register(CommandSpec{"probe", "pda_probe", {"TST"}, [](CommandContext& ctx) {
-      if (!ctx.HasAnswer()) {
-        ctx.BeginTFile("TST");
-        ctx.AddLine("x");
-        return;
-      }
-      ctx.SucceedOnWords({G("成功")});
-    }});
+    gateway.Client().Commands().Register(
+        CommandSpec{"probe", "pda_probe", {"TST"}, [](CommandContext& ctx) {
+                      if (!ctx.HasAnswer()) {
+                        ctx.BeginTFile("TST");
+                        ctx.AddLine("x");
+                        return;
+                      }
+                      ctx.SucceedOnWords({G("成功")});
+                    }});
 
-    const RequestOutcome out = gateway.Process(Framed(Request(R"(UID="D" cmd="probe")")), "10.1.2.3");
+    const RequestOutcome out =
+        gateway.Process(Framed(Request(R"(UID="D" cmd="probe")")), "10.1.2.3");
     pugi::xml_document doc;
     EXPECT_STREQ(Parse(doc, AnswerText(out.bytes)).child("data").child_value("describe"),
                  "数据库连接异常");
@@ -369,7 +376,8 @@ TEST_F(GatewayCoreTest, DebugCannedAnswerFileWinsOverTheFrontDesksAnswer) {
   ASSERT_GE(core->Registry().AddMobile("DEV1", "", 1), 0);
   RegisterProbe();
 
-  const RequestOutcome out = core->Process(Framed(Request(R"(UID="DEV1" cmd="probe")")), "10.1.2.3");
+  const RequestOutcome out =
+      core->Process(Framed(Request(R"(UID="DEV1" cmd="probe")")), "10.1.2.3");
 
   pugi::xml_document doc;
   EXPECT_STREQ(Parse(doc, AnswerText(out.bytes)).child("data").child_value("describe"), "连接异常");
@@ -379,7 +387,8 @@ TEST_F(GatewayCoreTest, DebugCannedAnswerFileWinsOverTheFrontDesksAnswer) {
   const std::string log = LogText();
   EXPECT_NE(log.find("\r\n----- T1.txt --------\r\nTST  0001\r\nZQE0000001\r\n"), std::string::npos)
       << log;
-  EXPECT_TRUE(std::regex_search(log, std::regex(R"(\r\n\d+ms ----- R1\.txt -------- \r\nTST  0001\r\n)")))
+  EXPECT_TRUE(
+      std::regex_search(log, std::regex(R"(\r\n\d+ms ----- R1\.txt -------- \r\nTST  0001\r\n)")))
       << log;
 }
 
@@ -396,9 +405,10 @@ TEST_F(GatewayCoreTest, OrderFileIsRelayedAndTheAnswerKeptAsR0) {
   EXPECT_EQ(platform::ReadFile(home / "txt/R0.TXT"), "DC   0001\r\n" + G("操作成功") + "\r\n");
   EXPECT_FALSE(std::filesystem::exists(home / "txt/t0.txt"));
   EXPECT_FALSE(core->OrderFilePending());
-  EXPECT_NE(std::find_if(status.begin(), status.end(),
-                         [](const std::string& l) { return l.find(G("网上订单")) != std::string::npos; }),
-            status.end());
+  EXPECT_NE(
+      std::find_if(status.begin(), status.end(),
+                   [](const std::string& l) { return l.find(G("网上订单")) != std::string::npos; }),
+      status.end());
 }
 
 // A UTF-16 request, with the given declaration in front of its root.
