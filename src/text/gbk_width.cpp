@@ -1,30 +1,31 @@
 #include "text/gbk_width.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 
+#include "text/gbk_char.h"
+
 namespace orvanta::text {
 
 std::string CopyWhole(std::string_view text, int start, int count) {
-  const int length = static_cast<int>(text.size());
   if (start < 1) start = 1;
-  if (count <= 0 || start > length) return {};
-  if (count >= length) return std::string(text.substr(start - 1));
-  const int first = start - 1;     // 0-based, inclusive
-  const int last = first + count;  // 0-based, exclusive
-  std::string out;
-  out.reserve(count);
-  for (int i = 0; i < length && i < last;) {
-    if (i + 1 < length && IsHighByte(text[i]) && IsHighByte(text[i + 1])) {
-      if (i >= first && i + 2 <= last) out.append(text.substr(i, 2));
-      i += 2;
-    } else {
-      if (i >= first) out.push_back(text[i]);
-      i += 1;
-    }
+  if (count <= 0 || static_cast<std::size_t>(start) > text.size()) return {};
+  const std::size_t first = static_cast<std::size_t>(start) - 1;
+  const std::size_t last = std::min(text.size(), first + static_cast<std::size_t>(count));
+  if (first == 0 && last == text.size()) return std::string(text);
+  // Character boundaries are only known from the start of the text: the copy runs from the first
+  // boundary at or after `first` to the last one at or before `last`.
+  std::size_t at = 0;
+  while (at < first) at += GbkCharLength(text, at);
+  const std::size_t from = at;
+  std::size_t to = at;
+  while (at < last) {
+    at += GbkCharLength(text, at);
+    if (at <= last) to = at;
   }
-  return out;
+  return std::string(text.substr(from, to - from));
 }
 
 std::string FitWidth(std::string_view text, char fill, int width) {
@@ -115,13 +116,10 @@ namespace {
 template <typename Fold>
 std::string FoldSingleBytes(std::string_view text, Fold fold) {
   std::string out(text);
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(out[i]);
-    if (c >= 0x81) {
-      ++i;  // lead byte: the trail byte may look like an ASCII letter
-      continue;
-    }
-    out[i] = fold(out[i]);
+  for (std::size_t at = 0; at < out.size();) {
+    const std::size_t length = GbkCharLength(out, at);
+    if (length == 1) out[at] = fold(out[at]);
+    at += length;
   }
   return out;
 }

@@ -1,16 +1,15 @@
 #pragma once
 // Width helpers over GBK bytes. Positions and widths are byte counts; a double-byte character
-// (two bytes both 0xA0 or higher) is never split.
+// (text/gbk_char.h) is never split.
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace orvanta::text {
 
-inline bool IsHighByte(char c) { return static_cast<unsigned char>(c) >= 0xA0; }
-
 // `count` bytes from the 1-based position `start`, keeping only whole characters. Characters are
-// counted from the start of the text, so a pair that straddles either edge is dropped.
+// counted from the start of the text, and one that straddles either edge is dropped, also when
+// the range reaches past the end.
 std::string CopyWhole(std::string_view text, int start, int count);
 
 // Exactly `width` bytes (for a one-byte fill): a longer text is cut with CopyWhole, a shorter one
@@ -47,7 +46,7 @@ double FloatDef(std::string_view text, double fallback);
 // or does not fit 32 bits.
 int IntDef(std::string_view text, int fallback);
 
-// ASCII-only case folding: GBK second bytes may fall in the ASCII letter range, so only bytes of
+// ASCII-only case folding: GBK trail bytes may fall in the ASCII letter range, so only
 // single-byte characters are folded.
 std::string ToLowerAscii(std::string_view text);
 std::string ToUpperAscii(std::string_view text);

@@ -30,10 +30,11 @@ TEST(CopyWhole, NeverSplitsADoubleByteCharacter) {
   }
 }
 
-TEST(CopyWhole, BytesBelow0xA0AreSingleCharacters) {
-  // 0x81 0x40 is a GBK character, but only pairs of high bytes count as one here.
+TEST(CopyWhole, ExtensionCharactersWithLowBytesAreWhole) {
+  // 0x81 0x40 is a GBK character although both its bytes lie below 0xA0.
   const std::string s = "\x81\x40\x81\x40";
-  EXPECT_EQ(CopyWhole(s, 2, 2), "\x40\x81");
+  EXPECT_EQ(CopyWhole(s, 2, 2), "");
+  EXPECT_EQ(CopyWhole(s, 1, 3), "\x81\x40");
 }
 
 TEST(FitWidth, PadsCutsAndKeepsTheWidth) {
