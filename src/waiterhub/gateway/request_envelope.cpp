@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "text/codec.h"
+#include "text/gbk_char.h"
 #include "text/gbk_width.h"
 #include "waiterhub/gateway/peer_address.h"
 
@@ -116,13 +117,6 @@ std::size_t Utf8SequenceLength(unsigned char lead) {
   return 1;
 }
 
-std::size_t GbkCharacterLength(std::string_view text, std::size_t at) {
-  const auto lead = static_cast<unsigned char>(text[at]);
-  if (lead < 0x81 || lead > 0xFE || at + 1 >= text.size()) return 1;
-  const auto trail = static_cast<unsigned char>(text[at + 1]);
-  return (trail >= 0x40 && trail <= 0xFE && trail != 0x7F) ? 2 : 1;
-}
-
 }  // namespace
 
 RequestEnvelope AnalyseRequest(std::string_view text, std::string_view peerAddress,
@@ -159,7 +153,7 @@ std::string ResumeAnswer(std::string_view remembered, std::size_t characters) {
   std::size_t at = 0;
   for (std::size_t n = 0; n < characters && at < remembered.size(); ++n) {
     at += utf8 ? Utf8SequenceLength(static_cast<unsigned char>(remembered[at]))
-               : GbkCharacterLength(remembered, at);
+               : text::GbkCharLength(remembered, at);
   }
   return at >= remembered.size() ? std::string() : std::string(remembered.substr(at));
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "text/codec.h"
+#include "text/gbk_char.h"
 
 namespace orvanta::waiterhub::gateway {
 namespace {
@@ -17,11 +18,6 @@ const std::array<std::string, 3>& TriggerPhrases() {
   return phrases;
 }
 
-bool IsLeadByte(char c) {
-  const auto b = static_cast<unsigned char>(c);
-  return b >= 0x81 && b <= 0xFE;
-}
-
 }  // namespace
 
 bool HasShutdownTrigger(std::string_view gbkLogText) {
@@ -31,7 +27,7 @@ bool HasShutdownTrigger(std::string_view gbkLogText) {
     for (const std::string& phrase : TriggerPhrases()) {
       if (gbkLogText.substr(at, phrase.size()) == phrase) return true;
     }
-    at += (IsLeadByte(gbkLogText[at]) && at + 1 < gbkLogText.size()) ? 2 : 1;
+    at += text::GbkCharLength(gbkLogText, at);
   }
   return false;
 }
