@@ -1,5 +1,7 @@
-// Feeds arbitrary bytes to the set meal loader over a menu parsed from the same input: the first
-// byte says which files exist, the rest is split into the dish, set header and set content files.
+// Feeds arbitrary bytes to the set meal loader over a menu parsed from the same input: the last
+// byte says which files exist, the rest is split into the dish, set header and set content files
+// (FuzzedDataProvider: each file but the last ends at a backslash followed by another byte).
+// make_seeds.py packs the demo files in this form.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>

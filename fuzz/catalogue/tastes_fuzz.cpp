@@ -1,5 +1,6 @@
-// Feeds arbitrary bytes to the taste loader: the first byte says which files exist, the rest is
-// split into the taste group file and the taste file.
+// Feeds arbitrary bytes to the taste loader: the last byte says which files exist, the rest is
+// split into the taste group file and the taste file (FuzzedDataProvider: the group file ends at a
+// backslash followed by another byte). make_seeds.py packs the demo files in this form.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
