@@ -15,14 +15,8 @@ CRLF = b"\r\n"
 
 
 def encode(text):
-    """GBK bytes of a text. Every double-byte character must have both bytes at 0xA0 or above:
-    that is how the programs tell a double-byte character from two single-byte ones."""
-    data = text.encode(ENCODING)
-    for ch in text:
-        b = ch.encode(ENCODING)
-        if len(b) == 2 and (b[0] < 0xA0 or b[1] < 0xA0):
-            raise ValueError(f"{ch!r} in {text!r} is outside the double-byte range the programs read")
-    return data
+    """GBK bytes of a text (extension characters such as 燒 are read whole by the programs too)."""
+    return text.encode(ENCODING)
 
 
 def fit(text, width):
