@@ -1,0 +1,172 @@
+#include "radiohub_app.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <ctime>
+#include <mutex>
+
+#include "platform/file_names.h"
+#include "radiohub/settings/radiohub_dat.h"
+#include "radiohub/translate/station_files.h"
+#include "radiohub/translate/worker_inbox.h"
+
+namespace orvanta::radiohub {
+namespace {
+
+int signalPipe[2] = {-1, -1};
+
+void OnTerminationSignal(int) {
+  const char byte = 1;
+  [[maybe_unused]] ssize_t n = ::write(signalPipe[1], &byte, 1);
+}
+
+// lParam values the front desk gives its 1280 messages to radiohub.
+constexpr std::int64_t kShortMessageWaiting = 0;
+constexpr std::int64_t kLoginApproval = 10;
+constexpr std::int64_t kDownloadConsent = 11;
+
+}  // namespace
+
+void RadioHubApp::Status(const std::string& line) {
+  static std::mutex mutex;
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t t = std::chrono::system_clock::to_time_t(now);
+  const int ms = int(
+      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  char stamp[32];
+  std::snprintf(stamp, sizeof stamp, "%02d:%02d:%02d.%03d", tm.tm_hour, tm.tm_min, tm.tm_sec, ms);
+  std::lock_guard lock(mutex);
+  std::fprintf(stdout, "%s radiohub: %s\n", stamp, line.c_str());
+  std::fflush(stdout);
+}
+
+RadioHubApp::RadioHubApp(AppOptions options)
+    : options_(std::move(options)), frontDesk_(options_.frontDesk) {}
+
+RadioHubApp::~RadioHubApp() { Shutdown(); }
+
+bool RadioHubApp::Start() {
+  const std::int64_t own = ::getpid();
+  try {
+    bus_ = std::make_unique<platform::BusEndpoint>(own);
+  } catch (const std::exception& e) {
+    Status(std::string("cannot start: ") + e.what());
+    return false;
+  }
+  if (!bus_->RegisterTitle(kProgramTitle)) Status("another radiohub holds the title \"radiohub\"");
+  busNotifier_ = new QSocketNotifier(bus_->Fd(), QSocketNotifier::Read, this);
+  connect(busNotifier_, &QSocketNotifier::activated, this, &RadioHubApp::OnBusReadable);
+
+  if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) == 0) {
+    signalNotifier_ = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
+    connect(signalNotifier_, &QSocketNotifier::activated, this, &RadioHubApp::OnSignal);
+    std::signal(SIGINT, OnTerminationSignal);
+    std::signal(SIGTERM, OnTerminationSignal);
+  }
+
+  const std::filesystem::path& folder = options_.programFolder;
+  std::error_code ec;
+  std::filesystem::create_directories(platform::ResolveName(folder, "TXT"), ec);
+  if (ec) {
+    Status("Cannot create " + platform::ResolveName(folder, "TXT").string());
+    return false;
+  }
+  Status("handle " + std::to_string(own) + ", front desk " + std::to_string(frontDesk_.load()) +
+         ", program folder " + folder.string());
+  SendRunningNotice();
+
+  translate::StationTable table = translate::LoadStations(folder);
+  for (const std::string& problem : table.problems) Status(problem);
+  WorkerOptions workerOptions;
+  workerOptions.programFolder = folder;
+  workerOptions.noAnswerMs = settings::NoAnswerIntervalMs(folder);
+  workerOptions.frameLog = options_.frameLog;
+  Status(std::to_string(table.stations.size()) + " stations, no-answer interval " +
+         std::to_string(int(workerOptions.noAnswerMs)) + " ms");
+  worker_ = std::make_unique<StationWorker>(
+      workerOptions, std::move(table.stations),
+      [this](std::int64_t lParam) {
+        const std::int64_t desk = frontDesk_.load();
+        return desk != 0 && platform::PostBusMessage(desk, {platform::kMsgExchange, 0, lParam});
+      },
+      &RadioHubApp::Status);
+  worker_->Start();
+  return true;
+}
+
+void RadioHubApp::SendRunningNotice() {
+  const std::int64_t desk = frontDesk_.load();
+  const std::int64_t own = ::getpid();
+  if (desk != 0 && !platform::PostBusMessage(desk, {platform::kMsgExchange, own, own})) {
+    Status("the front-desk window " + std::to_string(desk) + " did not receive the running notice");
+  }
+}
+
+void RadioHubApp::OnBusReadable() {
+  while (bus_) {
+    std::optional<platform::BusMessage> m = bus_->TryReceive();
+    if (!m) break;
+    Handle(*m);
+  }
+}
+
+void RadioHubApp::Handle(const platform::BusMessage& m) {
+  if (m.msg == platform::kMsgClose) {
+    Status("WM_CLOSE received");
+    Shutdown();
+    QCoreApplication::quit();
+    return;
+  }
+  if (m.msg == kMsgHandOver) {
+    frontDesk_ = m.wParam;
+    Status("front desk handed over: " + std::to_string(m.wParam));
+    if (m.wParam != 0) SendRunningNotice();
+    return;
+  }
+  if (m.msg != platform::kMsgExchange || !worker_) return;
+  if (frontDesk_.load() == 0) {
+    frontDesk_ = m.lParam;
+    Status("front desk " + std::to_string(m.lParam));
+    return;
+  }
+  switch (m.lParam) {
+    case kShortMessageWaiting:
+      worker_->Inbox().Post({translate::kThreadShortMessage, m.wParam, m.lParam});
+      break;
+    case kLoginApproval:
+      Status("login approval message: no login window is open");
+      break;
+    case kDownloadConsent:
+      worker_->Inbox().Post({translate::kThreadDownloadConsent, m.wParam, m.lParam});
+      break;
+    default:
+      worker_->Inbox().Post({translate::kThreadAnswer, m.wParam, m.lParam});
+      break;
+  }
+}
+
+void RadioHubApp::OnSignal() {
+  char buffer[16];
+  while (::read(signalPipe[0], buffer, sizeof buffer) > 0) {
+  }
+  Status("stopping on a signal");
+  Shutdown();
+  QCoreApplication::quit();
+}
+
+void RadioHubApp::Shutdown() {
+  if (stopping_) return;
+  stopping_ = true;
+  if (worker_) worker_->Stop();
+  Status("stopped");
+}
+
+}  // namespace orvanta::radiohub

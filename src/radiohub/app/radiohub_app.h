@@ -1,0 +1,56 @@
+#pragma once
+// radiohub as a running program: the front desk's messages on the bus, the station worker, the
+// status log on standard output, and an orderly end on WM_CLOSE, SIGINT or SIGTERM.
+#include <QObject>
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/message_bus.h"
+#include "station_worker.h"
+
+class QSocketNotifier;
+
+namespace orvanta::radiohub {
+
+// The title other radiohub starts look for to hand their front-desk handle over.
+inline constexpr const char* kProgramTitle = "radiohub";
+inline constexpr std::int64_t kMsgHandOver = 1924;
+
+struct AppOptions {
+  std::filesystem::path programFolder;
+  std::int64_t frontDesk = 0;
+  bool frameLog = false;
+};
+
+class RadioHubApp : public QObject {
+  Q_OBJECT
+ public:
+  explicit RadioHubApp(AppOptions options);
+  ~RadioHubApp() override;
+
+  // False (after a status line) when radiohub cannot run.
+  bool Start();
+
+  // One line on standard output with the time in front; any thread.
+  static void Status(const std::string& line);
+
+ private:
+  void OnBusReadable();
+  void OnSignal();
+  void Handle(const platform::BusMessage& m);
+  void SendRunningNotice();
+  void Shutdown();
+
+  AppOptions options_;
+  std::atomic<std::int64_t> frontDesk_;
+  std::unique_ptr<platform::BusEndpoint> bus_;
+  std::unique_ptr<StationWorker> worker_;
+  QSocketNotifier* busNotifier_ = nullptr;
+  QSocketNotifier* signalNotifier_ = nullptr;
+  bool stopping_ = false;
+};
+
+}  // namespace orvanta::radiohub

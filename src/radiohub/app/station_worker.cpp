@@ -1,0 +1,241 @@
+#include "station_worker.h"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+
+#include "radiohub/link/wire_format.h"
+#include "serial_port.h"
+
+namespace orvanta::radiohub {
+namespace {
+
+// The driver's input queue is 4096 bytes; more waiting means nobody read it for a long time.
+constexpr int kMaxQueuedInput = 4096;
+// A frame is at most a few hundred bytes; a port that takes longer than this to accept one is
+// stuck.
+constexpr int kWriteWaitMs = 200;
+
+}  // namespace
+
+StationWorker::StationWorker(WorkerOptions options, std::vector<link::TMComDcj> stations,
+                             std::function<bool(std::int64_t)> announce,
+                             std::function<void(const std::string&)> status)
+    : options_(std::move(options)), announce_(std::move(announce)), status_(std::move(status)) {
+  for (const link::TMComDcj& station : stations) {
+    ports_.push_back(Port{ResolvePortPath(options_.programFolder, station.PortName)});
+  }
+  link::LinkHooks hooks;
+  hooks.write = [this](std::size_t port, std::string_view frame) { Write(port, frame); };
+  hooks.dispatch = [this](std::size_t port) {
+    try {
+      translator_->Dispatch(port);
+    } catch (const std::exception& e) {
+      Status(std::string("request failed: ") + e.what());
+    }
+  };
+  hooks.clock = [this] { return Now(); };
+  if (options_.frameLog) {
+    hooks.logFrame = [this](std::string_view frame, std::string_view label) {
+      Status(link::FrameLogLine(frame, label));
+    };
+  }
+  link_ = std::make_unique<link::LinkEngine>(std::move(stations), std::move(hooks));
+  link_->SetNoAnswerMs(options_.noAnswerMs);
+  translate::TranslatorHooks translatorHooks;
+  translatorHooks.announce = announce_;
+  translatorHooks.status = status_;
+  translator_ = std::make_unique<translate::TTransTxt_Tjst>(
+      options_.programFolder, *link_, inbox_, std::move(translatorHooks), options_.answerBound);
+  wakeFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  inbox_.SetWakeHook([fd = wakeFd_] {
+    const std::uint64_t one = 1;
+    [[maybe_unused]] ssize_t n = ::write(fd, &one, sizeof one);
+  });
+}
+
+StationWorker::~StationWorker() {
+  Stop();
+  inbox_.SetWakeHook({});
+  if (wakeFd_ >= 0) ::close(wakeFd_);
+}
+
+double StationWorker::Now() const {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - epoch_)
+      .count();
+}
+
+void StationWorker::Status(const std::string& line) const {
+  if (status_) status_(line);
+}
+
+void StationWorker::Start() {
+  for (std::size_t i = 0; i < ports_.size(); ++i) OpenPort(i, true);
+  link_->InitialPoll();
+  thread_ = std::thread([this] { Run(); });
+}
+
+void StationWorker::Stop() {
+  if (thread_.joinable()) {
+    inbox_.Post({translate::kThreadQuit, 0, 0});
+    thread_.join();
+  }
+  for (std::size_t i = 0; i < ports_.size(); ++i) {
+    if (ports_[i].fd >= 0) {
+      ::close(ports_[i].fd);
+      ports_[i].fd = -1;
+    }
+  }
+}
+
+void StationWorker::OpenPort(std::size_t index, bool first) {
+  Port& port = ports_[index];
+  const std::string& name = link_->Station(index).PortName;
+  if (name.empty()) return;
+  port.nextOpen = Now() + double(options_.reopenInterval.count());
+  std::string error = "no device configured in ports.ini";
+  const int fd = port.path.empty() ? -1 : OpenSerialPort(port.path, &error);
+  if (fd < 0) {
+    if (!port.reported) {
+      Status("打开通信端口(" + name + ")错误! " + port.path.string() + ": " + error +
+             (first ? "; its handsets are not served until it can be opened" : ""));
+      port.reported = true;
+    }
+    return;
+  }
+  port.fd = fd;
+  port.reported = false;
+  Status("station " + name + " on " + port.path.string() + ": " +
+         std::to_string(link_->Station(index).Handsets.size()) + " handsets");
+  // At start the initial poll begins every station's turn; later the station resumes at once.
+  if (first) {
+    link_->Station(index).Open = true;
+  } else {
+    link_->SetPortOpen(index, true);
+  }
+}
+
+void StationWorker::ClosePort(std::size_t index, const std::string& why) {
+  Port& port = ports_[index];
+  if (port.fd < 0) return;
+  ::close(port.fd);
+  port.fd = -1;
+  port.nextOpen = Now() + double(options_.reopenInterval.count());
+  link_->SetPortOpen(index, false);
+  Status("station " + link_->Station(index).PortName + " lost (" + why +
+         "); trying to open it again every second");
+}
+
+void StationWorker::Write(std::size_t index, std::string_view frame) {
+  Port& port = ports_[index];
+  if (port.fd < 0) return;
+  int queued = 0;
+  if (::ioctl(port.fd, FIONREAD, &queued) == 0 && queued > 0) ::tcflush(port.fd, TCIOFLUSH);
+  while (!frame.empty()) {
+    const ssize_t n = ::write(port.fd, frame.data(), frame.size());
+    if (n > 0) {
+      frame.remove_prefix(std::size_t(n));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) {
+      pollfd p{port.fd, POLLOUT, 0};
+      if (::poll(&p, 1, kWriteWaitMs) > 0 && !(p.revents & (POLLERR | POLLHUP))) continue;
+    }
+    ClosePort(index, std::string("write: ") + std::strerror(errno ? errno : EIO));
+    return;
+  }
+}
+
+void StationWorker::ReadPort(std::size_t index) {
+  Port& port = ports_[index];
+  int queued = 0;
+  if (::ioctl(port.fd, FIONREAD, &queued) == 0 && queued > kMaxQueuedInput) {
+    ::tcflush(port.fd, TCIFLUSH);
+    Status("station " + link_->Station(index).PortName + ": input queue overflow discarded");
+    return;
+  }
+  char buffer[kMaxQueuedInput];
+  const ssize_t n = ::read(port.fd, buffer, sizeof buffer);
+  if (n > 0) {
+    link_->Receive(index, std::string_view(buffer, std::size_t(n)));
+  } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
+    ClosePort(index, n == 0 ? "end of file" : std::strerror(errno));
+  }
+}
+
+bool StationWorker::DrainInbox() {
+  std::uint64_t count = 0;
+  [[maybe_unused]] ssize_t n = ::read(wakeFd_, &count, sizeof count);
+  for (const translate::ThreadMessage& m : inbox_.TakeAll()) {
+    if (m.msg == translate::kThreadQuit) return false;
+    // An answer notice outside a wait is late: its request has had the busy notice.
+    if (m.msg == translate::kThreadShortMessage) translator_->ReadShortMessages();
+  }
+  return !inbox_.QuitPosted();
+}
+
+void StationWorker::Run() {
+  std::vector<pollfd> fds;
+  std::vector<std::size_t> owners;
+  while (true) {
+    fds.clear();
+    owners.clear();
+    fds.push_back({wakeFd_, POLLIN, 0});
+    double next = link_->NextDeadline();
+    for (std::size_t i = 0; i < ports_.size(); ++i) {
+      if (ports_[i].fd >= 0) {
+        fds.push_back({ports_[i].fd, POLLIN, 0});
+        owners.push_back(i);
+      } else if (!ports_[i].path.empty() && !link_->Station(i).PortName.empty()) {
+        next = std::min(next, ports_[i].nextOpen);
+      }
+    }
+    timespec timeout{};
+    timespec* wait = nullptr;
+    if (std::isfinite(next)) {
+      // Just past the deadline, so that the interval has run out when the link looks.
+      const double ms = std::max(0.0, next - Now()) + 0.1;
+      timeout.tv_sec = time_t(ms / 1000);
+      timeout.tv_nsec = long(std::fmod(ms, 1000.0) * 1e6);
+      wait = &timeout;
+    }
+    const int ready = ::ppoll(fds.data(), fds.size(), wait, nullptr);
+    if (ready < 0 && errno != EINTR) {
+      Status(std::string("wait failed: ") + std::strerror(errno));
+      return;
+    }
+    try {
+      if (fds[0].revents & POLLIN) {
+        if (!DrainInbox()) return;
+      }
+      for (std::size_t k = 1; k < fds.size(); ++k) {
+        const std::size_t index = owners[k - 1];
+        if (ports_[index].fd != fds[k].fd) continue;  // closed meanwhile
+        if (fds[k].revents & POLLIN) {
+          ReadPort(index);
+        } else if (fds[k].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+          ClosePort(index, "hang-up");
+        }
+      }
+      link_->Tick();
+      const double now = Now();
+      for (std::size_t i = 0; i < ports_.size(); ++i) {
+        if (ports_[i].fd < 0 && !ports_[i].path.empty() && now >= ports_[i].nextOpen) {
+          OpenPort(i, false);
+        }
+      }
+    } catch (const std::exception& e) {
+      Status(std::string("serial link error: ") + e.what());
+    }
+    if (inbox_.QuitPosted()) return;
+  }
+}
+
+}  // namespace orvanta::radiohub

@@ -1,0 +1,79 @@
+#pragma once
+// The worker thread that does all serial input and output: it opens the stations' ports, waits on
+// them, on its message queue and on the link's next deadline (never sleeping in a loop), feeds
+// the link engine, and runs the translator for every complete request. A port that goes away
+// (a closed pseudo-terminal, an unplugged adapter) is closed and opened again every second until
+// it is back; the other stations are served meanwhile.
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "radiohub/link/link_engine.h"
+#include "radiohub/translate/trans_txt.h"
+#include "radiohub/translate/worker_inbox.h"
+
+namespace orvanta::radiohub {
+
+struct WorkerOptions {
+  std::filesystem::path programFolder;
+  double noAnswerMs = link::LinkEngine::kDefaultNoAnswerMs;
+  std::chrono::milliseconds answerBound = translate::TOperateFile::kAnswerBound;
+  std::chrono::milliseconds reopenInterval{1000};
+  bool frameLog = false;  // every frame as a hex line in the status log
+};
+
+class StationWorker {
+ public:
+  // `announce` posts message 1280 (0, lParam) to the front desk; `status` receives status lines
+  // (UTF-8) from the worker thread.
+  StationWorker(WorkerOptions options, std::vector<link::TMComDcj> stations,
+                std::function<bool(std::int64_t)> announce,
+                std::function<void(const std::string&)> status);
+  // Stops the thread and closes the ports.
+  ~StationWorker();
+  StationWorker(const StationWorker&) = delete;
+  StationWorker& operator=(const StationWorker&) = delete;
+
+  // Opens the ports and starts the thread.
+  void Start();
+  // Ends the thread (the answer wait in progress ends at once) and closes the ports.
+  void Stop();
+  // Where the main thread forwards the front desk's messages.
+  translate::WorkerInbox& Inbox() { return inbox_; }
+
+ private:
+  struct Port {
+    std::filesystem::path path;
+    int fd = -1;
+    double nextOpen = 0;    // ms tick of the next attempt while closed
+    bool reported = false;  // a failure was logged since the last success
+  };
+
+  void Run();
+  void OpenPort(std::size_t index, bool first);
+  void ClosePort(std::size_t index, const std::string& why);
+  void ReadPort(std::size_t index);
+  void Write(std::size_t index, std::string_view frame);
+  // False when a quit was posted.
+  bool DrainInbox();
+  double Now() const;
+  void Status(const std::string& line) const;
+
+  WorkerOptions options_;
+  translate::WorkerInbox inbox_;
+  std::function<bool(std::int64_t)> announce_;
+  std::function<void(const std::string&)> status_;
+  std::unique_ptr<link::LinkEngine> link_;
+  std::unique_ptr<translate::TTransTxt> translator_;
+  std::vector<Port> ports_;
+  int wakeFd_ = -1;
+  std::chrono::steady_clock::time_point epoch_ = std::chrono::steady_clock::now();
+  std::thread thread_;
+};
+
+}  // namespace orvanta::radiohub

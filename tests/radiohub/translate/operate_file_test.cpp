@@ -1,0 +1,88 @@
+#include "radiohub/translate/operate_file.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "support/gbk.h"
+#include "support/temp_folder.h"
+#include "text/codec.h"
+
+namespace orvanta::radiohub::translate {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::G;
+
+TEST(WorkerInbox, AWaitTakesLowNumbersAndLeavesTheRest) {
+  WorkerInbox inbox;
+  int woken = 0;
+  inbox.SetWakeHook([&] { ++woken; });
+  inbox.Post({kThreadShortMessage, 0, 0});
+  inbox.Post({kThreadAnswer, 0, 2});
+  const auto m = inbox.WaitFor(kThreadAnswer, std::chrono::steady_clock::now() + 1s);
+  ASSERT_TRUE(m);
+  EXPECT_EQ(*m, (ThreadMessage{kThreadAnswer, 0, 2}));
+  EXPECT_FALSE(inbox.WaitFor(kThreadAnswer, std::chrono::steady_clock::now() + 10ms));
+  EXPECT_EQ(inbox.TakeAll(), (std::vector<ThreadMessage>{{kThreadShortMessage, 0, 0}}));
+  EXPECT_EQ(woken, 2);
+}
+
+TEST(WorkerInbox, AQuitEndsEveryWait) {
+  WorkerInbox inbox;
+  std::thread poster([&] {
+    std::this_thread::sleep_for(20ms);
+    inbox.Post({kThreadQuit, 0, 0});
+  });
+  const auto m = inbox.WaitFor(kThreadAnswer, std::chrono::steady_clock::now() + 10s);
+  poster.join();
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->msg, kThreadQuit);
+  EXPECT_TRUE(inbox.QuitPosted());
+  EXPECT_EQ(inbox.WaitFor(kThreadAnswer, std::chrono::steady_clock::now())->msg, kThreadQuit);
+}
+
+TEST(AnswerFile, ReadsGbkAndUtf16WithMark) {
+  orvanta::testing::TempFolder home;
+  const auto gbk = home.Write("R1.Txt", "KT   201\r\n" + G("开台成功") + "\r\n");
+  EXPECT_EQ(ReadAnswerFile(gbk).value(), (std::vector<std::string>{"KT   201", G("开台成功")}));
+  const auto utf16 =
+      home.Write("R2.Txt", "\xFF\xFE" + text::Utf8ToUtf16Le("KT   201\r\n开台成功\r\n"));
+  EXPECT_EQ(ReadAnswerFile(utf16).value(), (std::vector<std::string>{"KT   201", G("开台成功")}));
+  EXPECT_FALSE(ReadAnswerFile(home / "missing.Txt"));
+  const auto huge = home.Write("R3.Txt", std::string(kMaxAnswerFileBytes + 1, 'x'));
+  EXPECT_FALSE(ReadAnswerFile(huge));
+}
+
+TEST(OperateFile, WaitsForTheAnswerThatMatchesTheHeader) {
+  orvanta::testing::TempFolder home;
+  WorkerInbox inbox;
+  TOperateFile waiter(inbox, 2s);
+  const auto answer = home / "R1.Txt";
+  std::thread desk([&] {
+    home.Write("R1.Txt", "DL   202\r\nstale\r\n");  // an answer for another handset
+    inbox.Post({kThreadAnswer, 0, 1});
+    inbox.Post({kThreadAnswer, 0, 0});  // not an R-file notice
+    std::this_thread::sleep_for(20ms);
+    home.Write("R1.Txt", "dl   201  \r\n1 name\r\n");
+    inbox.Post({kThreadAnswer, 0, 1});
+  });
+  const auto lines = waiter.WaitAnswer("DL   201", answer);
+  desk.join();
+  ASSERT_TRUE(lines);
+  EXPECT_EQ(lines->at(1), "1 name");
+}
+
+TEST(OperateFile, GivesUpAfterItsBound) {
+  orvanta::testing::TempFolder home;
+  WorkerInbox inbox;
+  TOperateFile waiter(inbox, 50ms);
+  home.Write("R1.Txt", "DL   201\r\n");  // ready, but never announced
+  inbox.Post({kThreadAnswer, 0, 11});    // download consent: no R-file
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(waiter.WaitAnswer("DL   201", home / "R1.Txt"));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 50ms);
+}
+
+}  // namespace
+}  // namespace orvanta::radiohub::translate
