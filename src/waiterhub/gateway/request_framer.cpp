@@ -51,11 +51,16 @@ std::size_t RequestFramer::FindEnd(std::size_t start, std::size_t from, bool utf
   return std::string_view::npos;
 }
 
-FeedResult RequestFramer::Feed(std::string_view chunk, std::vector<FramedRequest>& complete) {
+FeedResult RequestFramer::Feed(std::string_view chunk, std::vector<FramedRequest>& complete,
+                               std::size_t maxRequests) {
   buffer_.append(chunk);
   std::size_t start = 0;  // first byte of the request being cut
   FeedResult result = FeedResult::kOk;
-  while (buffer_.size() - start >= 2) {
+  for (std::size_t cut = 0; buffer_.size() - start >= 2; ++cut) {
+    if (cut == maxRequests) {
+      result = FeedResult::kLimitReached;
+      break;
+    }
     const bool utf16 = IsUtf16(std::string_view(buffer_).substr(start, 2));
     const std::size_t end = FindEnd(start, std::max(searchFrom_, start), utf16);
     if (end == std::string_view::npos) {

@@ -4,15 +4,14 @@
 // byte-order mark), and the terminator is then looked for as UTF-16LE. Bytes after a terminator
 // begin the next request.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace orvanta::waiterhub::gateway {
+#include "waiterhub/gateway/gateway_limits.h"
 
-// A request that has not ended within this many bytes (terminator included) is refused and its
-// connection closed: no device sends anything near it, and it bounds what one peer makes us hold.
-inline constexpr std::size_t kMaxRequestBytes = std::size_t{4} << 20;
+namespace orvanta::waiterhub::gateway {
 
 inline constexpr std::string_view kRequestTerminator = "</orvanta>";
 
@@ -25,7 +24,10 @@ struct FramedRequest {
 };
 
 enum class FeedResult {
-  kOk,
+  kOk,  // every complete request was cut; what is pending is the start of the next one
+  // `maxRequests` were cut: the bytes pending may hold more complete requests, cut by a later
+  // Feed (an empty chunk will do).
+  kLimitReached,
   // The pending request passed the cap: the caller closes the connection. Requests completed
   // before it in the same chunk are still delivered.
   kTooLarge,
@@ -33,11 +35,13 @@ enum class FeedResult {
 
 class RequestFramer {
  public:
-  explicit RequestFramer(std::size_t maxRequestBytes = kMaxRequestBytes);
+  explicit RequestFramer(std::size_t maxRequestBytes = kMaxFramedRequestBytes);
 
-  // Adds a chunk of received bytes and appends every request it completes to `complete`.
-  // Each byte is searched once (plus the terminator's length - 1 at chunk edges).
-  FeedResult Feed(std::string_view chunk, std::vector<FramedRequest>& complete);
+  // Adds a chunk of received bytes and appends the requests it completes to `complete`, at most
+  // `maxRequests` of them (one read full of terminators must not become thousands of requests at
+  // once). Each byte is searched once (plus the terminator's length - 1 at chunk edges).
+  FeedResult Feed(std::string_view chunk, std::vector<FramedRequest>& complete,
+                  std::size_t maxRequests = SIZE_MAX);
 
   // Bytes of the request still being received.
   std::size_t PendingBytes() const { return buffer_.size(); }

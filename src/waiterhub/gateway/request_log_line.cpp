@@ -1,9 +1,15 @@
 #include "waiterhub/gateway/request_log_line.h"
 
 #include "text/codec.h"
+#include "text/gbk_width.h"
 #include "text/lines.h"
 
 namespace orvanta::waiterhub::gateway {
+
+std::string LoggedText(std::string_view text) {
+  if (text.size() <= kMaxLoggedTextBytes) return text::OnOneLine(text);
+  return text::OnOneLine(text::CopyWhole(text, 1, static_cast<int>(kMaxLoggedTextBytes))) + "...";
+}
 
 // Texts a device sent (a UID, a field) end up in these lines: a line break in them must not start a
 // line of its own that looks like the gateway wrote it.
@@ -13,12 +19,12 @@ std::string RequestLogLine(const RequestLogEntry& e) {
                      std::to_string(e.requestLength);
   if (!e.commentAddress.empty()) line += " ," + e.commentAddress;
   line += '\t';
-  if (!e.utf16) line += text::OnOneLine(e.deviceName) + " ,";
+  if (!e.utf16) line += LoggedText(e.deviceName) + " ,";
   if (e.exchanged) {
-    line += '\t' + text::OnOneLine(e.logText) + '\t' + mark + "==>" + TimeWithMillis(e.answered) +
-            " ," + text::OnOneLine(e.answerLogText);
+    line += '\t' + LoggedText(e.logText) + '\t' + mark + "==>" + TimeWithMillis(e.answered) + " ," +
+            LoggedText(e.answerLogText);
   } else {
-    line += TimeWithMillis(e.answered) + " ,\t" + text::OnOneLine(e.logText) + mark +
+    line += TimeWithMillis(e.answered) + " ,\t" + LoggedText(e.logText) + mark +
             std::to_string(e.answerLength);
   }
   return line;
@@ -27,14 +33,14 @@ std::string RequestLogLine(const RequestLogEntry& e) {
 std::string ProcessingErrorLine(const LocalTime& when, std::string_view address,
                                 std::string_view message) {
   return TimeWithMillis(when) + "," + std::string(address) + text::Utf8ToGbk(",数据处理错误 ,") +
-         text::OnOneLine(message);
+         LoggedText(message);
 }
 
 std::string ConnectionErrorText(const LocalTime& when, std::string_view address,
                                 std::string_view message, std::string_view request,
                                 std::string_view answer) {
-  return TimeWithMillis(when) + " ," + std::string(address) + ", " + std::string(message) + "\r\n" +
-         std::string(request) + "\r\n" + std::string(answer);
+  return TimeWithMillis(when) + " ," + std::string(address) + ", " + LoggedText(message) + "\r\n" +
+         LoggedText(request) + "\r\n" + LoggedText(answer);
 }
 
 }  // namespace orvanta::waiterhub::gateway

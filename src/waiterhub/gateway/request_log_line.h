@@ -9,6 +9,12 @@
 
 namespace orvanta::waiterhub::gateway {
 
+// Text that may come from a device (its UID or name, what it asked for, what the front desk quoted
+// back) goes into a log line cut to this many bytes per part (whole characters), followed by
+// "..." when it was cut, and always on one line.
+inline constexpr std::size_t kMaxLoggedTextBytes = 1024;
+std::string LoggedText(std::string_view text);
+
 struct RequestLogEntry {
   LocalTime received;             // when the request was taken
   std::string peerAddress;        // the connection's address
@@ -29,12 +35,12 @@ struct RequestLogEntry {
 // UTF-16 requests write ",U" for ",A" and leave out the device name with its " ,".
 std::string RequestLogLine(const RequestLogEntry& entry);
 
-// A request whose processing raised: time + "," + address + ",数据处理错误 ," + message.
+// A request whose processing raised: time + "," + address + ",数据处理错误 ," + message (cut).
 std::string ProcessingErrorLine(const LocalTime& when, std::string_view address,
                                 std::string_view message);
 
 // A connection that failed while being served: time + " ," + address + ", " + message, then the
-// request text and the answer text on the following lines.
+// request text and the answer text on the following lines (each cut as LoggedText does).
 std::string ConnectionErrorText(const LocalTime& when, std::string_view address,
                                 std::string_view message, std::string_view request,
                                 std::string_view answer);

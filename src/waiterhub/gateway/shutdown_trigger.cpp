@@ -18,16 +18,38 @@ const std::array<std::string, 3>& TriggerPhrases() {
   return phrases;
 }
 
+// Walks character by character so that a match can only start on a character boundary, never on
+// the trail byte of a double-byte character.
+bool HoldsPhrase(std::string_view text, const std::string& phrase) {
+  for (std::size_t at = 0; at < text.size(); at += text::GbkCharLength(text, at)) {
+    if (text.substr(at, phrase.size()) == phrase) return true;
+  }
+  return false;
+}
+
+std::string WithoutBlanks(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') out.push_back(c);
+  }
+  return out;
+}
+
 }  // namespace
 
 bool HasShutdownTrigger(std::string_view gbkLogText) {
-  // Walk character by character so that a match can only start on a character boundary, never
-  // on the trail byte of a double-byte character.
-  for (std::size_t at = 0; at < gbkLogText.size();) {
-    for (const std::string& phrase : TriggerPhrases()) {
-      if (gbkLogText.substr(at, phrase.size()) == phrase) return true;
-    }
-    at += text::GbkCharLength(gbkLogText, at);
+  for (const std::string& phrase : TriggerPhrases()) {
+    if (HoldsPhrase(gbkLogText, phrase)) return true;
+  }
+  return false;
+}
+
+bool HasShutdownTrigger(std::string_view gbkAnswerText, std::string_view gbkSentText) {
+  const std::string sent = WithoutBlanks(gbkSentText);
+  for (const std::string& phrase : TriggerPhrases()) {
+    // Any occurrence in the command counts as the device's, aligned or not.
+    if (HoldsPhrase(gbkAnswerText, phrase) && sent.find(phrase) == std::string::npos) return true;
   }
   return false;
 }

@@ -10,4 +10,11 @@ namespace orvanta::waiterhub::gateway {
 // "连接异常" as whole characters.
 bool HasShutdownTrigger(std::string_view gbkLogText);
 
+// The front desk's answer reports a database failure of its own: it holds one of the phrases
+// above, and the command file sent to it does not — the front desk quotes what a device wrote (a
+// service call's note, a remark), and a device must not be able to close the gateway that way.
+// The command file is compared with its blanks and line breaks left out, so that a phrase broken
+// up by them in the command still counts as the device's.
+bool HasShutdownTrigger(std::string_view gbkAnswerText, std::string_view gbkSentText);
+
 }  // namespace orvanta::waiterhub::gateway

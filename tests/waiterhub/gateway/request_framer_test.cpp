@@ -194,12 +194,51 @@ TEST(RequestFramer, DefaultCapHoldsLargeRequestsAndRefusesLargerOnes) {
   const std::string piece(64 * 1024, 'b');
   FeedResult result = FeedResult::kOk;
   std::size_t fed = 0;
-  while (result == FeedResult::kOk && fed <= kMaxRequestBytes) {
+  while (result == FeedResult::kOk && fed <= kMaxFramedRequestBytes) {
     result = framer.Feed(piece, requests);
     fed += piece.size();
   }
   EXPECT_EQ(result, FeedResult::kTooLarge);
-  EXPECT_GT(fed, kMaxRequestBytes);
+  EXPECT_GT(fed, kMaxFramedRequestBytes);
+}
+
+TEST(RequestFramer, CutsNoMoreRequestsThanAskedAndKeepsTheRestForLater) {
+  // One read full of bare terminators is thousands of requests: they come out a few at a time.
+  std::string stream;
+  for (int i = 0; i < 6500; ++i) stream += "</orvanta>";
+  stream += kCheck.substr(0, 10);
+  RequestFramer framer;
+  std::vector<FramedRequest> requests;
+  EXPECT_EQ(framer.Feed(stream, requests, 64), FeedResult::kLimitReached);
+  EXPECT_EQ(requests.size(), 64u);
+  EXPECT_EQ(framer.PendingBytes(), stream.size() - 640);
+
+  // Later calls go on where the last stopped, an empty chunk being enough.
+  std::size_t total = requests.size();
+  for (FeedResult r = FeedResult::kLimitReached; r == FeedResult::kLimitReached;) {
+    requests.clear();
+    r = framer.Feed({}, requests, 1000);
+    total += requests.size();
+    for (const FramedRequest& request : requests) EXPECT_EQ(request.text, "</orvanta>");
+  }
+  EXPECT_EQ(total, 6500u);
+  EXPECT_EQ(framer.PendingBytes(), 10u);
+  requests.clear();
+  EXPECT_EQ(framer.Feed(kCheck.substr(10), requests, 1), FeedResult::kOk);
+  EXPECT_EQ(Texts(requests), std::vector<std::string>{kCheck});
+  EXPECT_EQ(framer.PendingBytes(), 0u);
+}
+
+TEST(RequestFramer, LimitOfUtf16RequestsKeepsTheirAlignment) {
+  const std::string one = Utf16(kCheck);
+  RequestFramer framer;
+  std::vector<FramedRequest> requests;
+  EXPECT_EQ(framer.Feed(one + one + one, requests, 2), FeedResult::kLimitReached);
+  EXPECT_EQ(requests.size(), 2u);
+  EXPECT_EQ(framer.Feed({}, requests, 2), FeedResult::kOk);
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_TRUE(requests[2].utf16);
+  EXPECT_EQ(requests[2].text, kCheck);
 }
 
 }  // namespace

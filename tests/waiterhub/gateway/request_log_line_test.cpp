@@ -93,6 +93,30 @@ TEST(RequestLogLine, DeviceTextCannotStartALineOfItsOwn) {
   EXPECT_NE(line.find("x  12:00:00.000"), std::string::npos) << line;
 }
 
+TEST(RequestLogLine, DeviceTextIsCutToItsLengthInWholeCharacters) {
+  // A megabyte command word or note must not become a megabyte line.
+  RequestLogEntry e = Entry();
+  e.exchanged = true;
+  e.deviceName = std::string(5000, 'n');
+  e.logText = "x" + std::string(3000, '\xB0');  // double-byte characters after one byte
+  e.answerLogText = G("呼叫") + std::string(kMaxLoggedTextBytes, 'a');
+  const std::string line = RequestLogLine(e);
+  EXPECT_LT(line.size(), 3 * kMaxLoggedTextBytes + 200);
+  EXPECT_NE(line.find(std::string(kMaxLoggedTextBytes, 'n') + "... ,"), std::string::npos);
+  // 1 + 1022 bytes: the character at bytes 1024-1025 would be split, so it stays out.
+  EXPECT_NE(line.find("\tx" + std::string(1022, '\xB0') + "...\t"), std::string::npos);
+  EXPECT_NE(line.find(G("呼叫") + std::string(kMaxLoggedTextBytes - 4, 'a') + "..."),
+            std::string::npos);
+
+  const std::string shortText = G("开台成功");
+  EXPECT_EQ(LoggedText(shortText), shortText);
+  EXPECT_EQ(LoggedText(std::string(kMaxLoggedTextBytes, 'z')),
+            std::string(kMaxLoggedTextBytes, 'z'));
+  EXPECT_EQ(ProcessingErrorLine(At(9, 5, 7, 42), "10.0.0.1", std::string(9000, 'm')).size(),
+            std::string("09:05:07.042,10.0.0.1").size() + G(",数据处理错误 ,").size() +
+                kMaxLoggedTextBytes + 3);
+}
+
 TEST(RequestLogLine, FailureLines) {
   EXPECT_EQ(ProcessingErrorLine(At(9, 5, 7, 42), "192.168.1.20", G("读取TXT\\R1.TXT错误")),
             "09:05:07.042,192.168.1.20" + G(",数据处理错误 ,读取TXT\\R1.TXT错误"));

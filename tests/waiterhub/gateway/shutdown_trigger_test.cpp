@@ -35,5 +35,28 @@ TEST(HasShutdownTrigger, IgnoresBytesThatOnlyMatchAcrossCharacters) {
   EXPECT_TRUE(HasShutdownTrigger("a" + G("连接异常")));
 }
 
+TEST(HasShutdownTrigger, CountsOnlyPhrasesTheFrontDeskDidNotGetFromTheDevice) {
+  const std::string phrase = G("连接异常");
+  const std::string quoted = "HJ   0002\r\n" + G("已通知服务员：A01 ") + phrase + "\r\n";
+  struct Case {
+    const char* name;
+    std::string answer;
+    std::string sent;
+    bool expected;
+  };
+  const Case cases[] = {
+      {"the front desk's own failure", "KT   0001\r\n" + G("数据库") + phrase, G("0101  4"), true},
+      {"a service call's note quoted back", quoted, "HJ   0002\r\n0101\r\n" + phrase, false},
+      {"the note broken up by blanks and lines", quoted,
+       "HJ   0002\r\n" + G("连接") + "  \r\n" + G("异常"), false},
+      {"another phrase than the device sent", quoted + G("未指定的错误"), phrase, true},
+      {"no phrase at all", "KT   0001\r\n" + G("开台成功"), phrase, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(HasShutdownTrigger(c.answer, c.sent), c.expected);
+  }
+}
+
 }  // namespace
 }  // namespace orvanta::waiterhub::gateway
