@@ -1,0 +1,188 @@
+#include "gateway_process.h"
+
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+#include "platform/files.h"
+
+extern char** environ;
+
+namespace orvanta::bench {
+namespace {
+
+// A port free for TCP and UDP both (the gateway listens on both).
+int FreePort() {
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    int tcp = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    ::bind(tcp, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    ::getsockname(tcp, reinterpret_cast<sockaddr*>(&a), &len);
+    int udp = ::socket(AF_INET, SOCK_DGRAM, 0);
+    a.sin_addr.s_addr = htonl(INADDR_ANY);
+    const bool ok = ::bind(udp, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    const int port = ntohs(a.sin_port);
+    ::close(tcp);
+    ::close(udp);
+    if (ok) return port;
+  }
+  throw std::runtime_error("no free port");
+}
+
+// The settings line `key=...` of radaru.ini set to `value` (the file is GBK; the keys are ASCII).
+void SetSetting(const std::filesystem::path& ini, const std::string& key,
+                const std::string& value) {
+  std::string text = platform::ReadFileOrThrow(ini);
+  const std::regex line("(^|\n)" + key + "=[^\r\n]*");
+  text = std::regex_replace(text, line, "$1" + key + "=" + value);
+  platform::WriteFileAtomically(ini, text);
+}
+
+std::string StatusField(pid_t pid, const std::string& field) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind(field + ":", 0) == 0) return line.substr(field.size() + 1);
+  }
+  return {};
+}
+
+double KbToMb(const std::string& text) { return std::atof(text.c_str()) / 1024.0; }
+
+bool Listening(int port) {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+  ::close(fd);
+  return ok;
+}
+
+}  // namespace
+
+GatewayProcess::GatewayProcess(const GatewayLaunch& launch) {
+  char pattern[] = "/tmp/orvanta-attack.XXXXXX";
+  if (!::mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
+  home_ = pattern;
+  std::filesystem::copy(launch.demo, home_, std::filesystem::copy_options::recursive);
+  port_ = FreePort();
+  SetSetting(home_ / "radaru.ini", "PORT", std::to_string(port_));
+  SetSetting(home_ / "radaru.ini", "DISCOVERYPORT", std::to_string(FreePort()));
+  const std::string bus = (home_ / "bus").string();
+  ::setenv("ORVANTA_BUS", bus.c_str(), 1);
+
+  const std::string output = OutputPath();
+  std::vector<std::string> args = {
+      (launch.bin / "frontdesk-sim").string(), "--home", home_.string(), "--gateway",
+      (launch.bin / "waiterhub").string(),     "--quiet"};
+  if (!launch.gatewayArgs.empty()) {
+    args.push_back("--");
+    args.insert(args.end(), launch.gatewayArgs.begin(), launch.gatewayArgs.end());
+  }
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  const int rc = posix_spawn(&frontDesk_, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) throw std::runtime_error("cannot start frontdesk-sim");
+
+  // frontdesk-sim names the gateway's process when it starts it.
+  const std::regex started(R"(started gateway .* \(process (\d+)\))");
+  for (int i = 0; i < 200 && (gateway_ < 0 || !Listening(port_)); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::smatch m;
+    const std::string out = platform::ReadFile(output).value_or("");
+    if (gateway_ < 0 && std::regex_search(out, m, started)) gateway_ = std::stoi(m[1]);
+  }
+  if (gateway_ < 0 || !Listening(port_)) throw std::runtime_error("the gateway did not start");
+}
+
+GatewayProcess::~GatewayProcess() {
+  ResumeFrontDesk();
+  ::kill(frontDesk_, SIGINT);
+  for (int i = 0; i < 100; ++i) {
+    if (::waitpid(frontDesk_, nullptr, WNOHANG) == frontDesk_) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (i == 99) {
+      ::kill(frontDesk_, SIGKILL);
+      ::waitpid(frontDesk_, nullptr, 0);
+    }
+  }
+  if (Alive()) ::kill(gateway_, SIGKILL);
+  std::error_code ec;
+  if (std::getenv("ATTACK_KEEP")) return;
+  std::filesystem::remove_all(home_, ec);
+  std::filesystem::remove(OutputPath(), ec);
+}
+
+bool GatewayProcess::Alive() const {
+  // A gateway that ended is reaped by frontdesk-sim; until then it shows as a zombie.
+  const std::string state = StatusField(gateway_, "State");
+  return !state.empty() && state.find('Z') == std::string::npos;
+}
+
+double GatewayProcess::RssMb() const { return KbToMb(StatusField(gateway_, "VmRSS")); }
+double GatewayProcess::PeakRssMb() const { return KbToMb(StatusField(gateway_, "VmHWM")); }
+
+std::filesystem::path GatewayProcess::OutputPath() const { return home_.string() + ".out"; }
+
+std::uintmax_t GatewayProcess::OutputBytes() const {
+  std::error_code ec;
+  const auto bytes = std::filesystem::file_size(OutputPath(), ec);
+  return ec ? 0 : bytes;
+}
+
+std::uintmax_t GatewayProcess::FolderBytes() const {
+  std::uintmax_t bytes = 0;
+  std::error_code ec;
+  for (auto it = std::filesystem::recursive_directory_iterator(home_, ec);
+       it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+    if (it->is_regular_file(ec)) bytes += it->file_size(ec);
+  }
+  return bytes;
+}
+
+std::size_t GatewayProcess::FolderFiles() const {
+  std::size_t files = 0;
+  std::error_code ec;
+  for (auto it = std::filesystem::recursive_directory_iterator(home_, ec);
+       it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+    if (it->is_regular_file(ec)) ++files;
+  }
+  return files;
+}
+
+void GatewayProcess::PauseFrontDesk() { ::kill(frontDesk_, SIGSTOP); }
+void GatewayProcess::ResumeFrontDesk() { ::kill(frontDesk_, SIGCONT); }
+
+std::size_t GatewayProcess::FrontDeskCommands(const std::string& code) const {
+  const std::string out = platform::ReadFile(OutputPath()).value_or("");
+  const std::string mark = "answered " + code;
+  std::size_t count = 0;
+  for (std::size_t at = out.find(mark); at != std::string::npos; at = out.find(mark, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+}  // namespace orvanta::bench
