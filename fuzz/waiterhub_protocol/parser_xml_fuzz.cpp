@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "text/codec.h"
+#include "waiterhub/commands/check_command.h"
 #include "waiterhub/protocol/command_context.h"
 #include "waiterhub/protocol/pda_client.h"
 #include "waiterhub/registry/mobile_mgr.h"
@@ -21,10 +22,11 @@ struct Gateway {
   TPDAClient client{settings, registry, "/dev/null"};
 
   Gateway() {
+    RegisterCheckCommand(client.Commands());
     client.Commands().Register("opendesk", [](CommandContext& ctx) {
       if (!ctx.HasAnswer()) {
         ctx.BeginTFile("KT", !ctx.Named("tail").empty());
-        ctx.AddLine(ctx.request.Child(2).Field(1));
+        ctx.AddLine(ctx.Request().Child(2).Field(1));
         return;
       }
       if (auto answer = ctx.SucceedOnWords({"ok"})) answer->Add("deskid", ctx.Field(1));
@@ -45,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string_view request(reinterpret_cast<const char*>(data), size);
   try {
     if (!client.ParserXml(request)) {
-      client.Rpad = {"KT   1", "ok"};
+      client.SetRFileLines({"KT   1", "ok"});
       client.ReturnXml();
     }
     (void)client.AnswerText();

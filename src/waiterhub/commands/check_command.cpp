@@ -1,14 +1,14 @@
-#include "waiterhub/protocol/check_command.h"
+#include "waiterhub/commands/check_command.h"
 
 #include <cstdio>
 #include <exception>
 
 #include "platform/file_names.h"
 #include "platform/files.h"
-#include "text/codec.h"
+#include "waiterhub/commands/gbk_text.h"
 #include "waiterhub/protocol/command_context.h"
 #include "waiterhub/protocol/command_table.h"
-#include "waiterhub/protocol/pda_client.h"
+#include "waiterhub/settings/gateway_settings.h"
 
 namespace orvanta::waiterhub {
 namespace {
@@ -26,11 +26,24 @@ std::string TwoDigits(int v) {
   return buf;
 }
 
-std::string StampOf(const std::tm& t) {
+std::string StampOf(const platform::LocalTime& t) {
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", t.tm_year + 1900, t.tm_mon + 1,
-                t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour,
+                t.minute, t.second);
   return buf;
+}
+
+// Appends the device's text, when it sent one, to its own log file. The device still gets its
+// time when the file cannot be written; the daily log line shows what went wrong.
+void AppendToDeviceLog(CommandContext& ctx, const platform::LocalTime& now) {
+  const std::string txt = ctx.Named("txt");
+  if (txt.empty()) return;
+  const std::string entry = StampOf(now) + " Userid:" + ctx.Named("pcname") + "\n" + txt + "\r\n";
+  try {
+    platform::AppendToFile(DeviceLogPath(ctx.ProgramFolder(), ctx.DeviceUid()), entry);
+  } catch (const std::exception& e) {
+    ctx.AppendLog(", " + std::string(e.what()));
+  }
 }
 
 }  // namespace
@@ -50,33 +63,21 @@ std::filesystem::path DeviceLogPath(const std::filesystem::path& programFolder,
 }
 
 void pda_adjusttime(CommandContext& ctx) {
-  TPDAClient& client = ctx.client;
-  const std::tm now = client.Now();
-
-  static const std::string kInit = text::Utf8ToGbk("初始化...");
-  client.FLog = kInit + client.FSrcid;
-
-  const std::string txt = ctx.Named("txt");
-  if (!txt.empty()) {
-    std::string entry = StampOf(now) + " Userid:" + ctx.Named("pcname") + "\n" + txt + "\r\n";
-    try {
-      platform::AppendToFile(DeviceLogPath(ctx.programFolder, client.FSrcid), entry);
-    } catch (const std::exception& e) {
-      // The device still gets its time; the daily log line shows what went wrong.
-      client.FLog += ", " + std::string(e.what());
-    }
-  }
+  const platform::LocalTime now = ctx.Now();
+  static const std::string kInit = commands::Gbk("初始化...");
+  ctx.SetLog(kInit + ctx.DeviceUid());
+  AppendToDeviceLog(ctx, now);
 
   AnswerNode answer = ctx.Answer();
   answer.Add("time")
-      .Set("year", std::to_string(now.tm_year + 1900))
-      .Set("mon", TwoDigits(now.tm_mon + 1))
-      .Set("day", TwoDigits(now.tm_mday))
-      .Set("hour", TwoDigits(now.tm_hour))
-      .Set("min", TwoDigits(now.tm_min))
-      .Set("sec", TwoDigits(now.tm_sec));
+      .Set("year", std::to_string(now.year))
+      .Set("mon", TwoDigits(now.month))
+      .Set("day", TwoDigits(now.day))
+      .Set("hour", TwoDigits(now.hour))
+      .Set("min", TwoDigits(now.minute))
+      .Set("sec", TwoDigits(now.second));
   AnswerNode opt = answer.Add("opt");
-  if (client.bLongSocket) opt.Set("LongSocket", "1");
+  if (ctx.Settings().longSocket) opt.Set("LongSocket", "1");
 }
 
 void RegisterCheckCommand(CommandTable& table) { table.Register("check", pda_adjusttime); }

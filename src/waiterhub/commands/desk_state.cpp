@@ -13,7 +13,7 @@
 #include "waiterhub/exchange/command_files.h"
 #include "waiterhub/exchange/tfile_fields.h"
 #include "waiterhub/protocol/command_context.h"
-#include "waiterhub/protocol/pda_client.h"
+#include "waiterhub/settings/gateway_settings.h"
 
 namespace orvanta::waiterhub {
 namespace commands {
@@ -81,7 +81,7 @@ int FindTable(const catalogue::TZuotList& tables, std::string_view table) {
 
 // Applies the state lines to the freshly read table list and answers the device.
 void AnswerTableStates(CommandContext& ctx, const std::vector<std::string>& lines) {
-  catalogue::TZuotList& tables = catalogue::GetZuotList();
+  catalogue::TZuotList& tables = ctx.Catalogue().GetZuotList();
   tables.refresh();
   AnswerNode answer = ctx.Answer();
   std::string summary;
@@ -104,8 +104,8 @@ void AnswerTableStates(CommandContext& ctx, const std::vector<std::string>& line
   }
   answer.Add("spaceid", ctx.Field(1));
   answer.Add("deskid", ctx.Field(2));
-  answer.Add("ScaleMid", ctx.client.ScaleMid);
-  answer.Add("ScaleLarge", ctx.client.ScaleLarge);
+  answer.Add("ScaleMid", ctx.Settings().scaleMid);
+  answer.Add("ScaleLarge", ctx.Settings().scaleLarge);
   if (!summary.empty()) answer.Add("msg", summary);
 }
 
@@ -119,26 +119,26 @@ void AnswerFromStateFile(CommandContext& ctx, const std::filesystem::path& file)
     problem = e.what();
   }
   AnswerTableStates(ctx, lines);
-  ctx.client.FLog = Gbk("刷新");
-  if (!problem.empty()) ctx.client.FLog += ", " + problem;
+  ctx.SetLog(Gbk("刷新"));
+  if (!problem.empty()) ctx.AppendLog(", " + problem);
 }
 
 }  // namespace
 
 void GetZuotStatus(CommandContext& ctx) {
   if (ctx.HasAnswer()) {
-    const std::vector<std::string>& rpad = ctx.client.Rpad;
+    const std::vector<std::string>& rpad = ctx.RLines();
     const std::vector<std::string> lines(rpad.begin() + (rpad.empty() ? 0 : 1), rpad.end());
     AnswerTableStates(ctx, lines);
-    ctx.client.FLog = Gbk("刷新");
+    ctx.SetLog(Gbk("刷新"));
     return;
   }
-  const std::filesystem::path file = platform::ResolveName(ctx.programFolder, kTableStateFile);
+  const std::filesystem::path file = platform::ResolveName(ctx.ProgramFolder(), kTableStateFile);
   std::error_code ec;
   if (std::filesystem::exists(file, ec)) return AnswerFromStateFile(ctx, file);
   ctx.BeginTFile("ZZSX");
-  commands::AddTFileLine(ctx, exchange::UidTerminalId(ctx.client.FSrcid));
-  ctx.client.FLog = Gbk("桌台状态刷新");
+  commands::AddTFileLine(ctx, exchange::UidTerminalId(ctx.DeviceUid()));
+  ctx.SetLog(Gbk("桌台状态刷新"));
 }
 
 }  // namespace orvanta::waiterhub

@@ -5,8 +5,8 @@
 #include "waiterhub/commands/tfile_text.h"
 #include "waiterhub/exchange/tfile_fields.h"
 #include "waiterhub/protocol/command_context.h"
-#include "waiterhub/protocol/pda_client.h"
 #include "waiterhub/registry/mobile_mgr.h"
+#include "waiterhub/settings/gateway_settings.h"
 
 namespace orvanta::waiterhub {
 namespace {
@@ -25,10 +25,10 @@ struct Credentials {
 // a value that is not Base64 is taken as sent (the front desk then refuses the login).
 Credentials ReadCredentials(CommandContext& ctx) {
   Credentials credentials{ctx.Field(1), ctx.Field(2)};
-  if (ctx.client.bEnc) {
-    const std::string key = ctx.client.AccountText();
+  if (ctx.Scrambling()) {
+    const std::string key = ctx.AccountText();
     for (std::string* value : {&credentials.waiterId, &credentials.password}) {
-      *value = ctx.client.UnscrambleBase64(*value, key).value_or(*value);
+      *value = ctx.UnscrambleBase64(*value, key).value_or(*value);
     }
   }
   return credentials;
@@ -37,16 +37,15 @@ Credentials ReadCredentials(CommandContext& ctx) {
 // Selects the device and refuses it when it may not sign in: an unregistered UID, or a UID whose
 // session since start-up is another one. True when refused (the answer is complete).
 bool RefuseDevice(CommandContext& ctx) {
-  TPDAClient& client = ctx.client;
-  if (ctx.registry.SetIndexOfID(client.FSrcid) < 0) {
-    const std::string message = Gbk("设备未登记，请在接口设置中添加：") + client.FSrcid;
+  if (ctx.Registry().SetIndexOfID(ctx.DeviceUid()) < 0) {
+    const std::string message = Gbk("设备未登记，请在接口设置中添加：") + ctx.DeviceUid();
     ctx.Fail(message);
-    client.FLog = message;
+    ctx.SetLog(message);
     return true;
   }
-  const std::string stored = ctx.registry.GetOpenUUID();
+  const std::string stored = ctx.Registry().GetOpenUUID();
   if (!stored.empty() && stored != ctx.Named("openuid")) {
-    ctx.Fail(Gbk("设备号出现异常，请重启后台! ") + client.FSrcid);
+    ctx.Fail(Gbk("设备号出现异常，请重启后台! ") + ctx.DeviceUid());
     return true;
   }
   return false;
@@ -56,37 +55,37 @@ void SendLogin(CommandContext& ctx) {
   if (RefuseDevice(ctx)) return;
   const Credentials credentials = ReadCredentials(ctx);
   const std::string terminal =
-      exchange::TerminalId(exchange::IsMainInstall(ctx.programFolder), ctx.client.FSrcid);
+      exchange::TerminalId(exchange::IsMainInstall(ctx.ProgramFolder()), ctx.DeviceUid());
   ctx.BeginTFile("DL");
   AddTFileLine(
       ctx, terminal + " " + FitWidth(credentials.waiterId, 5) + FitWidth(credentials.password, 8));
   AddTFileLine(ctx, FitWidth(ctx.Named("deskid"), 5) + ctx.Named("zzld"));
-  ctx.client.FLog = Gbk("登录") + credentials.waiterId;
+  ctx.SetLog(Gbk("登录") + credentials.waiterId);
 }
 
 void AnswerLogin(CommandContext& ctx) {
-  TPDAClient& client = ctx.client;
   // The device may have been removed or taken over while the front desk answered.
   if (RefuseDevice(ctx)) return;
   const std::string status = ctx.RLine(2);
-  client.FLog = status;
+  ctx.SetLog(status);
   if (!status.starts_with('1')) return ctx.Fail(ctx.RLinesAfterFirst());
 
   // Only a login the front desk accepted binds the session: a refused attempt from another
   // device must not lock the real one out.
-  if (ctx.registry.GetOpenUUID().empty()) ctx.registry.SetOpenUUID(ctx.Named("openuid"));
+  if (ctx.Registry().GetOpenUUID().empty()) ctx.Registry().SetOpenUUID(ctx.Named("openuid"));
 
   AnswerNode answer = ctx.Answer();
   answer.Add("code", "0");
-  answer.Add("dishcount", std::to_string(ctx.registry.GetFDishCount()));
-  answer.Add("ScaleMid", client.ScaleMid);
-  answer.Add("ScaleLarge", client.ScaleLarge);
+  answer.Add("dishcount", std::to_string(ctx.Registry().GetFDishCount()));
+  const GatewaySettings& settings = ctx.Settings();
+  answer.Add("ScaleMid", settings.scaleMid);
+  answer.Add("ScaleLarge", settings.scaleLarge);
   AnswerNode opt = answer.Add("opt");
-  opt.Set("ScaleMid", client.ScaleMid).Set("ScaleLarge", client.ScaleLarge);
-  if (client.bDelSend) opt.Set("DelSend", "1");
-  if (client.bSendClose) opt.Set("SendClose", "1");
-  if (client.bLongSocket) opt.Set("LongSocket", "1");
-  if (ctx.request.Child(5).Exists()) client.FLog += Gbk(",版本:") + ctx.Field(5);
+  opt.Set("ScaleMid", settings.scaleMid).Set("ScaleLarge", settings.scaleLarge);
+  if (settings.delSend) opt.Set("DelSend", "1");
+  if (settings.sendClose) opt.Set("SendClose", "1");
+  if (settings.longSocket) opt.Set("LongSocket", "1");
+  if (ctx.Request().Child(5).Exists()) ctx.AppendLog(Gbk(",版本:") + ctx.Field(5));
 }
 
 std::string PhoneLoginLog(const CommandContext& ctx) {
@@ -108,7 +107,7 @@ void AnswerPhoneLogin(CommandContext& ctx) {
       .Set("waiter", ctx.Field(1))
       .Set("bill", "")
       .Set("state", "6");
-  const std::vector<std::string>& lines = ctx.client.Rpad;
+  const std::vector<std::string>& lines = ctx.RLines();
   for (std::size_t index = 2; index < lines.size(); ++index) {
     const std::string& line = lines[index];
     if (text::Trim(line).empty()) continue;
@@ -121,7 +120,7 @@ void AnswerPhoneLogin(CommandContext& ctx) {
         .Set("Exp", flags.exp)
         .Set("fs", flags.fs);
   }
-  ctx.client.FLog = PhoneLoginLog(ctx) + Gbk("登录桌台");
+  ctx.SetLog(PhoneLoginLog(ctx) + Gbk("登录桌台"));
 }
 
 }  // namespace
@@ -135,7 +134,7 @@ void PhoneLogin(CommandContext& ctx) {
   if (ctx.HasAnswer()) return AnswerPhoneLogin(ctx);
   ctx.BeginTFile("ZTSJ");
   AddTFileLine(ctx, FitWidth(ctx.Field(2), 8) + FitWidth(ctx.Named("number"), 12) + UidField(ctx));
-  ctx.client.FLog = PhoneLoginLog(ctx);
+  ctx.SetLog(PhoneLoginLog(ctx));
 }
 
 namespace commands {

@@ -5,7 +5,6 @@
 #include "waiterhub/commands/gbk_text.h"
 #include "waiterhub/commands/tfile_text.h"
 #include "waiterhub/protocol/command_context.h"
-#include "waiterhub/protocol/pda_client.h"
 #include "waiterhub/registry/mobile_mgr.h"
 
 namespace orvanta::waiterhub {
@@ -24,10 +23,10 @@ struct OpenDeskRequest {
 };
 
 OpenDeskRequest ReadOpenDesk(CommandContext& ctx) {
-  const RequestNode group = ctx.request.Child(2);
+  const RequestNode group = ctx.Request().Child(2);
   OpenDeskRequest request{group.Field(1), group.Field(2), group.Field(3)};
   // A tablet bound to a user opens tables in that user's name.
-  if (request.waiterId.empty()) request.waiterId = ctx.registry.GetUserID(ctx.client.FSrcid);
+  if (request.waiterId.empty()) request.waiterId = ctx.Registry().GetUserID(ctx.DeviceUid());
   return request;
 }
 
@@ -62,13 +61,13 @@ void Opendesk(CommandContext& ctx) {
     AddTFileLine(ctx, FitWidth(ctx.Named("param3"), 5) + FitWidth(ctx.Named("param4"), 20));
     const std::string floorArea = ctx.Named("zzld");
     if (!floorArea.empty()) AddTFileLine(ctx, floorArea);
-    ctx.client.FLog = Gbk("开台") + request.table;
+    ctx.SetLog(Gbk("开台") + request.table);
     return;
   }
   std::optional<AnswerNode> answer = ctx.SucceedOnWords({Gbk("成功"), Gbk("正常")});
   if (!answer) return;
   // The front desk has opened the table; the table list is read again from its file.
-  if (catalogue::HasProgramCatalogue()) catalogue::GetZuotList().refresh();
+  if (ctx.HasCatalogue()) ctx.Catalogue().GetZuotList().refresh();
   answer->Add("consumeid", request.table);
   answer->Add("deskid", request.table);
   answer->Add("rens", request.guests);
@@ -79,7 +78,7 @@ void changedesk(CommandContext& ctx) {
   if (!ctx.HasAnswer()) {
     ctx.BeginTFile("HT");
     AddTFileLine(ctx, FitWidth(ctx.Field(2), 8) + FitWidth(ctx.Field(4), 8) + UidField(ctx));
-    ctx.client.FLog = ChangeDeskLog(ctx);
+    ctx.SetLog(ChangeDeskLog(ctx));
     return;
   }
   if (std::optional<AnswerNode> answer = ctx.SucceedOnWords({Gbk("成功"), Gbk("正常")})) {
@@ -92,7 +91,7 @@ void ClearDesk(CommandContext& ctx) {
   if (!ctx.HasAnswer()) {
     ctx.BeginTFile("TKT");
     AddTFileLine(ctx, FitWidth(ctx.Field(2), 8));
-    ctx.client.FLog = ClearDeskLog(ctx);
+    ctx.SetLog(ClearDeskLog(ctx));
     return;
   }
   if (std::optional<AnswerNode> answer =
@@ -108,7 +107,7 @@ void SetDeskPeoples(CommandContext& ctx) {
     AddTFileLine(ctx, FitWidth(ctx.Field(2), 8) + FitWidth(ctx.Field(5), 3) +
                           FitWidth(ctx.Named("param3"), 6) + UidField(ctx));
     AddTFileLine(ctx, ctx.Named("param4"));
-    ctx.client.FLog = DeskPeoplesLog(ctx);
+    ctx.SetLog(DeskPeoplesLog(ctx));
     return;
   }
   const std::string status = ctx.RLine(2);
@@ -120,14 +119,14 @@ void SetDeskPeoples(CommandContext& ctx) {
   AnswerNode answer = ctx.Answer();
   answer.Add("waiterid", ctx.Field(1));
   answer.Add("xiaofid", ctx.Field(3));
-  ctx.client.FLog = DeskPeoplesLog(ctx) + Gbk(", 成功");
+  ctx.SetLog(DeskPeoplesLog(ctx) + Gbk(", 成功"));
 }
 
 void DeskUnion(CommandContext& ctx) {
   if (!ctx.HasAnswer()) {
     ctx.BeginTFile("BT");
     AddTFileLine(ctx, FitWidth(ctx.Field(5), 8) + FitWidth(ctx.Field(4), 8) + UidField(ctx));
-    ctx.client.FLog = DeskUnionLog(ctx);
+    ctx.SetLog(DeskUnionLog(ctx));
     return;
   }
   if (std::optional<AnswerNode> answer = ctx.SucceedOnWords({Gbk("成功"), Gbk("完成")})) {
@@ -144,11 +143,11 @@ void callwaiter(CommandContext& ctx) {
     AddTFileLine(ctx, FitWidth(ctx.Field(2), 8) + UidField(ctx));
     const std::string note = ctx.Named("param1");
     if (!note.empty()) AddTFileLine(ctx, note);
-    ctx.client.FLog = CallLog(ctx);
+    ctx.SetLog(CallLog(ctx));
     return;
   }
   // AnswerWithMessage adds the front desk's line to the log text of the request.
-  ctx.client.FLog = CallLog(ctx);
+  ctx.SetLog(CallLog(ctx));
   ctx.AnswerWithMessage();
 }
 

@@ -2,7 +2,6 @@
 
 #include "text/gbk_width.h"
 #include "waiterhub/protocol/command_context.h"
-#include "waiterhub/protocol/pda_client.h"
 
 namespace orvanta::waiterhub::commands {
 
@@ -16,6 +15,6 @@ std::string SingleLine(std::string_view text) {
 
 void AddTFileLine(CommandContext& ctx, std::string_view line) { ctx.AddLine(SingleLine(line)); }
 
-std::string UidField(const CommandContext& ctx) { return text::FitWidth(ctx.client.FSrcid, 8); }
+std::string UidField(const CommandContext& ctx) { return text::FitWidth(ctx.DeviceUid(), 8); }
 
 }  // namespace orvanta::waiterhub::commands

@@ -11,7 +11,7 @@
 
 namespace orvanta::waiterhub::gateway {
 
-DailyLog::DailyLog(std::filesystem::path programFolder, LocalClock clock)
+DailyLog::DailyLog(std::filesystem::path programFolder, platform::Clock clock)
     : programFolder_(std::move(programFolder)), clock_(std::move(clock)) {}
 
 std::filesystem::path DailyLog::PathFor(const LocalTime& day) const {

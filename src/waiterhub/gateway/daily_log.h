@@ -13,7 +13,8 @@ namespace orvanta::waiterhub::gateway {
 
 class DailyLog {
  public:
-  explicit DailyLog(std::filesystem::path programFolder, LocalClock clock = LocalNow);
+  explicit DailyLog(std::filesystem::path programFolder,
+                    platform::Clock clock = platform::LocalNow);
   ~DailyLog();
   DailyLog(const DailyLog&) = delete;
   DailyLog& operator=(const DailyLog&) = delete;
@@ -38,7 +39,7 @@ class DailyLog {
   bool OpenFor(const std::string& day);
 
   std::filesystem::path programFolder_;
-  LocalClock clock_;
+  platform::Clock clock_;
   std::mutex mutex_;
   std::string openDay_;
   std::filesystem::path openPath_;

@@ -1,24 +1,14 @@
 #pragma once
-// Wall-clock time as the logs write it, and the clock the log writers take so tests can fix it.
-#include <chrono>
-#include <functional>
+// Wall-clock time as the logs write it (the time itself and the clock: platform/clock.h).
 #include <string>
+
+#include "platform/clock.h"
 
 namespace orvanta::waiterhub::gateway {
 
-struct LocalTime {
-  int year = 1970;
-  int month = 1;
-  int day = 1;
-  int hour = 0;
-  int minute = 0;
-  int second = 0;
-  int millisecond = 0;
-};
-
-LocalTime LocalTimeOf(std::chrono::system_clock::time_point when);
-LocalTime LocalNow();
-using LocalClock = std::function<LocalTime()>;
+using platform::LocalNow;
+using platform::LocalTime;
+using platform::LocalTimeOf;
 
 // The same time of day one calendar day earlier.
 LocalTime PreviousDay(const LocalTime& t);

@@ -1,43 +1,85 @@
 #include "waiterhub/protocol/command_context.h"
 
+#include <stdexcept>
+
 #include "waiterhub/protocol/pda_client.h"
 
 namespace orvanta::waiterhub {
 
-CommandContext::CommandContext(TPDAClient& c, bool withAnswer)
-    : client(c),
-      request(c.RequestData()),
-      settings(c.Settings()),
-      registry(c.Registry()),
-      programFolder(c.ProgramFolder()),
-      withAnswer_(withAnswer) {}
+CommandContext::CommandContext(TPDAClient& client, bool withAnswer)
+    : client_(client), request_(client.requestData_), withAnswer_(withAnswer) {}
 
-AnswerNode CommandContext::Answer() { return client.AnswerNow(); }
+const GatewaySettings& CommandContext::Settings() const { return client_.settings_; }
 
-void CommandContext::Fail(std::string_view message) { client.pda_answerString(message); }
+TMobileMgr& CommandContext::Registry() const { return client_.registry_; }
 
-void CommandContext::BeginTFile(std::string_view code, bool withHeaderTail) {
-  client.Tpad.clear();
-  client.Tpad.push_back(withHeaderTail ? client.HeaderLineWithTail(code) : client.HeaderLine(code));
-  client.FWXCommand = code;
+const std::filesystem::path& CommandContext::ProgramFolder() const {
+  return client_.programFolder_;
 }
 
-void CommandContext::AddLine(std::string line) { client.Tpad.push_back(std::move(line)); }
+catalogue::Catalogue& CommandContext::Catalogue() const {
+  if (!client_.catalogue_) throw std::logic_error("the gateway runs without a catalogue");
+  return *client_.catalogue_;
+}
+
+bool CommandContext::HasCatalogue() const { return client_.catalogue_ != nullptr; }
+
+platform::LocalTime CommandContext::Now() const { return client_.clock_(); }
+
+const std::string& CommandContext::DeviceUid() const { return client_.FSrcid; }
+const std::string& CommandContext::DeviceType() const { return client_.FSrcGroupid; }
+const std::string& CommandContext::DeviceName() const { return client_.padid; }
+const std::string& CommandContext::PeerAddress() const { return client_.Fip; }
+const std::string& CommandContext::CommandWord() const { return client_.FCommand; }
+bool CommandContext::Scrambling() const { return client_.bEnc; }
+
+std::string CommandContext::AccountText() const { return std::to_string(client_.settings_.userId); }
+
+std::optional<std::string> CommandContext::UnscrambleBase64(std::string_view base64,
+                                                            std::string_view key) const {
+  return client_.UnscrambleBase64(base64, key);
+}
+
+const std::string& CommandContext::LogText() const { return client_.FLog; }
+void CommandContext::SetLog(std::string text) { client_.FLog = std::move(text); }
+void CommandContext::AppendLog(std::string_view text) { client_.FLog += text; }
+
+AnswerNode CommandContext::Answer() { return client_.AnswerNow(); }
+
+void CommandContext::Fail(std::string_view message) { client_.pda_answerString(message); }
+
+void CommandContext::FailWithCode(int code) { client_.pda_answerCode(code); }
+
+void CommandContext::SetBinaryAnswer(std::string bytes) {
+  client_.AnswerNow();
+  client_.FileStream = std::move(bytes);
+}
+
+void CommandContext::BeginTFile(std::string_view code, bool withHeaderTail) {
+  client_.Tpad.clear();
+  client_.Tpad.push_back(withHeaderTail ? client_.HeaderLineWithTail(code)
+                                        : client_.HeaderLine(code));
+  client_.FWXCommand = code;
+}
+
+void CommandContext::AddLine(std::string line) { client_.Tpad.push_back(std::move(line)); }
+
+const std::vector<std::string>& CommandContext::RLines() const { return client_.Rpad; }
 
 std::string CommandContext::RLine(int number) const {
-  if (number < 1 || static_cast<std::size_t>(number) > client.Rpad.size()) return {};
-  return client.Rpad[number - 1];
+  if (number < 1 || static_cast<std::size_t>(number) > client_.Rpad.size()) return {};
+  return client_.Rpad[number - 1];
 }
 
 std::string CommandContext::RLinesAfterFirst() const {
   std::string joined;
-  for (std::size_t i = 1; i < client.Rpad.size(); ++i) joined += client.Rpad[i];
+  for (std::size_t i = 1; i < client_.Rpad.size(); ++i) joined += client_.Rpad[i];
   return joined;
 }
 
 std::optional<AnswerNode> CommandContext::SucceedOnWords(
     std::initializer_list<std::string_view> words, WordScope scope) {
-  client.FLog = RLinesAfterFirst();
+  SetLog(RLinesAfterFirst());
   auto holds = [&words](std::string_view line) {
     for (std::string_view w : words) {
       if (line.find(w) != std::string_view::npos) return true;
@@ -48,10 +90,10 @@ std::optional<AnswerNode> CommandContext::SucceedOnWords(
   if (scope == WordScope::SecondLine) {
     success = holds(RLine(2));
   } else {
-    for (const std::string& line : client.Rpad) success = success || holds(line);
+    for (const std::string& line : client_.Rpad) success = success || holds(line);
   }
   if (!success) {
-    client.pda_answerString(client.FLog);
+    Fail(LogText());
     return std::nullopt;
   }
   return Answer();
@@ -59,9 +101,9 @@ std::optional<AnswerNode> CommandContext::SucceedOnWords(
 
 void CommandContext::AnswerWithMessage() {
   const std::string line = RLine(2);
-  std::string log = client.FLog + line;
-  client.pda_answerString(line);
-  client.FLog = std::move(log);
+  std::string log = LogText() + line;
+  Fail(line);
+  SetLog(std::move(log));
 }
 
 }  // namespace orvanta::waiterhub

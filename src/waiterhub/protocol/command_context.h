@@ -1,7 +1,8 @@
 #pragma once
-// What a command handler works with: the request handler and its request, the answer (when the
-// handler is called with it), the settings, the device registry and the program folder, plus the
-// helpers every command uses. All texts are GBK.
+// What a command handler works with, and all it works with: the request, the device, the log
+// text, the answer, the T-file and R-file, and what the gateway gives every handler (settings,
+// device registry, program folder, catalogue, clock). Handlers never reach the request handler
+// itself, so its state stays consistent whatever a handler does. All texts are GBK.
 #include <filesystem>
 #include <initializer_list>
 #include <optional>
@@ -9,8 +10,13 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/clock.h"
 #include "waiterhub/protocol/answer_node.h"
 #include "waiterhub/protocol/request_node.h"
+
+namespace orvanta::catalogue {
+class Catalogue;
+}
 
 namespace orvanta::waiterhub {
 
@@ -25,34 +31,63 @@ class CommandContext {
  public:
   CommandContext(TPDAClient& client, bool withAnswer);
 
-  TPDAClient& client;
-  RequestNode request;  // the request's data element
-  const GatewaySettings& settings;
-  TMobileMgr& registry;
-  const std::filesystem::path& programFolder;
+  // --- what the gateway gives every handler ---
+  const GatewaySettings& Settings() const;
+  TMobileMgr& Registry() const;
+  const std::filesystem::path& ProgramFolder() const;
+  // The menu and the lookup lists. Throws std::logic_error when the gateway runs without them.
+  catalogue::Catalogue& Catalogue() const;
+  bool HasCatalogue() const;
+  // The gateway's clock.
+  platform::LocalTime Now() const;
 
+  // --- the request ---
+  const RequestNode& Request() const { return request_; }  // the request's data element
+  std::string Field(int position) const { return request_.Field(position); }
+  std::string Named(const char* name) const { return request_.Named(name); }
+  std::vector<RequestNode> Items(int position) const { return request_.Items(position); }
+  const std::string& DeviceUid() const;    // the UID attribute
+  const std::string& DeviceType() const;   // the dev attribute
+  const std::string& DeviceName() const;   // padid: the registry's name up to its first comma
+  const std::string& PeerAddress() const;  // the connection's peer
+  const std::string& CommandWord() const;  // decoded
+  // The device belongs to the scrambling group (it scrambles credentials, see scrambler.h).
+  bool Scrambling() const;
+  // The account number (USERID) as text: the key of scrambled credentials.
+  std::string AccountText() const;
+  // Base64 text scrambled with `key` back to plain text; nullopt when it is not Base64.
+  std::optional<std::string> UnscrambleBase64(std::string_view base64, std::string_view key) const;
+
+  // --- the log text: what the request did, for the daily log line ---
+  const std::string& LogText() const;
+  void SetLog(std::string text);
+  void AppendLog(std::string_view text);
+
+  // --- the answer ---
   // True when called with the answer element (after the exchange, or for a command answered at
   // once).
   bool HasAnswer() const { return withAnswer_; }
   // The answer's data element. Called in the first call of a front-desk command, this answers at
   // once and no exchange follows.
   AnswerNode Answer();
-  // The error answer with `message` (completes the answer).
+  // The error answer with `message` (completes the answer); the log text becomes message +
+  // command word.
   void Fail(std::string_view message);
+  // The error answer with a code: "successful" is "0" for a non-zero code, "1" otherwise.
+  void FailWithCode(int code);
+  // A file download: `bytes` are sent instead of the XML answer (completes the answer).
+  void SetBinaryAnswer(std::string bytes);
 
-  // Request fields.
-  std::string Field(int position) const { return request.Field(position); }
-  std::string Named(const char* name) const { return request.Named(name); }
-  std::vector<RequestNode> Items(int position) const { return request.Items(position); }
-
-  // T-file: starts Tpad with the header line of `code` (padid, or the header tail for the codes
+  // --- the front-desk exchange ---
+  // T-file: starts it with the header line of `code` (padid, or the header tail for the codes
   // that carry it) and expects `code` back.
   void BeginTFile(std::string_view code, bool withHeaderTail = false);
   void AddLine(std::string line);
 
-  // R-file lines, 1-based; empty when missing.
+  // R-file lines: all of them, one 1-based line (empty when missing), the lines after the first
+  // concatenated.
+  const std::vector<std::string>& RLines() const;
   std::string RLine(int number) const;
-  // The lines after the first, concatenated.
   std::string RLinesAfterFirst() const;
 
   // Success-word pattern: the log text becomes the R-file lines after the first; when `scope`
@@ -65,6 +100,8 @@ class CommandContext {
   void AnswerWithMessage();
 
  private:
+  TPDAClient& client_;
+  RequestNode request_;
   bool withAnswer_;
 };
 

@@ -7,7 +7,6 @@
 #include "text/gbk_width.h"
 #include "waiterhub/protocol/answer_format.h"
 #include "waiterhub/protocol/base64.h"
-#include "waiterhub/protocol/check_command.h"
 #include "waiterhub/protocol/command_context.h"
 #include "waiterhub/registry/mobile_mgr.h"
 
@@ -47,34 +46,19 @@ struct StringWriter : pugi::xml_writer {
 
 }  // namespace
 
-std::tm TPDAClient::LocalNow() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return local;
-}
-
 TPDAClient::TPDAClient(const GatewaySettings& settings, TMobileMgr& registry,
-                       std::filesystem::path programFolder, LocalTimeFunction now)
+                       std::filesystem::path programFolder, platform::Clock clock,
+                       catalogue::Catalogue* catalogue)
     : settings_(settings),
       registry_(registry),
       programFolder_(std::move(programFolder)),
-      now_(now ? std::move(now) : LocalTimeFunction(LocalNow)) {
-  FPrnName = settings_.defaultPrinter;
-  bLongSocket = settings_.longSocket;
-  bDelSend = settings_.delSend;
-  bSendClose = settings_.sendClose;
-  ScaleMid = settings_.scaleMid;
-  ScaleLarge = settings_.scaleLarge;
-  FAccount = settings_.userId;
-
+      clock_(clock ? std::move(clock) : platform::Clock(platform::LocalNow)),
+      catalogue_(catalogue) {
   ScrambleTableLoad load =
       LoadScrambleTable(platform::ResolveName(programFolder_, kScrambleKeyFile));
   scrambleTable_ = load.table;
   scrambleFromFile_ = load.fromFile;
   scrambleProblem_ = std::move(load.problem);
-
-  RegisterCheckCommand(commands_);
 }
 
 void TPDAClient::ResetRequest() {
@@ -273,6 +257,13 @@ void TPDAClient::Serialise() {
 }
 
 std::string TPDAClient::AnswerText() const { return StripIndentation(FRetXml); }
+
+std::optional<std::string> TPDAClient::TakeBinaryAnswer() {
+  if (FileStream.empty()) return std::nullopt;
+  std::string bytes = std::move(FileStream);
+  FileStream.clear();
+  return bytes;
+}
 
 std::string TPDAClient::HeaderLine(std::string_view code) const {
   return text::FitWidth(code, 5) + padid;

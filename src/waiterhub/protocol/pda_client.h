@@ -5,11 +5,10 @@
 // One instance serves every connection; the gateway calls ParserXml, the exchange and ReturnXml
 // of one request without interleaving another. Not thread-safe beyond that.
 //
-// Text fields are GBK. The fields carry the names the gateway's command handlers know them by.
+// Handlers see the request through their CommandContext; the gateway reads and gives what it
+// needs through the accessors. Text is GBK.
 #include <cstdint>
-#include <ctime>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -18,11 +17,16 @@
 
 #include <pugixml.hpp>
 
+#include "platform/clock.h"
 #include "waiterhub/protocol/answer_node.h"
 #include "waiterhub/protocol/command_table.h"
 #include "waiterhub/protocol/scrambler.h"
 #include "waiterhub/protocol/xml_encoding.h"
 #include "waiterhub/settings/gateway_settings.h"
+
+namespace orvanta::catalogue {
+class Catalogue;
+}
 
 namespace orvanta::waiterhub {
 
@@ -40,36 +44,44 @@ inline constexpr std::size_t kMaxRequestBytes = 8u << 20;
 
 class TPDAClient {
  public:
-  using LocalTimeFunction = std::function<std::tm()>;
-  static std::tm LocalNow();
-
   // Loads the scramble table from "scramble.key" in `programFolder` when present (see
-  // scrambler.h); ScrambleTableProblem() tells why a present file was not used. `check` is
-  // registered; the other command files register their handlers through Commands().
+  // scrambler.h); ScrambleTableProblem() tells why a present file was not used. The command files
+  // register their handlers through Commands(). Handlers read the time from `clock` and the menu
+  // and lookup lists from `catalogue` (none: a handler that needs it fails its request).
   TPDAClient(const GatewaySettings& settings, TMobileMgr& registry,
-             std::filesystem::path programFolder, LocalTimeFunction now = LocalNow);
+             std::filesystem::path programFolder, platform::Clock clock = platform::LocalNow,
+             catalogue::Catalogue* catalogue = nullptr);
   TPDAClient(const TPDAClient&) = delete;
   TPDAClient& operator=(const TPDAClient&) = delete;
 
   // Parses the request (bytes with an XML declaration) and runs its handler. True when the answer
-  // is complete; false when the handler left T-file lines in Tpad for the front-desk exchange.
+  // is complete; false when the handler left T-file lines for the front-desk exchange.
   // Throws EBadRequestXml for a request that is not well-formed XML, and std::logic_error when a
   // handler left neither T-file lines nor an answer. Exceptions of handlers pass through.
   bool ParserXml(std::string_view request);
-  // After the exchange, with Rpad holding the R-file lines: completes the answer.
+  // After the exchange, with the R-file lines given by SetRFileLines: completes the answer.
   void ReturnXml();
-  // The answer to send: FRetXml with the indentation removed. (A non-empty FileStream replaces
-  // it.)
+  // The answer to send: the answer text with the indentation removed.
   std::string AnswerText() const;
+  // The binary answer of a file download, which replaces the text when there is one; taking it
+  // leaves none.
+  std::optional<std::string> TakeBinaryAnswer();
 
-  // Error answer: the fields of the answer are replaced by error/ackcommand/successful/code/
-  // describe; the log text becomes message + command word. Completes the answer.
-  void pda_answerString(std::string_view message);
-  // Error answer with a code: "successful" is "0" for a non-zero code and "1" otherwise.
-  void pda_answerCode(int code);
-  // The answer's data element; completes the answer when called before the exchange.
-  AnswerNode AnswerNow();
-  bool AnswerComplete() const { return complete_; }
+  // --- what the gateway gives and reads around a request ---
+  void SetPeerAddress(std::string address) { Fip = std::move(address); }
+  const std::vector<std::string>& TFileLines() const { return Tpad; }
+  void SetRFileLines(std::vector<std::string> lines) { Rpad = std::move(lines); }
+  const std::vector<std::string>& RFileLines() const { return Rpad; }
+  const std::string& LogText() const { return FLog; }
+  const std::string& DeviceName() const { return padid; }  // empty for an unknown device
+  const std::string& DeviceUid() const { return FSrcid; }
+  const std::string& CommandWord() const { return FCommand; }         // decoded
+  const std::string& ReceivedCommandWord() const { return FEncCmd; }  // as received
+  bool Scrambling() const { return bEnc; }
+  const std::string& HeaderTail() const { return FHeaderTail; }
+  const std::string& ExpectedCode() const { return FWXCommand; }  // front-desk code expected back
+  const std::string& AnswerEncoding() const { return sXmlEncoding; }
+  const std::string& IndentedAnswer() const { return FRetXml; }
 
   // T-file header: the code padded to 5 characters followed by padid / by the header tail.
   std::string HeaderLine(std::string_view code) const;
@@ -84,15 +96,39 @@ class TPDAClient {
   const std::string& ScrambleTableProblem() const { return scrambleProblem_; }
 
   CommandTable& Commands() { return commands_; }
-  const GatewaySettings& Settings() const { return settings_; }
-  TMobileMgr& Registry() { return registry_; }
-  const std::filesystem::path& ProgramFolder() const { return programFolder_; }
-  std::tm Now() const { return now_(); }
-  std::string AccountText() const { return std::to_string(FAccount); }
-  // The request's data element.
-  pugi::xml_node RequestData() const { return requestData_; }
 
-  // --- the request being processed ---
+ private:
+  // Handlers reach the request through their context only.
+  friend class CommandContext;
+
+  void ResetRequest();
+  void ReadEnvelope();
+  void CreateAnswer(std::string encoding, WireEncoding wire);
+  void Dispatch();
+  std::optional<std::size_t> HandlerForReturnedCode(std::string_view code) const;
+  void Unsupported(std::string_view word);
+  void Serialise();
+  bool IsErrorAnswer() const;
+
+  // Error answer: the fields of the answer are replaced by error/ackcommand/successful/code/
+  // describe; the log text becomes message + command word. Completes the answer.
+  void pda_answerString(std::string_view message);
+  // Error answer with a code: "successful" is "0" for a non-zero code and "1" otherwise.
+  void pda_answerCode(int code);
+  // The answer's data element; completes the answer when called before the exchange.
+  AnswerNode AnswerNow();
+
+  GatewaySettings settings_;
+  TMobileMgr& registry_;
+  std::filesystem::path programFolder_;
+  platform::Clock clock_;
+  catalogue::Catalogue* catalogue_;
+  CommandTable commands_;
+  ScrambleTable scrambleTable_;
+  bool scrambleFromFile_ = false;
+  std::string scrambleProblem_;
+
+  // --- the request being processed (the protocol's names) ---
   std::string FSrcid;             // UID attribute
   std::string FSrcGroupid;        // dev attribute
   std::string Fip;                // peer address, set by the gateway before ParserXml
@@ -113,34 +149,6 @@ class TPDAClient {
   std::string sXmlEncoding;  // the answer declaration's encoding
   std::string FRetXml;       // answer text (before indentation stripping)
   std::string FileStream;    // binary answer of a file download; replaces the text when set
-
-  // --- settings reported to devices ---
-  std::string FPrnName;  // DefaultPrinter
-  bool bLongSocket = false;
-  bool bDelSend = false;
-  bool bSendClose = false;
-  std::string ScaleMid;
-  std::string ScaleLarge;
-  std::int64_t FAccount = 0;  // USERID
-
- private:
-  void ResetRequest();
-  void ReadEnvelope();
-  void CreateAnswer(std::string encoding, WireEncoding wire);
-  void Dispatch();
-  std::optional<std::size_t> HandlerForReturnedCode(std::string_view code) const;
-  void Unsupported(std::string_view word);
-  void Serialise();
-  bool IsErrorAnswer() const;
-
-  GatewaySettings settings_;
-  TMobileMgr& registry_;
-  std::filesystem::path programFolder_;
-  LocalTimeFunction now_;
-  CommandTable commands_;
-  ScrambleTable scrambleTable_;
-  bool scrambleFromFile_ = false;
-  std::string scrambleProblem_;
 
   pugi::xml_node requestData_;
   WireEncoding requestWire_ = WireEncoding::Utf8;

@@ -1,6 +1,6 @@
 #include "waiterhub/registry/mobile_mgr.h"
 
-#include <ctime>
+#include <cstdio>
 #include <stdexcept>
 #include <system_error>
 #include <utility>
@@ -32,21 +32,19 @@ void WriteCounters(pugi::xml_node row, const Mobile& m) {
   SetRowText(row, m.LostDishID);
 }
 
-}  // namespace
-
-std::string TMobileMgr::LocalToday() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
+// The date the counters are kept for: "yyyymmdd".
+std::string DateText(const platform::LocalTime& t) {
   char date[16];
-  std::strftime(date, sizeof date, "%Y%m%d", &local);
+  std::snprintf(date, sizeof date, "%04d%02d%02d", t.year, t.month, t.day);
   return date;
 }
 
+}  // namespace
+
 TMobileMgr::TMobileMgr(std::filesystem::path programFolder, std::int64_t account,
-                       TodayFunction today)
-    : programFolder_(std::move(programFolder)), account_(account), today_(std::move(today)) {
-  if (!today_) today_ = LocalToday;
+                       platform::Clock clock)
+    : programFolder_(std::move(programFolder)), account_(account), clock_(std::move(clock)) {
+  if (!clock_) clock_ = platform::LocalNow;
   ResetDocument();
 }
 
@@ -90,7 +88,7 @@ bool TMobileMgr::Load() {
     ResetDocument();
     return false;
   }
-  const std::string today = today_();
+  const std::string today = DateText(clock_());
   for (pugi::xml_node row : DataNode().children("row")) {
     Mobile m;
     m.ID = text::IntDef(row.attribute("id").value(), 0);
@@ -190,7 +188,7 @@ int TMobileMgr::AddMobile(std::string_view uid, std::string_view proUid, int id)
   m.ProUID = proUid;
   m.Name = name;
   m.DishCount = 1;
-  m.DishDate = today_();
+  m.DishDate = DateText(clock_());
   m.LostDishID.clear();
   SaveLocked();
   return index;

@@ -8,7 +8,6 @@
 // then act on the selection" is only meaningful from the one request worker.
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -16,18 +15,16 @@
 
 #include <pugixml.hpp>
 
+#include "platform/clock.h"
 #include "waiterhub/registry/mobile.h"
 
 namespace orvanta::waiterhub {
 
 class TMobileMgr {
  public:
-  // Today's date as "yyyymmdd"; the counters of another day start again at 1.
-  using TodayFunction = std::function<std::string()>;
-  static std::string LocalToday();
-
+  // `clock` gives today's date; the counters of another day start again at 1.
   TMobileMgr(std::filesystem::path programFolder, std::int64_t account,
-             TodayFunction today = LocalToday);
+             platform::Clock clock = platform::LocalNow);
   TMobileMgr(const TMobileMgr&) = delete;
   TMobileMgr& operator=(const TMobileMgr&) = delete;
 
@@ -102,7 +99,7 @@ class TMobileMgr {
   mutable std::mutex mutex_;
   std::filesystem::path programFolder_;
   std::int64_t account_;
-  TodayFunction today_;
+  platform::Clock clock_;
   std::vector<Mobile> devices_;
   int selected_ = -1;
   pugi::xml_document doc_;

@@ -52,13 +52,15 @@ GatewayHandles HandlesFromArguments(const std::vector<std::string>& positional, 
 }
 
 GatewayCore::GatewayCore(std::filesystem::path programFolder, GatewaySettings settings,
-                         GatewayHandles handles, exchange::MessagePoster poster, StatusSink status)
+                         GatewayHandles handles, exchange::MessagePoster poster, StatusSink status,
+                         platform::Clock clock)
     : folder_(std::move(programFolder)),
       settings_(std::move(settings)),
       handles_(handles),
       poster_(std::move(poster)),
       status_(std::move(status)),
-      log_(folder_),
+      clock_(clock ? std::move(clock) : platform::Clock(platform::LocalNow)),
+      log_(folder_, clock_),
       channel_(handles.frontDesk, poster_, signal_) {
   exchange::FileTextLogger debugLog = [this](std::string_view header, std::string_view text) {
     log_.AppendFileText(header, text);
@@ -68,7 +70,7 @@ GatewayCore::GatewayCore(std::filesystem::path programFolder, GatewaySettings se
   relay_ = std::make_unique<exchange::T0Relay>(options, channel_, debugLog);
 }
 
-GatewayCore::~GatewayCore() { FreeProgramCatalogue(); }
+GatewayCore::~GatewayCore() = default;
 
 void GatewayCore::Start(const std::string& version) {
   for (const char* name : kFolders) {
@@ -83,10 +85,10 @@ void GatewayCore::Start(const std::string& version) {
   }
   if (settings_.autoReadR1) status_(gateway::SelfTestModeText());
 
+  const gateway::LocalTime now = clock_();
   // The menu and the set list are loaded before anything is served.
-  LoadProgramCatalogue(folder_);
+  catalogue_ = LoadGatewayCatalogue(folder_, now);
 
-  const gateway::LocalTime now = gateway::LocalNow();
   std::error_code ec;
   gateway::LocalTime fileDate = now;
   auto written = std::filesystem::last_write_time(platform::ExecutablePath(), ec);
@@ -98,16 +100,16 @@ void GatewayCore::Start(const std::string& version) {
   status_(banner);
   log_.Append(banner);
 
-  registry_ = std::make_unique<TMobileMgr>(folder_, settings_.userId);
+  registry_ = std::make_unique<TMobileMgr>(folder_, settings_.userId, clock_);
   if (!registry_->Load()) status_(registry_->LoadError());
-  client_ = std::make_unique<TPDAClient>(settings_, *registry_, folder_);
+  client_ = std::make_unique<TPDAClient>(settings_, *registry_, folder_, clock_, catalogue_.get());
   if (!client_->ScrambleTableProblem().empty()) status_(client_->ScrambleTableProblem());
   RegisterAllCommands(client_->Commands());
 }
 
 std::string GatewayCore::ExchangeAndReturn(TPDAClient& client) {
-  exchange::ExchangeResult result = exchange_->Run(client.Tpad, client.FCommand);
-  client.Rpad = std::move(result.lines);
+  exchange::ExchangeResult result = exchange_->Run(client.TFileLines(), client.CommandWord());
+  client.SetRFileLines(std::move(result.lines));
   client.ReturnXml();
   return client.AnswerText();
 }
@@ -115,7 +117,7 @@ std::string GatewayCore::ExchangeAndReturn(TPDAClient& client) {
 RequestOutcome GatewayCore::Process(const gateway::FramedRequest& request,
                                     const std::string& peerAddress) {
   RequestOutcome out;
-  const gateway::LocalTime received = gateway::LocalNow();
+  const gateway::LocalTime received = clock_();
   gateway::RequestEnvelope envelope =
       gateway::AnalyseRequest(request.text, peerAddress, settings_.oldVersion);
 
@@ -147,25 +149,23 @@ RequestOutcome GatewayCore::Process(const gateway::FramedRequest& request,
   std::string answer;
   gateway::AnswerKind kind = gateway::AnswerKind::kText;
   try {
-    client.Fip = envelope.address;
+    client.SetPeerAddress(envelope.address);
     const bool complete = client.ParserXml(envelope.text);
-    entry.deviceName = client.padid;
-    entry.logText = client.FLog;
+    entry.deviceName = client.DeviceName();
+    entry.logText = client.LogText();
     if (complete) {
       answer = client.AnswerText();
     } else {
       entry.exchanged = true;
       answer = ExchangeAndReturn(client);
-      entry.answerLogText = client.FLog;
+      entry.answerLogText = client.LogText();
     }
-    if (!client.FileStream.empty()) {
-      answer = std::move(client.FileStream);
-      client.FileStream.clear();
+    if (std::optional<std::string> bytes = client.TakeBinaryAnswer()) {
+      answer = std::move(*bytes);
       kind = gateway::AnswerKind::kBinary;
     }
   } catch (const std::exception& e) {
-    const std::string line =
-        gateway::ProcessingErrorLine(gateway::LocalNow(), envelope.address, e.what());
+    const std::string line = gateway::ProcessingErrorLine(clock_(), envelope.address, e.what());
     log_.Append(line);
     out.statusLines.push_back(line);
     out.closeConnection = envelope.closeAfterAnswer;
@@ -177,13 +177,13 @@ RequestOutcome GatewayCore::Process(const gateway::FramedRequest& request,
 
   const std::string wire =
       kind == gateway::AnswerKind::kText ? TextForWire(answer, answer, request.utf16) : answer;
-  entry.answered = gateway::LocalNow();
+  entry.answered = clock_();
   entry.answerLength = gateway::LoggedAnswerLength(wire, kind, request.utf16);
   out.requestLogLine = gateway::RequestLogLine(entry);
   log_.Append(out.requestLogLine);
   // Database failures are reported by the front desk: only its answer counts, never what a
   // device wrote into the log text.
-  if (entry.exchanged && gateway::HasShutdownTrigger(text::JoinLines(client.Rpad))) {
+  if (entry.exchanged && gateway::HasShutdownTrigger(text::JoinLines(client.RFileLines()))) {
     shutdownDue_ = true;
   }
 
@@ -196,10 +196,10 @@ bool GatewayCore::OrderFilePending() const { return relay_->Pending(); }
 
 void GatewayCore::RelayOrderFile() {
   try {
-    if (relay_->Pending()) status_(gateway::OnlineOrderLine(gateway::LocalNow()));
+    if (relay_->Pending()) status_(gateway::OnlineOrderLine(clock_()));
     relay_->Run();
   } catch (const std::exception& e) {
-    const std::string line = gateway::ProcessingErrorLine(gateway::LocalNow(), "t0.txt", e.what());
+    const std::string line = gateway::ProcessingErrorLine(clock_(), "t0.txt", e.what());
     log_.Append(line);
     status_(line);
   }
@@ -214,8 +214,7 @@ gateway::DiscoveryOutcome GatewayCore::OnDiscovery(std::string_view datagram,
                                                    std::string_view sender) {
   return gateway::AnswerDiscovery(
       datagram, sender,
-      [this](std::string_view table) { return registry_->FindSrcidByDesk(table); },
-      gateway::LocalNow());
+      [this](std::string_view table) { return registry_->FindSrcidByDesk(table); }, clock_());
 }
 
 void GatewayCore::AbandonWaits() { signal_.ReleaseForever(); }

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/catalogue.h"
+#include "platform/clock.h"
 #include "waiterhub/exchange/answer_signal.h"
 #include "waiterhub/exchange/command_exchange.h"
 #include "waiterhub/exchange/front_desk_channel.h"
@@ -46,8 +48,11 @@ class GatewayCore {
  public:
   using StatusSink = std::function<void(const std::string& lineGbk)>;
 
+  // Every time the gateway reads (log lines, the business day, the devices' clocks, the registry's
+  // day) comes from `clock`.
   GatewayCore(std::filesystem::path programFolder, GatewaySettings settings, GatewayHandles handles,
-              exchange::MessagePoster poster, StatusSink status);
+              exchange::MessagePoster poster, StatusSink status,
+              platform::Clock clock = platform::LocalNow);
   ~GatewayCore();
 
   // Start-up up to the servers: folders, the announcement to the front desk, the catalogue, the
@@ -76,6 +81,7 @@ class GatewayCore {
   gateway::DailyLog& Log() { return log_; }
   TMobileMgr& Registry() { return *registry_; }
   TPDAClient& Client() { return *client_; }
+  catalogue::Catalogue& Catalogue() { return *catalogue_; }
 
  private:
   std::string ExchangeAndReturn(TPDAClient& client);
@@ -85,11 +91,13 @@ class GatewayCore {
   GatewayHandles handles_;
   exchange::MessagePoster poster_;
   StatusSink status_;
+  platform::Clock clock_;
   gateway::DailyLog log_;
   exchange::AnswerSignal signal_;
   exchange::FrontDeskChannel channel_;
   std::unique_ptr<exchange::CommandExchange> exchange_;
   std::unique_ptr<exchange::T0Relay> relay_;
+  std::unique_ptr<catalogue::Catalogue> catalogue_;
   std::unique_ptr<TMobileMgr> registry_;
   std::unique_ptr<TPDAClient> client_;
   std::atomic<bool> shutdownDue_{false};

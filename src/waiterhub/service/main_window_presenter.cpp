@@ -6,7 +6,7 @@
 namespace orvanta::waiterhub {
 
 MainWindowPresenter::MainWindowPresenter(GatewayView& view, Prompter& prompter,
-                                         const gateway::DailyLog& log, gateway::LocalClock clock)
+                                         const gateway::DailyLog& log, platform::Clock clock)
     : view_(view), prompter_(prompter), log_(log), clock_(std::move(clock)) {}
 
 void MainWindowPresenter::SetCaption(const std::string& captionGbk) {

@@ -36,7 +36,7 @@ enum class LogDay { Today, Yesterday };
 class MainWindowPresenter {
  public:
   MainWindowPresenter(GatewayView& view, Prompter& prompter, const gateway::DailyLog& log,
-                      gateway::LocalClock clock = gateway::LocalNow);
+                      platform::Clock clock = platform::LocalNow);
 
   void SetCaption(const std::string& captionGbk);
   void OnTimer();
@@ -60,7 +60,7 @@ class MainWindowPresenter {
   GatewayView& view_;
   Prompter& prompter_;
   const gateway::DailyLog& log_;
-  gateway::LocalClock clock_;
+  platform::Clock clock_;
   bool showRequestLog_ = false;
 };
 

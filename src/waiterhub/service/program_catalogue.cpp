@@ -1,19 +1,11 @@
 #include "waiterhub/service/program_catalogue.h"
 
-#include <chrono>
-
-#include "catalogue/catalogue.h"
-#include "waiterhub/gateway/local_time.h"
-
 namespace orvanta::waiterhub {
 
-void LoadProgramCatalogue(const std::filesystem::path& programFolder) {
-  const gateway::LocalTime now = gateway::LocalNow();
-  const std::chrono::sys_days today{std::chrono::year(now.year) / now.month / now.day};
-  catalogue::CreateProgramCatalogue(programFolder, catalogue::Variant::Waiterhub,
-                                    catalogue::ToDateTime(today));
+std::unique_ptr<catalogue::Catalogue> LoadGatewayCatalogue(
+    const std::filesystem::path& programFolder, const platform::LocalTime& today) {
+  return std::make_unique<catalogue::Catalogue>(programFolder, catalogue::Variant::Waiterhub,
+                                                catalogue::ToDateTime(platform::DayOf(today)));
 }
-
-void FreeProgramCatalogue() { catalogue::FreeProgramCatalogue(); }
 
 }  // namespace orvanta::waiterhub

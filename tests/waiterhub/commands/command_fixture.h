@@ -1,8 +1,8 @@
 #pragma once
 // A gateway in a temporary program folder, as it runs: settings, a registry file the devices'
 // tools would write, the table file of the front desk, the program-wide catalogue, and the request
-// handler with the table commands registered. Requests are real request XML; the front desk's
-// answer is put into Rpad as the exchange would.
+// handler with the gateway's commands registered, on a fixed clock. Requests are real request XML;
+// the front desk's answer is handed in as the exchange would.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,11 +12,13 @@
 #include <pugixml.hpp>
 
 #include "catalogue/catalogue.h"
+#include "platform/clock.h"
 #include "support/gbk.h"
 #include "support/temp_folder.h"
 #include "text/codec.h"
 #include "text/gbk_width.h"
 #include "text/lines.h"
+#include "waiterhub/commands/check_command.h"
 #include "waiterhub/commands/session_commands.h"
 #include "waiterhub/commands/table_commands.h"
 #include "waiterhub/protocol/answer_document.h"
@@ -29,7 +31,7 @@ namespace orvanta::waiterhub::testing {
 using orvanta::testing::G;
 
 inline constexpr std::int64_t kAccount = 8801;
-inline const std::string kToday = "20240102";
+inline constexpr platform::LocalTime kNow{2024, 1, 2, 3, 4, 5};
 
 // Devices of the registry file.
 inline const std::string kPda = "HH-PDA-0012";      // number 12, bound to table A1 and user w01
@@ -56,6 +58,8 @@ class CommandTest : public ::testing::Test {
  protected:
   orvanta::testing::TempFolder home_;
   GatewaySettings settings_;
+  platform::LocalTime now_ = kNow;
+  std::unique_ptr<catalogue::Catalogue> catalogue_;
   std::unique_ptr<TMobileMgr> registry_;
   std::unique_ptr<TPDAClient> client_;
   pugi::xml_document answer_;
@@ -69,22 +73,25 @@ class CommandTest : public ::testing::Test {
             R"(<row id="7" uid="IPAD-7F3A9C21" prouid="" name="0007" DishCount="5" Date="20240102"/>)"
             R"(<row id="30" uid="TAB-30" prouid="" name="#A1" DishCount="1" Date="20240102"/>)")));
     home_.Write("txt/包房名称表.TXT", TableFile());
-    catalogue::CreateProgramCatalogue(home_.Path(), catalogue::Variant::Waiterhub, 45293.0);
+    catalogue_ = std::make_unique<catalogue::Catalogue>(home_.Path(), catalogue::Variant::Waiterhub,
+                                                        45293.0);
     Start();
   }
 
   void TearDown() override {
     client_.reset();
-    catalogue::FreeProgramCatalogue();
+    catalogue_.reset();
   }
 
   // Starts the gateway (again): a fresh registry read from its file and a fresh request handler,
   // so nothing kept in memory survives, as after a restart.
   void Start() {
     client_.reset();
-    registry_ = std::make_unique<TMobileMgr>(home_.Path(), kAccount, [] { return kToday; });
+    registry_ = std::make_unique<TMobileMgr>(home_.Path(), kAccount, platform::FixedClock(kNow));
     ASSERT_TRUE(registry_->Load()) << registry_->LoadError();
-    client_ = std::make_unique<TPDAClient>(settings_, *registry_, home_.Path());
+    client_ = std::make_unique<TPDAClient>(
+        settings_, *registry_, home_.Path(), [this] { return now_; }, catalogue_.get());
+    RegisterCheckCommand(client_->Commands());
     RegisterTableCommands(client_->Commands());
   }
 
@@ -99,7 +106,7 @@ class CommandTest : public ::testing::Test {
 
   // The front desk's answer (GBK lines) after the exchange.
   void Reply(const std::vector<std::string>& rpad) {
-    client_->Rpad = rpad;
+    client_->SetRFileLines(rpad);
     client_->ReturnXml();
   }
 

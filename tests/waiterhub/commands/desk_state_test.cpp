@@ -86,31 +86,31 @@ const std::string kStatesOutline =
 
 const std::string kDeskState = "<a>01</a><b>A1</b>";
 
-std::string StatOf(std::string_view table) {
-  catalogue::TZuotList& tables = catalogue::GetZuotList();
-  return tables[tables.IndexOf(table)].Stat;
-}
-
 class DeskStateTest : public CommandTest, public ::testing::WithParamInterface<bool> {
  protected:
+  std::string StatOf(std::string_view table) {
+    catalogue::TZuotList& tables = catalogue_->GetZuotList();
+    return tables[tables.IndexOf(table)].Stat;
+  }
+
   // Answers deskstate from the state file (true) or through the front desk (false).
   void Refresh(const std::vector<std::string>& lines) {
     if (GetParam()) {
       home_.Write("txt/餐台状态表.TXT", text::JoinLines(lines));
       ASSERT_TRUE(Send(Request(kPda, "deskstate", kDeskState)));
-      EXPECT_TRUE(client_->Tpad.empty());  // nothing goes to the front desk
+      EXPECT_TRUE(client_->TFileLines().empty());  // nothing goes to the front desk
     } else {
       ASSERT_FALSE(Send(Request(kPda, "deskstate", kDeskState)));
       std::vector<std::string> rpad{"ZZSX"};
       rpad.insert(rpad.end(), lines.begin(), lines.end());
       Reply(rpad);
     }
-    EXPECT_EQ(client_->FLog, G("刷新"));
+    EXPECT_EQ(client_->LogText(), G("刷新"));
   }
 };
 
 TEST_P(DeskStateTest, SendsEveryTableThatIsNotFreeAndKeepsTheStates) {
-  catalogue::GetZuotList()[catalogue::GetZuotList().IndexOf("0003")].SetStat("6");
+  catalogue_->GetZuotList()[catalogue_->GetZuotList().IndexOf("0003")].SetStat("6");
   Refresh(StateLines());
   EXPECT_EQ(Outline(), kStatesOutline);
   EXPECT_STREQ(Answer().attribute("cmd").value(), "deskstate");
@@ -143,9 +143,9 @@ INSTANTIATE_TEST_SUITE_P(Sources, DeskStateTest, ::testing::Bool(),
 TEST_F(CommandTest, UnreadableStateFileGivesTheRequestFieldsOnly) {
   std::filesystem::create_directories(home_ / "txt" / "餐台状态表.TXT");
   ASSERT_TRUE(Send(Request(kPda, "deskstate", kDeskState)));
-  EXPECT_TRUE(client_->Tpad.empty());
+  EXPECT_TRUE(client_->TFileLines().empty());
   EXPECT_EQ(Outline(), "spaceid=01; deskid=A1; ScaleMid=1; ScaleLarge=1");
-  EXPECT_EQ(client_->FLog.rfind(G("刷新"), 0), 0u);
+  EXPECT_EQ(client_->LogText().rfind(G("刷新"), 0), 0u);
 }
 
 }  // namespace

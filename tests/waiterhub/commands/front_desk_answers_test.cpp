@@ -32,7 +32,7 @@ TEST_P(FrontDeskAnswerTest, AnswersTheDevice) {
     EXPECT_EQ(Outline(), c.outline);
     EXPECT_STREQ(Answer().attribute("cmd").value(), c.cmd.c_str());
   }
-  EXPECT_EQ(client_->FLog, c.log);
+  EXPECT_EQ(client_->LogText(), c.log);
 }
 
 const std::string kLogin = "<a>w01</a><b>pw</b><c/><d/><e>2.1</e><openuid>S1</openuid>";
@@ -224,12 +224,12 @@ TEST(DishLineFlagsTest, AreReadFromTheSecondFlagColumnOn) {
 }
 
 TEST_F(CommandTest, OpenedTableIsReadAgainFromTheTableFile) {
-  ASSERT_LT(catalogue::GetZuotList().IndexOf("0200"), 0);
+  ASSERT_LT(catalogue_->GetZuotList().IndexOf("0200"), 0);
   for (const bool opened : {false, true}) {
     ASSERT_FALSE(Send(Request(kPda, "opendesk", kOpenDesk)));
     home_.Write("txt/包房名称表.TXT", TableFile() + "0200" + std::string(20, ' ') + "01\r\n");
     Reply({"KT", G(opened ? "开台成功" : "桌台已占用")});
-    EXPECT_EQ(catalogue::GetZuotList().IndexOf("0200") >= 0, opened);
+    EXPECT_EQ(catalogue_->GetZuotList().IndexOf("0200") >= 0, opened);
   }
 }
 

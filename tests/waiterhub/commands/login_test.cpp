@@ -26,10 +26,10 @@ class LoginTest : public CommandTest {
 
 TEST_F(LoginTest, UnregisteredDeviceIsRefusedWithoutTheFrontDesk) {
   ASSERT_TRUE(Send(Request(kUnknown, "login", "<a>w01</a><b>pw</b><openuid>S1</openuid>")));
-  EXPECT_TRUE(client_->Tpad.empty());
+  EXPECT_TRUE(client_->TFileLines().empty());
   const std::string message = G("设备未登记，请在接口设置中添加：") + kUnknown;
   EXPECT_EQ(ErrorDescribe(), DescribeText(message));
-  EXPECT_EQ(client_->FLog, message);
+  EXPECT_EQ(client_->LogText(), message);
 }
 
 TEST_F(LoginTest, AnotherSessionIsRefusedUntilTheGatewayStartsAgain) {
@@ -38,7 +38,7 @@ TEST_F(LoginTest, AnotherSessionIsRefusedUntilTheGatewayStartsAgain) {
   EXPECT_EQ(Answer().child("data").child_value("code"), std::string("0"));
 
   EXPECT_FALSE(Login("S2"));
-  EXPECT_TRUE(client_->Tpad.empty());
+  EXPECT_TRUE(client_->TFileLines().empty());
   EXPECT_EQ(ErrorDescribe(), refusal);
 
   EXPECT_TRUE(Login("S1"));
@@ -66,14 +66,14 @@ TEST_F(LoginTest, ScramblingDeviceSendsCredentialsScrambledWithTheAccountNumber)
   const std::string data = "<a>" + scrambled("w07", "8801") + "</a><b>" +
                            scrambled(password, "8801") + "</b><openuid>S9</openuid>";
   ASSERT_FALSE(Send(Request(kIpad, scrambled("login", kIpad), data, "ipad")));
-  EXPECT_EQ(client_->Tpad,
+  EXPECT_EQ(client_->TFileLines(),
             (std::vector<std::string>{"DL   0007", "ZQEF3A9C21 w07  pa55word", "     "}));
-  EXPECT_EQ(client_->FLog, G("登录") + "w07");
+  EXPECT_EQ(client_->LogText(), G("登录") + "w07");
 
   Reply({"DL", G("1登录成功")});
   EXPECT_EQ(Outline(),
             "code=0; dishcount=5; ScaleMid=1; ScaleLarge=1; opt[ScaleMid=1 ScaleLarge=1]");
-  EXPECT_EQ(client_->FLog.find(password), std::string::npos);
+  EXPECT_EQ(client_->LogText().find(password), std::string::npos);
 }
 
 TEST_F(LoginTest, PasswordStaysOutOfTheLogText) {
@@ -81,9 +81,9 @@ TEST_F(LoginTest, PasswordStaysOutOfTheLogText) {
   for (const std::string& status : {std::string("1"), G("0密码错误")}) {
     Start();
     ASSERT_FALSE(Send(LoginRequest("S1")));
-    EXPECT_EQ(client_->FLog.find(password), std::string::npos) << client_->FLog;
+    EXPECT_EQ(client_->LogText().find(password), std::string::npos) << client_->LogText();
     Reply({"DL", status});
-    EXPECT_EQ(client_->FLog.find(password), std::string::npos) << client_->FLog;
+    EXPECT_EQ(client_->LogText().find(password), std::string::npos) << client_->LogText();
   }
 }
 

@@ -21,8 +21,8 @@ class TFileLayoutTest : public CommandTest, public ::testing::WithParamInterface
 TEST_P(TFileLayoutTest, WritesTheCommandFile) {
   const TFileCase& c = GetParam();
   ASSERT_FALSE(Send(Request(c.uid, c.cmd, c.data)));
-  EXPECT_EQ(client_->Tpad, c.tfile);
-  EXPECT_EQ(client_->FLog, c.log);
+  EXPECT_EQ(client_->TFileLines(), c.tfile);
+  EXPECT_EQ(client_->LogText(), c.log);
 }
 
 const std::string kOpenDeskGroup = "<a>x</a><g><t>A1</t><n>4</n><w>w02</w></g>";
@@ -123,12 +123,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CommandTest, LoginOfTheMainInstallationUsesTheFixedTerminal) {
   home_.Write("waiterhub", "");
   ASSERT_FALSE(Send(Request(kPda, "login", "<a>w1</a><b>pw</b>")));
-  EXPECT_EQ(client_->Tpad.at(1), "ZQE0101010 w1   pw      ");
+  EXPECT_EQ(client_->TFileLines().at(1), "ZQE0101010 w1   pw      ");
 }
 
 TEST_F(CommandTest, DivideIsAnsweredAtOnceWithoutFields) {
   ASSERT_TRUE(Send(Request(kPda, "divide", "<a>w01</a><b>A1</b><c>1</c><d>2</d><e>3</e>")));
-  EXPECT_TRUE(client_->Tpad.empty());
+  EXPECT_TRUE(client_->TFileLines().empty());
   EXPECT_EQ(Outline(), "");
   EXPECT_STREQ(Answer().attribute("cmd").value(), "divide");
 }

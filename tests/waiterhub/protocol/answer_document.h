@@ -17,7 +17,7 @@ namespace orvanta::testing {
 inline pugi::xml_node ParseAnswer(const waiterhub::TPDAClient& client,
                                   pugi::xml_document& document) {
   std::string text = client.AnswerText();
-  if (!text::EqualsNoCase(client.sXmlEncoding, "UTF-8")) text = text::GbkToUtf8(text);
+  if (!text::EqualsNoCase(client.AnswerEncoding(), "UTF-8")) text = text::GbkToUtf8(text);
   const pugi::xml_parse_result ok = document.load_string(text.c_str());
   EXPECT_TRUE(ok) << text;
   return document.child("orvanta");

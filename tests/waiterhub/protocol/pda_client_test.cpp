@@ -11,7 +11,6 @@
 #include "text/gbk_width.h"
 #include "waiterhub/protocol/answer_document.h"
 #include "waiterhub/protocol/base64.h"
-#include "waiterhub/protocol/check_command.h"
 #include "waiterhub/protocol/command_context.h"
 #include "waiterhub/registry/mobile_mgr.h"
 
@@ -34,21 +33,19 @@ class PdaClientTest : public ::testing::Test {
   GatewaySettings settings_;
   std::unique_ptr<TMobileMgr> registry_;
   std::unique_ptr<TPDAClient> client_;
-  std::tm now_{};
   pugi::xml_document answer_;
 
-  void SetUp() override {
-    now_.tm_year = 124, now_.tm_mon = 0, now_.tm_mday = 2;
-    now_.tm_hour = 3, now_.tm_min = 4, now_.tm_sec = 5;
-    Start();
-  }
+  void SetUp() override { Start(); }
 
+  // A request handler with one command of its own: `check` answers at once with the device's UID
+  // (the real commands are tested with their handlers).
   void Start() {
     client_.reset();
-    registry_ = std::make_unique<TMobileMgr>(dir_.Path(), 0, [] { return "20240102"; });
+    registry_ = std::make_unique<TMobileMgr>(dir_.Path(), 0, platform::FixedClock({2024, 1, 2}));
     registry_->Load();
-    client_ =
-        std::make_unique<TPDAClient>(settings_, *registry_, dir_.Path(), [this] { return now_; });
+    client_ = std::make_unique<TPDAClient>(settings_, *registry_, dir_.Path());
+    client_->Commands().Register(
+        "check", [](CommandContext& ctx) { ctx.Answer().Add("uid", ctx.DeviceUid()); });
   }
 
   void AddDevice(const std::string& uid, int id, const std::string& name) {
@@ -68,68 +65,15 @@ class PdaClientTest : public ::testing::Test {
   }
 };
 
-TEST_F(PdaClientTest, CheckAnswersTheTimeAndTheSocketOption) {
-  for (bool longSocket : {false, true}) {
-    settings_.longSocket = longSocket;
-    Start();
-    ASSERT_TRUE(client_->ParserXml(Request(R"(UID="PDA1" cmd="check" seq="7" dev="pda")",
-                                           "<param1>x</param1><pcname>pc</pcname><txt/>")));
-    EXPECT_EQ(client_->FLog, G("初始化...") + "PDA1");
-    pugi::xml_node root = Answer();
-    EXPECT_STREQ(root.attribute("ack").value(), "0");
-    EXPECT_STREQ(root.attribute("cmd").value(), "check");
-    pugi::xml_node time = root.child("data").child("time");
-    EXPECT_STREQ(time.attribute("year").value(), "2024");
-    EXPECT_STREQ(time.attribute("mon").value(), "01");
-    EXPECT_STREQ(time.attribute("day").value(), "02");
-    EXPECT_STREQ(time.attribute("hour").value(), "03");
-    EXPECT_STREQ(time.attribute("min").value(), "04");
-    EXPECT_STREQ(time.attribute("sec").value(), "05");
-    pugi::xml_node opt = root.child("data").child("opt");
-    ASSERT_TRUE(opt);
-    EXPECT_STREQ(opt.attribute("LongSocket").value(), longSocket ? "1" : "");
-    EXPECT_FALSE(std::filesystem::exists(dir_ / "PDA1.log"));
-  }
-}
-
 TEST_F(PdaClientTest, AnswerTextHasTheDeclarationFormAndNoIndentation) {
   ASSERT_TRUE(client_->ParserXml(Request(R"(UID="PDA1" cmd="CHECK" dev="pda")", "")));
   const std::string text = client_->AnswerText();
   EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>", 0), 0u) << text;
-  EXPECT_NE(client_->FRetXml.find("   <data>"), std::string::npos) << client_->FRetXml;
+  EXPECT_NE(client_->IndentedAnswer().find("   <data>"), std::string::npos)
+      << client_->IndentedAnswer();
   EXPECT_EQ(text.find("   <"), std::string::npos) << text;
   EXPECT_NE(text.find("\n<data>"), std::string::npos) << text;
   EXPECT_STREQ(Answer().attribute("cmd").value(), "CHECK");  // the word as received
-}
-
-TEST_F(PdaClientTest, CheckAppendsTheDevicesTextToItsLog) {
-  const std::string request = Request(R"(UID="PDA1" cmd="check" dev="pda")",
-                                      G("<pcname>吧台</pcname><txt>第一行</txt>"), "GBK");
-  ASSERT_TRUE(client_->ParserXml(request));
-  ASSERT_TRUE(client_->ParserXml(request));
-  const std::string entry = "2024-01-02 03:04:05 Userid:" + G("吧台") + "\n" + G("第一行") + "\r\n";
-  EXPECT_EQ(platform::ReadFile(dir_ / "PDA1.log").value_or(""), entry + entry);
-}
-
-TEST_F(PdaClientTest, DeviceLogNeverLeavesTheProgramFolder) {
-  const std::pair<std::string, std::string> names[] = {
-      {"PDA1", "PDA1.log"},
-      {"../../etc/passwd", "______etc_passwd.log"},
-      {"a/b\\c:d", "a_b_c_d.log"},
-      {"..", "__.log"},
-      {"", "_.log"},
-      {std::string(100, 'u'), std::string(64, 'u') + ".log"},
-      {G("设备"), "____.log"},
-  };
-  for (const auto& [uid, name] : names) EXPECT_EQ(DeviceLogName(uid), name) << uid;
-
-  const auto inner = dir_ / "home";
-  std::filesystem::create_directories(inner);
-  TPDAClient client(settings_, *registry_, inner, [this] { return now_; });
-  ASSERT_TRUE(
-      client.ParserXml(Request(R"(UID="../escape" cmd="check" dev="pda")", "<txt>t</txt>")));
-  EXPECT_TRUE(std::filesystem::exists(inner / "___escape.log"));
-  EXPECT_FALSE(std::filesystem::exists(dir_ / "escape.log"));
 }
 
 struct WordCase {
@@ -153,9 +97,9 @@ TEST_P(CommandWordTest, DecodesTheCommandWord) {
   const std::string cmd = c.scrambling ? EncodeBase64(Scramble(c.cmd, c.uid)) : c.cmd;
   ASSERT_TRUE(client_->ParserXml(
       Request("UID=\"" + c.uid + "\" cmd=\"" + cmd + "\" dev=\"" + c.dev + "\"", "")));
-  EXPECT_EQ(client_->bEnc, c.scrambling);
-  EXPECT_EQ(client_->FEncCmd, cmd);
-  EXPECT_EQ(client_->FCommand, c.decoded);
+  EXPECT_EQ(client_->Scrambling(), c.scrambling);
+  EXPECT_EQ(client_->ReceivedCommandWord(), cmd);
+  EXPECT_EQ(client_->CommandWord(), c.decoded);
   EXPECT_EQ(loginReached, c.decoded == "login");
   if (!loginReached) {
     EXPECT_EQ(ErrorDescribe(), G("不支持的指令：") + c.decoded);
@@ -184,7 +128,7 @@ TEST_F(PdaClientTest, UnknownAndUnhandledWordsGetTheUnsupportedAnswer) {
   for (const std::string word : {"nosuch", "opendesk"}) {
     ASSERT_TRUE(client_->ParserXml(Request("UID=\"PDA1\" cmd=\"" + word + "\" dev=\"pda\"", "")));
     const std::string message = G("不支持的指令：") + word;
-    EXPECT_EQ(client_->FLog, message);
+    EXPECT_EQ(client_->LogText(), message);
     pugi::xml_node root = Answer();
     EXPECT_STREQ(root.attribute("cmd").value(), "ack");
     EXPECT_STREQ(root.attribute("ack").value(), "0");
@@ -204,11 +148,11 @@ TEST_F(PdaClientTest, UnknownAndUnhandledWordsGetTheUnsupportedAnswer) {
 // A tiny stand-in for the table-opening command: KT round trip.
 void OpenDesk(CommandContext& ctx) {
   if (!ctx.HasAnswer()) {
-    const std::string table = ctx.request.Child(2).Field(1);
+    const std::string table = ctx.Request().Child(2).Field(1);
     if (table.empty()) return ctx.Fail(G("没有台号"));
     ctx.BeginTFile("KT");
     ctx.AddLine(text::FitWidth(table, 5));
-    ctx.client.FLog = G("开台") + table;
+    ctx.SetLog(G("开台") + table);
     return;
   }
   if (auto answer = ctx.SucceedOnWords({G("成功"), G("正常")})) answer->Add("deskid", "12");
@@ -229,9 +173,9 @@ TEST_P(RFileTest, ChecksTheCodeAndDispatches) {
   client_->Commands().Register("opendesk", OpenDesk);
   ASSERT_FALSE(client_->ParserXml(
       Request(R"(UID="PDA1" cmd="opendesk" dev="pda")", "<a>w</a><g><t>12</t><n>4</n></g>")));
-  EXPECT_EQ(client_->Tpad, (std::vector<std::string>{"KT   0012", "12   "}));
-  EXPECT_EQ(client_->FWXCommand, "KT");
-  client_->Rpad = c.rpad;
+  EXPECT_EQ(client_->TFileLines(), (std::vector<std::string>{"KT   0012", "12   "}));
+  EXPECT_EQ(client_->ExpectedCode(), "KT");
+  client_->SetRFileLines(c.rpad);
   client_->ReturnXml();
   if (c.describe.empty()) {
     EXPECT_STREQ(Answer().child("data").child_value("deskid"), "12");
@@ -239,7 +183,7 @@ TEST_P(RFileTest, ChecksTheCodeAndDispatches) {
   } else {
     EXPECT_EQ(ErrorDescribe(), c.describe);
   }
-  EXPECT_EQ(client_->FLog, c.log);
+  EXPECT_EQ(client_->LogText(), c.log);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -260,9 +204,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PdaClientTest, HandlerCanAnswerAtOnceInItsFirstCall) {
   client_->Commands().Register("opendesk", OpenDesk);
   ASSERT_TRUE(client_->ParserXml(Request(R"(UID="PDA1" cmd="opendesk" dev="pda")", "")));
-  EXPECT_TRUE(client_->Tpad.empty());
+  EXPECT_TRUE(client_->TFileLines().empty());
   EXPECT_EQ(ErrorDescribe(), G("没有台号"));
-  EXPECT_EQ(client_->FLog, G("没有台号") + "opendesk");
+  EXPECT_EQ(client_->LogText(), G("没有台号") + "opendesk");
 }
 
 TEST_F(PdaClientTest, HandlerThatNeitherAnswersNorWritesATFileIsAFault) {
@@ -279,10 +223,10 @@ TEST_F(PdaClientTest, ReturnedCodeOfAnotherCommandWithoutExpectation) {
                                            }});
   client_->Commands().Register("opendesk", OpenDesk);
   ASSERT_FALSE(client_->ParserXml(Request(R"(UID="PDA1" cmd="probe" dev="pda")", "")));
-  client_->Rpad = {"HT", G("成功")};
+  client_->SetRFileLines({"HT", G("成功")});
   client_->ReturnXml();
   EXPECT_EQ(ErrorDescribe(), G("不支持的指令：HT"));
-  client_->Rpad = {"KT", G("成功")};
+  client_->SetRFileLines({"KT", G("成功")});
   client_->ReturnXml();
   EXPECT_STREQ(Answer().child("data").child_value("deskid"), "12");
 }
@@ -291,7 +235,7 @@ TEST_F(PdaClientTest, MessageAndWholeTextPatterns) {
   client_->Commands().Register("call", [](CommandContext& ctx) {
     if (!ctx.HasAnswer()) {
       ctx.BeginTFile("HJ");
-      ctx.client.FLog = G("服务呼叫");
+      ctx.SetLog(G("服务呼叫"));
       return;
     }
     ctx.AnswerWithMessage();
@@ -303,16 +247,16 @@ TEST_F(PdaClientTest, MessageAndWholeTextPatterns) {
     }
   });
   ASSERT_FALSE(client_->ParserXml(Request(R"(UID="PDA1" cmd="call" dev="pda")", "")));
-  client_->Rpad = {"HJ", G("已通知服务员"), "x"};
+  client_->SetRFileLines({"HJ", G("已通知服务员"), "x"});
   client_->ReturnXml();
   EXPECT_EQ(ErrorDescribe(), G("已通知服务员"));
-  EXPECT_EQ(client_->FLog, G("服务呼叫已通知服务员"));
+  EXPECT_EQ(client_->LogText(), G("服务呼叫已通知服务员"));
 
   ASSERT_FALSE(client_->ParserXml(Request(R"(UID="PDA1" cmd="cleardesk" dev="pda")", "")));
-  client_->Rpad = {"TKT", "ok", G("清台完成")};
+  client_->SetRFileLines({"TKT", "ok", G("清台完成")});
   client_->ReturnXml();
   EXPECT_STREQ(Answer().child("data").child_value("waiterid"), "w");
-  EXPECT_EQ(client_->FLog, "ok" + G("清台完成"));
+  EXPECT_EQ(client_->LogText(), "ok" + G("清台完成"));
 }
 
 TEST_F(PdaClientTest, ErrorAnswersReplaceFieldsAndCutTheDescribeText) {
@@ -324,20 +268,20 @@ TEST_F(PdaClientTest, ErrorAnswersReplaceFieldsAndCutTheDescribeText) {
   ASSERT_TRUE(client_->ParserXml(Request(R"(UID="PDA1" cmd="divide" dev="pda")", "")));
   EXPECT_EQ(ErrorDescribe(), std::string(40, 'a') + " " + std::string(20, 'b'));
   EXPECT_FALSE(Answer().child("data").child("field"));
-  EXPECT_EQ(client_->FLog, message60 + "divide");
+  EXPECT_EQ(client_->LogText(), message60 + "divide");
 }
 
 TEST_F(PdaClientTest, ErrorAnswerWithACode) {
   for (int code : {0, 7}) {
     client_->Commands().Register("getfile",
-                                 [code](CommandContext& ctx) { ctx.client.pda_answerCode(code); });
+                                 [code](CommandContext& ctx) { ctx.FailWithCode(code); });
     ASSERT_TRUE(client_->ParserXml(Request(R"(UID="PDA1" cmd="getfile" dev="pda")", "")));
     pugi::xml_node data = Answer().child("data");
     EXPECT_STREQ(data.child_value("error"), "errorflag");
     EXPECT_STREQ(data.child_value("successful"), code ? "0" : "1");
     EXPECT_EQ(std::string(data.child_value("code")), std::to_string(code));
     EXPECT_STREQ(data.child_value("describe"), "操作异常，请检查后重试！");
-    EXPECT_EQ(client_->FLog, G("操作异常，请检查后重试！") + "getfile");
+    EXPECT_EQ(client_->LogText(), G("操作异常，请检查后重试！") + "getfile");
   }
 }
 
@@ -351,7 +295,7 @@ TEST_F(PdaClientTest, QueryAnswerToAScramblingDeviceIsScrambledUnlessAnError) {
   const std::string attrs = "UID=\"" + uid + "\" cmd=\"" + cmd + "\" dev=\"ipad\"";
 
   ASSERT_TRUE(client_->ParserXml(Request(attrs, "<fail>0</fail>", "GBK")));
-  EXPECT_EQ(client_->sXmlEncoding, "UTF-8");
+  EXPECT_EQ(client_->AnswerEncoding(), "UTF-8");
   const std::string text = client_->AnswerText();
   const std::string end = "</orvanta>";
   ASSERT_GT(text.size(), end.size());
@@ -387,7 +331,7 @@ TEST_P(RequestEncodingTest, FieldsAreGbkAndTheAnswerFollowsTheRequest) {
   });
   ASSERT_TRUE(client_->ParserXml(c.request));
   EXPECT_EQ(seen, G("红烧鱼"));
-  EXPECT_EQ(client_->sXmlEncoding, c.answerEncoding);
+  EXPECT_EQ(client_->AnswerEncoding(), c.answerEncoding);
   const std::string text = client_->AnswerText();
   EXPECT_NE(text.find("encoding=\"" + c.answerEncoding + "\" ?>"), std::string::npos) << text;
   const std::string echo = "<echo>" + (c.gbkAnswer ? G("红烧鱼") : "红烧鱼") + "</echo>";
@@ -425,7 +369,7 @@ TEST_F(PdaClientTest, MalformedRequestsThrowAndTheNextRequestStillWorks) {
 TEST_F(PdaClientTest, RequestFieldsByPositionNameAndList) {
   std::vector<std::string> seen;
   client_->Commands().Register("movecaip", [&](CommandContext& ctx) {
-    seen = {ctx.Field(1),   ctx.Field(3),   ctx.Field(9), ctx.request.Child(2).Field(2),
+    seen = {ctx.Field(1),   ctx.Field(3),   ctx.Field(9), ctx.Request().Child(2).Field(2),
             ctx.Named("c"), ctx.Named("zz")};
     for (const RequestNode& item : ctx.Items(5)) seen.push_back(item.Attr("gds"));
     seen.push_back(std::to_string(ctx.Items(4).size()));
@@ -461,8 +405,8 @@ TEST_F(PdaClientTest, PadidAndHeaderTailFromTheRegistry) {
     std::string attrs = "UID=\"" + c.uid + "\" cmd=\"check\" dev=\"pda\"";
     if (!c.lantype.empty()) attrs += " lantype=\"" + c.lantype + "\"";
     ASSERT_TRUE(client_->ParserXml(Request(attrs, "")));
-    EXPECT_EQ(client_->padid, c.padid) << c.uid << c.lantype;
-    EXPECT_EQ(client_->FHeaderTail, c.tail) << c.uid << c.lantype;
+    EXPECT_EQ(client_->DeviceName(), c.padid) << c.uid << c.lantype;
+    EXPECT_EQ(client_->HeaderTail(), c.tail) << c.uid << c.lantype;
     EXPECT_EQ(client_->HeaderLine("DL"), "DL   " + c.padid);
     EXPECT_EQ(client_->HeaderLineWithTail("ZDCX"), "ZDCX " + c.tail);
   }
@@ -481,7 +425,7 @@ TEST_F(PdaClientTest, ScrambleKeyFileReplacesTheTableOrIsReported) {
   const std::string cmd = EncodeBase64(Scramble("check", kUid40, custom));
   ASSERT_TRUE(
       client_->ParserXml(Request("UID=\"" + kUid40 + "\" cmd=\"" + cmd + "\" dev=\"x\"", "")));
-  EXPECT_EQ(client_->FCommand, "check");
+  EXPECT_EQ(client_->CommandWord(), "check");
 
   dir_.Write("scramble.key", "12");
   Start();

@@ -18,11 +18,11 @@ using testing::Utf16;
 
 class MobileMgrTest : public ::testing::Test {
  protected:
-  std::string today_ = "20240315";
+  platform::LocalTime today_{2024, 3, 15};
   testing::TempFolder dir_;
 
   TMobileMgr Make(std::int64_t account = 0) {
-    return TMobileMgr(dir_.Path(), account, [this] { return today_; });
+    return TMobileMgr(dir_.Path(), account, platform::FixedClock(today_));
   }
   void WriteRows(std::string_view rowsUtf8) {
     dir_.Write("wxlist0.dat", Utf16(RegistryXml(rowsUtf8)));
@@ -44,7 +44,7 @@ TEST_F(MobileMgrTest, LoadResetsOldCountersAndSkipsEmptyAndDuplicateNames) {
   EXPECT_EQ(mgr.At(1).UID, "B");
   EXPECT_EQ(mgr.At(1).DishCount, 1);  // yesterday's counters start again
   EXPECT_EQ(mgr.At(1).LostDishID, "");
-  EXPECT_EQ(mgr.At(1).DishDate, today_);
+  EXPECT_EQ(mgr.At(1).DishDate, "20240315");
   EXPECT_EQ(mgr.Selected(), -1);
 }
 

@@ -26,6 +26,8 @@ using orvanta::testing::G;
 using orvanta::testing::TempFolder;
 
 constexpr std::int64_t kOwnHandle = 31001;
+// The gateway's clock in these tests: every log line, answer and log file name reads this time.
+constexpr platform::LocalTime kNow{2024, 3, 5, 10, 20, 30, 456};
 constexpr std::int64_t kDeskHandle = orvanta::testing::FakeFrontDesk::kHandle;
 
 // The front desk on its own thread; its answer message reaches the core as OnFrontDeskMessage, as
@@ -74,23 +76,18 @@ class GatewayCoreTest : public ::testing::Test {
  protected:
   GatewayCore& StartCore(GatewaySettings settings = {},
                          GatewayHandles handles = {kOwnHandle, kDeskHandle, 0}) {
-    core =
-        std::make_unique<GatewayCore>(home.Path(), settings, handles, desk.Poster(),
-                                      [this](const std::string& line) { status.push_back(line); });
+    core = std::make_unique<GatewayCore>(
+        home.Path(), settings, handles, desk.Poster(),
+        [this](const std::string& line) { status.push_back(line); }, platform::FixedClock(kNow));
     AnswerTo(desk, core.get());
     core->Start("9.9.9");
     return *core;
   }
 
-  // Every daily log file's text (a test may run across midnight).
+  // The daily log's text: the file of the clock's day.
   std::string LogText() const {
-    std::string all;
-    const auto folder = platform::ResolveName(home.Path(), "log");
-    if (!std::filesystem::exists(folder)) return all;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-      all += platform::ReadFile(entry.path()).value_or("");
-    }
-    return all;
+    return platform::ReadFile(platform::ResolveName(home.Path(), "log\\REVUDAD20240305.log"))
+        .value_or("");
   }
 
   // "probe": a front-desk command of the test with the code TST. Its first call writes one line
@@ -102,7 +99,7 @@ class GatewayCoreTest : public ::testing::Test {
                       if (!ctx.HasAnswer()) {
                         ctx.BeginTFile("TST");
                         ctx.AddLine("ZQE0000001");
-                        ctx.client.FLog = "probe sent";
+                        ctx.SetLog("probe sent");
                         return;
                       }
                       if (auto data = ctx.SucceedOnWords({G("成功")}))
@@ -173,6 +170,8 @@ TEST_F(GatewayCoreTest, CheckIsAnsweredAtOnceAndLogsOneLine) {
   EXPECT_STREQ(root.name(), "orvanta");
   EXPECT_STREQ(root.attribute("cmd").value(), "check");
   EXPECT_EQ(std::string(root.child("data").child("time").attribute("year").value()).size(), 4u);
+  // The device's clock is set from the gateway's.
+  EXPECT_STREQ(root.child("data").child("time").attribute("min").value(), "20");
   EXPECT_FALSE(out.closeConnection);
   EXPECT_TRUE(desk.CommandFilesSeen().empty());  // no front desk for check
 
@@ -274,8 +273,9 @@ TEST_F(GatewayCoreTest, FailedProcessingLogsAnErrorLineAndSendsNoAnswer) {
     TempFolder folder;
     std::vector<std::string> lines;
     DeskThread quietDesk(folder.Path(), silent);
-    GatewayCore gateway(folder.Path(), {}, {kOwnHandle, kDeskHandle, 0}, quietDesk.Poster(),
-                        [&lines](const std::string& l) { lines.push_back(l); });
+    GatewayCore gateway(
+        folder.Path(), {}, {kOwnHandle, kDeskHandle, 0}, quietDesk.Poster(),
+        [&lines](const std::string& l) { lines.push_back(l); }, platform::FixedClock(kNow));
     AnswerTo(quietDesk, &gateway);
     gateway.Start("1");
     gateway.Client().Commands().Register(
@@ -291,10 +291,7 @@ TEST_F(GatewayCoreTest, FailedProcessingLogsAnErrorLineAndSendsNoAnswer) {
     ASSERT_EQ(out.statusLines.size(), 1u);
     EXPECT_NE(out.statusLines[0].find(G("10.1.2.3,数据处理错误 ,")), std::string::npos)
         << out.statusLines[0];
-    std::string log;
-    for (const auto& e : std::filesystem::directory_iterator(folder / "log")) {
-      log += platform::ReadFile(e.path()).value_or("");
-    }
+    const std::string log = platform::ReadFile(gateway.Log().TodayPath()).value_or("");
     EXPECT_NE(log.find(out.statusLines[0] + "\r\n"), std::string::npos);
   }
 }
