@@ -1,5 +1,7 @@
 #include "radiohub/link/answer_layout.h"
 
+#include "text/gbk_char.h"
+
 namespace orvanta::radiohub::link {
 namespace {
 
@@ -18,13 +20,10 @@ void CutPackets(std::string& buffer, bool all, std::vector<std::string>& packets
 std::string WrapRows(std::string_view text) {
   std::string out(text);
   for (std::size_t rowStart = 0; rowStart + kRowBytes <= out.size(); rowStart += kRowBytes) {
-    bool insideCharacter = false;  // the byte just walked starts a double-byte character
-    for (std::size_t i = rowStart; i < rowStart + kRowBytes; ++i) {
-      if (insideCharacter || static_cast<unsigned char>(out[i]) > 0x80) {
-        insideCharacter = !insideCharacter;
-      }
-    }
-    if (insideCharacter) out.insert(rowStart + kRowBytes - 1, 1, ' ');
+    const std::size_t rowEnd = rowStart + kRowBytes;
+    std::size_t at = rowStart;  // every row starts on a character
+    while (at < rowEnd) at += text::GbkCharLength(out, at);
+    if (at > rowEnd) out.insert(rowEnd - 1, 1, ' ');
   }
   return out;
 }

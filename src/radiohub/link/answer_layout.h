@@ -16,8 +16,8 @@ inline constexpr std::size_t kPacketsPerScreen = 4;
 inline constexpr std::size_t kMaxAnswerPackets = 254;
 
 // Walks the text in rows of 20 bytes; a row that would end on the first byte of a double-byte
-// character (any byte above 0x80 starts one) gets a blank before that byte, which moves the
-// character to the next row.
+// character (text/gbk_char.h) gets a blank before that byte, which moves the character to the
+// next row.
 std::string WrapRows(std::string_view text);
 
 // The answer lines as screen rows: a line of at most 20 bytes fills one row (padded with blanks),
