@@ -40,8 +40,9 @@ std::string DescribeText(std::string_view message) {
   std::string describe = text::CopyWhole(message, 1, kFirstPart);
   if (describe.size() < message.size()) {
     const int from = static_cast<int>(describe.size()) + 1;
-    // Whole characters only: CopyWhole counts from the start of the text.
-    std::string rest = text::CopyWhole(message.substr(0, kLastByte), from, kLastByte);
+    // Whole characters only: CopyWhole counts from the start of the text and drops a character
+    // that straddles byte 295 (cutting the text there first would keep its lead byte).
+    std::string rest = text::CopyWhole(message, from, kLastByte - from + 1);
     if (!rest.empty()) {
       describe += ' ';
       describe += rest;

@@ -36,12 +36,15 @@ TEST(DescribeText, CutsAfterFortyBytesWithABlank) {
   // 39 ASCII bytes then double-byte characters: byte 40 is the first half of a character.
   const std::string split = std::string(39, 'a') + G("一二三");
   const std::string long300 = std::string(40, 'a') + std::string(260, 'c');
+  // Byte 295 is the first half of a character: the character is dropped, not half kept.
+  const std::string straddles295 = std::string(40, 'a') + std::string(254, 'c') + G("一二");
   const std::pair<std::string, std::string> cases[] = {
       {"short", "short"},
       {std::string(40, 'a'), std::string(40, 'a')},
       {ascii60, std::string(40, 'a') + " " + std::string(20, 'b')},
       {split, std::string(39, 'a') + " " + G("一二三")},
       {long300, std::string(40, 'a') + " " + std::string(255, 'c')},
+      {straddles295, std::string(40, 'a') + " " + std::string(254, 'c')},
       {G("没有台号，请选择桌台后下单！"), G("没有台号，请选择桌台后下单！")},
   };
   for (const auto& [message, describe] : cases) {
