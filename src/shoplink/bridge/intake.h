@@ -1,0 +1,27 @@
+#pragma once
+// Taking the platform's answers into the store: parse, log what is wrong, store. The polling loop
+// and the administrator's command line share these steps.
+#include <string>
+#include <string_view>
+
+#include "shoplink/bridge/o2_order.h"
+#include "shoplink/bridge/o2_pay.h"
+
+namespace orvanta::shoplink::bridge {
+
+struct IntakeResult {
+  bool stored = false;
+  std::string error;  // why not, as logged; empty when stored
+};
+
+// Parses a do_get_order answer into `order` and stores it. A broken answer, an answer without
+// an id or a failed save leaves the stored orders as they were, and is logged; so is every line
+// whose dish code the menu does not know (the line is kept).
+IntakeResult TakeOrder(std::string_view answer, TO2Order& order, store::LocalStore& store,
+                       const catalogue::TMenuList& menu, const catalogue::TZuotList& tables);
+
+// Loads a cash_get_request answer into `payments` and stores them. An answer that is not a
+// status-1 object is logged and leaves the list and the store unchanged.
+IntakeResult TakePayments(std::string_view answer, TO2PayList& payments, store::LocalStore& store);
+
+}  // namespace orvanta::shoplink::bridge
