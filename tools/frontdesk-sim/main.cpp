@@ -21,6 +21,7 @@
 #include "platform/files.h"
 #include "platform/message_bus.h"
 #include "platform/program_folder.h"
+#include "radio_desk.h"
 #include "text/codec.h"
 #include "text/lines.h"
 #include "waiterhub/exchange/tfile_fields.h"
@@ -148,6 +149,7 @@ int main(int argc, char** argv) {
     endpoint.RegisterTitle("frontdesk-sim");
     frontdesk::FrontDesk desk(home, answers);
     frontdesk::InstallAnswerLogic(desk);
+    frontdesk::RadioDesk radio(home, answers, quiet);  // radiohub's per-station T-files
     Log("handle " + std::to_string(endpoint.Handle()) + ", program folder " + home + ", bus " +
         platform::BusDirectory().string());
 
@@ -174,6 +176,7 @@ int main(int argc, char** argv) {
       if (!message) continue;
       if (message->msg == platform::kMsgClose) break;
       if (message->msg != platform::kMsgExchange) continue;
+      if (radio.Handle(*message)) continue;
       if (message->lParam != 1) {
         gatewayHandle = message->lParam;
         Log("gateway announced handle " + std::to_string(gatewayHandle));

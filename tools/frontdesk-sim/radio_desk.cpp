@@ -1,0 +1,281 @@
+#include "radio_desk.h"
+
+#include <iostream>
+#include <map>
+#include <vector>
+
+#include "catalogue/file_rows.h"
+#include "platform/file_names.h"
+#include "platform/files.h"
+#include "restaurant_files.h"
+#include "text/codec.h"
+#include "text/currency.h"
+#include "text/gbk_width.h"
+#include "text/lines.h"
+
+namespace orvanta::frontdesk {
+namespace {
+
+using text::Column;
+using text::FitWidth;
+
+std::string G(std::string_view utf8) { return text::Utf8ToGbk(utf8); }
+std::string Header(const Command& c) { return FitWidth(c.code, 5) + c.device; }
+std::string Line(const Command& c, std::size_t i) { return i < c.lines.size() ? c.lines[i] : ""; }
+std::string Label(const Table& t) { return t.name.empty() ? t.id : t.name; }
+
+// Handset fields are joined by single blanks: a field's first byte is after the widths and blanks
+// before it.
+std::string Field(const std::string& line, int first, int width) {
+  return std::string(Column(line, first, width));
+}
+
+struct OrderLine {
+  std::string code, name;  // GBK
+  int quantity = 0;
+  text::Currency amount;
+};
+
+std::string Money(text::Currency c) { return c.ToString(); }
+
+}  // namespace
+
+class RadioDesk::Logic {
+ public:
+  explicit Logic(const std::filesystem::path& folder) : book_(LoadTableBook(folder)) {
+    for (catalogue::DishRow& row : catalogue::ReadRowFile<catalogue::DishRow>(folder)) {
+      if (!row.code.empty()) dishes_[row.code] = std::move(row);
+    }
+  }
+
+  std::vector<std::string> PowerOn(const Command& c) { return {Header(c), G("欢迎使用")}; }
+
+  // terminal (10), waiter (4), password (8)
+  std::vector<std::string> Login(const Command& c) {
+    const std::string line = Line(c, 0);
+    const std::string waiter = Field(line, 12, 4);
+    const std::string password = Field(line, 17, 8);
+    const User* user = book_.FindUser(waiter);
+    if (!user) return {Header(c), G("0工号不存在")};
+    if (std::string(text::Trim(FitWidth(user->password, 8))) != password) {
+      return {Header(c), G("0密码错误")};
+    }
+    waiters_[c.device] = user->id;
+    return {Header(c), "1 " + user->name};
+  }
+
+  // old (8), new (8): the waiter logged in on the handset
+  std::vector<std::string> ChangePassword(const Command& c) {
+    const std::string line = Line(c, 0);
+    auto it = waiters_.find(c.device);
+    const User* user = it == waiters_.end() ? nullptr : book_.FindUser(it->second);
+    if (!user) return {Header(c), G("0请先登录")};
+    if (std::string(text::Trim(FitWidth(user->password, 8))) != Field(line, 1, 8)) {
+      return {Header(c), G("0原密码错误")};
+    }
+    return {Header(c), G("1密码已修改")};
+  }
+
+  // table (4), guests (2), waiter (5)
+  std::vector<std::string> OpenTable(const Command& c) {
+    const std::string line = Line(c, 0);
+    Table* t = book_.Find(Field(line, 1, 4));
+    if (!t) return {Header(c), G("桌台不存在：") + Field(line, 1, 4)};
+    if (t->state == TableState::InUse) return {Header(c), G("桌台") + Label(*t) + G("已开台")};
+    t->state = TableState::InUse;
+    t->guests = text::IntDef(Field(line, 6, 2), 0);
+    t->waiter = Field(line, 9, 5);
+    orders_[t->id].clear();
+    return {Header(c), G("开台成功"),
+            G("桌台:") + Label(*t) + G(" 人数:") + std::to_string(t->guests)};
+  }
+
+  // from (7), to (7)
+  std::vector<std::string> MoveTable(const Command& c) {
+    const std::string line = Line(c, 0);
+    Table* from = book_.Find(Field(line, 1, 7));
+    Table* to = book_.Find(Field(line, 9, 7));
+    if (!from || !to) return {Header(c), G("桌台不存在")};
+    if (from->state != TableState::InUse) return {Header(c), G("原桌台未开台")};
+    if (to->state != TableState::Free) return {Header(c), G("目标桌台不空闲")};
+    to->state = TableState::InUse;
+    to->guests = from->guests;
+    to->waiter = from->waiter;
+    orders_[to->id] = std::move(orders_[from->id]);
+    orders_.erase(from->id);
+    Table freed;
+    freed.id = from->id;
+    freed.name = from->name;
+    *from = freed;
+    return {Header(c), G("换台成功"), Label(*to)};
+  }
+
+  // One line per record: table (7), dish (5), quantity (4), taste (12), cooking method (2), set
+  // mark (1), time (8), waiter (4), line number (2), joined by blanks.
+  std::vector<std::string> Order(const Command& c) {
+    if (c.lines.empty()) return {Header(c), G("没有点菜内容")};
+    Table* t = book_.Find(Field(c.lines[0], 1, 7));
+    if (!t) return {Header(c), G("桌台不存在")};
+    if (t->state != TableState::InUse) return {Header(c), G("桌台") + Label(*t) + G("未开台")};
+    std::vector<std::string> answer = {Header(c), G("点菜成功")};
+    std::vector<OrderLine>& bill = orders_[t->id];
+    for (const std::string& line : c.lines) {
+      const std::string code = Field(line, 9, 5);
+      const int quantity = std::max(1, text::IntDef(Field(line, 15, 4), 1));
+      auto dish = dishes_.find(code);
+      if (dish == dishes_.end()) {
+        answer.push_back(G("无此菜:") + code);
+        continue;
+      }
+      const text::Currency price = text::Currency::ParseOr(dish->second.price, {});
+      const text::Currency amount = text::Currency::FromUnits(price.Units() * quantity);
+      bill.push_back({code, dish->second.name, quantity, amount});
+      answer.push_back(FitWidth(dish->second.name, 12) + "x" + std::to_string(quantity) + " " +
+                       Money(amount));
+    }
+    return answer;
+  }
+
+  // table (7): the bill so far
+  std::vector<std::string> Bill(const Command& c) {
+    Table* t = book_.Find(Field(Line(c, 0), 1, 7));
+    if (!t) return {Header(c), G("桌台不存在")};
+    if (t->state != TableState::InUse) return {Header(c), G("桌台") + Label(*t) + G("未开台")};
+    std::vector<std::string> answer = {
+        Header(c), G("桌台:") + Label(*t) + G(" 人数:") + std::to_string(t->guests)};
+    text::Currency total;
+    for (const OrderLine& line : orders_[t->id]) {
+      answer.push_back(FitWidth(line.name, 12) + "x" + std::to_string(line.quantity) + " " +
+                       Money(line.amount));
+      total += line.amount;
+    }
+    answer.push_back(G("合计:") + Money(total));
+    return answer;
+  }
+
+  // receiver (3), text: to the front desk (200) or passed on to another handset
+  std::vector<std::string> Message(const Command& c, const std::filesystem::path& folder,
+                                   std::int64_t radiohub) {
+    const std::string line = Line(c, 0);
+    const std::string receiver = Field(line, 1, 3);
+    if (receiver == "200") return {Header(c), G("已通知前台")};
+    const std::string dx = FitWidth(c.device, 3) + " " + FitWidth(receiver, 3) + " " +
+                           std::string(text::ColumnToEnd(line, 5));
+    platform::WriteFileAtomically(platform::ResolveName(folder, "TXT\\DX.Txt"),
+                                  text::JoinLines({dx}), platform::Durability::kTransient);
+    if (radiohub != 0) platform::PostBusMessage(radiohub, {platform::kMsgExchange, 0, 0});
+    return {Header(c), G("短信已转发")};
+  }
+
+ private:
+  TableBook book_;
+  std::map<std::string, catalogue::DishRow> dishes_;
+  std::map<std::string, std::vector<OrderLine>> orders_;  // by table id
+  std::map<std::string, std::string> waiters_;            // handset -> waiter logged in
+};
+
+RadioDesk::RadioDesk(std::filesystem::path programFolder, std::filesystem::path cannedFolder,
+                     bool quiet)
+    : folder_(std::move(programFolder)),
+      desk_(folder_, std::move(cannedFolder)),
+      logic_(std::make_shared<Logic>(folder_)),
+      quiet_(quiet) {
+  auto bind = [this](const char* code, std::vector<std::string> (Logic::*fn)(const Command&)) {
+    desk_.SetLogic(code, [logic = logic_, fn](const Command& c) { return ((*logic).*fn)(c); });
+  };
+  bind("KJ", &Logic::PowerOn);
+  bind("DL", &Logic::Login);
+  bind("XGMM", &Logic::ChangePassword);
+  bind("KT", &Logic::OpenTable);
+  bind("HT", &Logic::MoveTable);
+  bind("DC", &Logic::Order);
+  bind("ZDCX", &Logic::Bill);
+  desk_.SetLogic("DX", [this](const Command& c) { return logic_->Message(c, folder_, radiohub_); });
+}
+
+RadioDesk::~RadioDesk() = default;
+
+std::string RadioDesk::Answer(const std::string& tfile, std::string* description) {
+  return desk_.Answer(tfile, description);
+}
+
+namespace {
+
+// The T-file a station announcement names: "TXT\T<n>.Txt" for every station whose port ends in
+// the announced digit (Com1, Com11, ...), the most recently written one.
+std::filesystem::path AnnouncedCommandFile(const std::filesystem::path& folder, std::int64_t digit,
+                                           std::string* number) {
+  std::vector<std::string> candidates = {std::to_string(digit)};
+  if (auto stations = platform::ReadFile(platform::ResolveName(folder, "TXT\\基站.Txt"), 1 << 20)) {
+    text::ForEachLine(*stations, [&](std::string_view line) {
+      const std::string port(text::Trim(line.size() > 4 ? line.substr(line.size() - 4) : line));
+      const std::string n(text::Trim(text::RawColumn(port, 4, 2)));
+      if (!port.empty() && port.back() == char('0' + digit) && !n.empty()) candidates.push_back(n);
+    });
+  }
+  std::filesystem::path best;
+  std::filesystem::file_time_type newest{};
+  for (const std::string& n : candidates) {
+    const auto path = platform::ResolveName(folder, "TXT\\T" + n + ".Txt");
+    std::error_code ec;
+    const auto written = std::filesystem::last_write_time(path, ec);
+    if (!ec && (best.empty() || written > newest)) {
+      best = path;
+      newest = written;
+      *number = n;
+    }
+  }
+  return best;
+}
+
+std::string Indented(const std::string& gbk) {
+  std::string out;
+  text::ForEachLine(gbk,
+                    [&](std::string_view line) { out += "    | " + text::GbkToUtf8(line) + "\n"; });
+  return out;
+}
+
+// A sign-in's password (the last 8 bytes of its data line) is not shown.
+std::string ShownCommand(const std::string& tfile) {
+  std::vector<std::string> lines = text::SplitLinesCopy(tfile);
+  if (lines.size() > 1 && lines[0].rfind("DL", 0) == 0 && lines[1].size() > 8) {
+    lines[1] = lines[1].substr(0, lines[1].size() - 8) + "********";
+  }
+  return text::JoinLines(lines);
+}
+
+}  // namespace
+
+bool RadioDesk::Handle(const platform::BusMessage& m) {
+  if (m.msg != platform::kMsgExchange) return false;
+  if (m.wParam != 0 && m.wParam == m.lParam) {
+    radiohub_ = m.lParam;
+    std::cout << "frontdesk-sim: radiohub announced handle " << radiohub_ << std::endl;
+    return true;
+  }
+  if (radiohub_ == 0 || m.wParam != 0 || m.lParam < 1 || m.lParam > 9) return false;
+  std::string number;
+  const auto command = AnnouncedCommandFile(folder_, m.lParam, &number);
+  const auto tfile = command.empty() ? std::nullopt : platform::ReadFile(command, 1 << 20);
+  if (!tfile) {
+    std::cout << "frontdesk-sim: station " << m.lParam << " announced, but no T-file is there"
+              << std::endl;
+    return true;
+  }
+  std::string what;
+  const std::string rfile = Answer(*tfile, &what);
+  platform::WriteFileAtomically(platform::ResolveName(folder_, "TXT\\R" + number + ".Txt"), rfile,
+                                platform::Durability::kTransient);
+  std::cout << "frontdesk-sim: station " << number << ": " << what << std::endl;
+  if (!quiet_) {
+    std::cout << "  T" << number << ".Txt\n"
+              << Indented(ShownCommand(*tfile)) << "  R" << number << ".Txt\n"
+              << Indented(rfile) << std::flush;
+  }
+  if (!platform::PostBusMessage(radiohub_, {platform::kMsgExchange, 0, m.lParam})) {
+    std::cout << "frontdesk-sim: radiohub did not receive the answer message" << std::endl;
+  }
+  return true;
+}
+
+}  // namespace orvanta::frontdesk

@@ -1,0 +1,39 @@
+#pragma once
+// The front desk's side of radiohub: radiohub announces itself with message 1280 carrying its
+// handle twice, then announces each station's T-file with 1280 (0, n), n the last digit of the
+// station's port. The answer is written as the station's R-file and announced to radiohub with
+// 1280 (0, n). Handsets log in, open tables, order and ask for bills; a short message from one
+// handset to another is passed on through DX.Txt.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "front_desk.h"
+#include "platform/message_bus.h"
+
+namespace orvanta::frontdesk {
+
+class RadioDesk {
+ public:
+  // `programFolder` is radiohub's; canned answers ("<CODE>.TXT" in `cannedFolder`) win here too.
+  RadioDesk(std::filesystem::path programFolder, std::filesystem::path cannedFolder, bool quiet);
+  ~RadioDesk();
+
+  // True when the message is radiohub's (its running notice, or a T-file announced after it),
+  // which is then answered.
+  bool Handle(const platform::BusMessage& message);
+
+  // The R-file lines for a T-file of radiohub (GBK), without the files and messages around it.
+  std::string Answer(const std::string& tfile, std::string* description);
+
+ private:
+  class Logic;
+  std::filesystem::path folder_;
+  FrontDesk desk_;
+  std::shared_ptr<Logic> logic_;
+  bool quiet_;
+  std::int64_t radiohub_ = 0;
+};
+
+}  // namespace orvanta::frontdesk
