@@ -5,15 +5,18 @@
 
 #include "platform/file_names.h"
 #include "platform/files.h"
+#include "text/gbk_width.h"
 #include "waiterhub/commands/gbk_text.h"
 #include "waiterhub/protocol/command_context.h"
 #include "waiterhub/protocol/command_table.h"
+#include "waiterhub/registry/mobile_mgr.h"
 #include "waiterhub/settings/gateway_settings.h"
 
 namespace orvanta::waiterhub {
 namespace {
 
 constexpr std::size_t kMaxLogNameBytes = 64;
+constexpr int kMaxPcNameBytes = 256;
 
 bool SafeNameByte(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
@@ -37,10 +40,21 @@ std::string StampOf(const platform::LocalTime& t) {
 // time when the file cannot be written; the daily log line shows what went wrong.
 void AppendToDeviceLog(CommandContext& ctx, const platform::LocalTime& now) {
   const std::string txt = ctx.Named("txt");
-  if (txt.empty()) return;
-  const std::string entry = StampOf(now) + " Userid:" + ctx.Named("pcname") + "\n" + txt + "\r\n";
+  if (txt.empty() || ctx.Registry().IndexOfUID(ctx.DeviceUid()) < 0) return;
+  const std::string kept = txt.size() > kMaxDeviceLogEntryBytes
+                               ? text::CopyWhole(txt, 1, int(kMaxDeviceLogEntryBytes))
+                               : txt;
+  const std::string entry = StampOf(now) +
+                            " Userid:" + text::CopyWhole(ctx.Named("pcname"), 1, kMaxPcNameBytes) +
+                            "\n" + kept + "\r\n";
   try {
-    platform::AppendToFile(DeviceLogPath(ctx.ProgramFolder(), ctx.DeviceUid()), entry);
+    const std::filesystem::path path = DeviceLogPath(ctx.ProgramFolder(), ctx.DeviceUid());
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (!ec && size > 0 && size + entry.size() > kMaxDeviceLogBytes) {
+      std::filesystem::rename(path, path.string() + ".1");
+    }
+    platform::AppendToFile(path, entry);
   } catch (const std::exception& e) {
     ctx.AppendLog(", " + std::string(e.what()));
   }

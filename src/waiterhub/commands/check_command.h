@@ -1,6 +1,7 @@
 #pragma once
 // `check`: a device's first request after connecting. It sets the device's clock from the
 // gateway's, learns the socket option, and may hand in a text for the device's own log file.
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -9,6 +10,14 @@ namespace orvanta::waiterhub {
 
 class CommandContext;
 class CommandTable;
+
+// The device log is kept for devices of the registry only, so that no device can fill the disk
+// with files of made-up UIDs. One entry keeps at most the first kMaxDeviceLogEntryBytes of the
+// text; when an entry would take the file past kMaxDeviceLogBytes, the file becomes
+// "<UID>.log.1" (replacing the one before) and a new one begins: a device's log takes at most
+// twice that.
+inline constexpr std::size_t kMaxDeviceLogEntryBytes = 64 * 1024;
+inline constexpr std::size_t kMaxDeviceLogBytes = 1024 * 1024;
 
 void pda_adjusttime(CommandContext& ctx);
 void RegisterCheckCommand(CommandTable& table);

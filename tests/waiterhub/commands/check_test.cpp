@@ -43,12 +43,50 @@ TEST_F(CheckTest, AnswersTheTimeAndTheSocketOption) {
 }
 
 TEST_F(CheckTest, AppendsTheDevicesTextToItsLog) {
-  const std::string request = CheckRequest(R"(UID="PDA1" cmd="check" dev="pda")",
+  const std::string request = CheckRequest("UID=\"" + kPda + "\" cmd=\"check\" dev=\"pda\"",
                                            G("<pcname>吧台</pcname><txt>第一行</txt>"), "GBK");
   ASSERT_TRUE(Send(request));
   ASSERT_TRUE(Send(request));
   const std::string entry = "2024-01-02 03:04:05 Userid:" + G("吧台") + "\n" + G("第一行") + "\r\n";
-  EXPECT_EQ(platform::ReadFile(home_ / "PDA1.log").value_or(""), entry + entry);
+  EXPECT_EQ(platform::ReadFile(home_ / (kPda + ".log")).value_or(""), entry + entry);
+}
+
+TEST_F(CheckTest, DevicesOutsideTheRegistryGetTheTimeButNoLog) {
+  // Made-up UIDs must not fill the program folder with files.
+  for (const std::string& uid : {kUnknown, std::string("PDA1"), std::string("R12345")}) {
+    ASSERT_TRUE(Send(CheckRequest("UID=\"" + uid + "\" cmd=\"check\" dev=\"pda\"",
+                                  "<pcname>pc</pcname><txt>text</txt>")));
+    EXPECT_TRUE(Answer().child("data").child("time")) << uid;
+    EXPECT_FALSE(std::filesystem::exists(home_ / DeviceLogName(uid))) << uid;
+  }
+}
+
+TEST_F(CheckTest, DeviceLogIsCappedAndKeepsItsLatestEntries) {
+  const std::string log = kPda + ".log";
+  auto sendText = [&](const std::string& text) {
+    ASSERT_TRUE(Send(
+        CheckRequest("UID=\"" + kPda + "\" cmd=\"check\" dev=\"pda\"",
+                     "<pcname>" + std::string(1000, 'p') + "</pcname><txt>" + text + "</txt>")));
+  };
+  // One entry keeps the first part of a text too long for it, in whole characters.
+  std::string characters = "x";
+  for (int i = 0; i < 40000; ++i) characters += G("设");
+  sendText(characters);
+  const std::string first = platform::ReadFile(home_ / log).value_or("");
+  std::string kept = "x";
+  for (std::size_t i = 0; i < (kMaxDeviceLogEntryBytes - 1) / 2; ++i) kept += G("设");
+  EXPECT_TRUE(first.ends_with("\n" + kept + "\r\n")) << first.size();
+
+  // Entries until the file would pass its cap: it is moved aside and a new one begins.
+  for (int i = 0; i < 20; ++i) sendText(std::to_string(i) + std::string(60000, 'b'));
+  const auto current = std::filesystem::file_size(home_ / log);
+  const auto previous = std::filesystem::file_size(home_ / (log + ".1"));
+  EXPECT_LE(current, kMaxDeviceLogBytes);
+  EXPECT_LE(previous, kMaxDeviceLogBytes);
+  EXPECT_GT(current + previous, kMaxDeviceLogBytes);
+  EXPECT_NE(platform::ReadFile(home_ / log).value_or("").find("19bbb"), std::string::npos);
+  EXPECT_EQ(platform::ReadFile(home_ / log).value_or("").find(std::string(300, 'p')),
+            std::string::npos);  // the pc name is cut too
 }
 
 TEST_F(CheckTest, DeviceLogNeverLeavesTheProgramFolder) {
@@ -65,6 +103,7 @@ TEST_F(CheckTest, DeviceLogNeverLeavesTheProgramFolder) {
 
   const auto inner = home_ / "home";
   std::filesystem::create_directories(inner);
+  ASSERT_GE(registry_->AddMobile("../escape", "", 99), 0);
   TPDAClient client(settings_, *registry_, inner, platform::FixedClock(kNow));
   RegisterCheckCommand(client.Commands());
   ASSERT_TRUE(
