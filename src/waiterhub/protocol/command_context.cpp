@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "waiterhub/protocol/pda_client.h"
+#include "waiterhub/protocol/xml_encoding.h"
 
 namespace orvanta::waiterhub {
 
@@ -40,6 +41,10 @@ std::optional<std::string> CommandContext::UnscrambleBase64(std::string_view bas
   return client_.UnscrambleBase64(base64, key);
 }
 
+std::string CommandContext::Scramble(std::string_view text, std::string_view key) const {
+  return client_.Scramble(text, key);
+}
+
 const std::string& CommandContext::LogText() const { return client_.FLog; }
 void CommandContext::SetLog(std::string text) { client_.FLog = std::move(text); }
 void CommandContext::AppendLog(std::string_view text) { client_.FLog += text; }
@@ -53,6 +58,32 @@ void CommandContext::FailWithCode(int code) { client_.pda_answerCode(code); }
 void CommandContext::SetBinaryAnswer(std::string bytes) {
   client_.AnswerNow();
   client_.FileStream = std::move(bytes);
+}
+
+const std::string& CommandContext::AnswerEncoding() const { return client_.sXmlEncoding; }
+
+bool CommandContext::ReplaceAnswerDocument(std::string_view xmlBytes) {
+  const RequestText decoded = DecodeRequest(xmlBytes);
+  pugi::xml_document document;
+  if (!document.load_buffer(decoded.utf8.data(), decoded.utf8.size(), pugi::parse_default,
+                            pugi::encoding_utf8) ||
+      !document.document_element()) {
+    return false;
+  }
+  client_.AnswerNow();
+  pugi::xml_document& out = client_.DocOut;
+  out.reset(document);
+  pugi::xml_node declaration = out.prepend_child(pugi::node_declaration);
+  declaration.append_attribute("version") = "1.0";
+  declaration.append_attribute("encoding") = client_.sXmlEncoding.c_str();
+  pugi::xml_node root = out.document_element();
+  // Serialising sets these two; they must exist.
+  if (!root.attribute("ack")) root.append_attribute("ack") = "0";
+  if (!root.attribute("cmd")) root.append_attribute("cmd") = "ack";
+  pugi::xml_node data =
+      root.find_child([](pugi::xml_node child) { return child.type() == pugi::node_element; });
+  client_.RetXML = data ? data : root.append_child("data");
+  return true;
 }
 
 void CommandContext::BeginTFile(std::string_view code, bool withHeaderTail) {

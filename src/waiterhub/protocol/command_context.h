@@ -57,6 +57,9 @@ class CommandContext {
   std::string AccountText() const;
   // Base64 text scrambled with `key` back to plain text; nullopt when it is not Base64.
   std::optional<std::string> UnscrambleBase64(std::string_view base64, std::string_view key) const;
+  // Scrambling with the gateway's table (built-in or from scramble.key) and any key: pictures and
+  // query pages for the devices of the scrambling group.
+  std::string Scramble(std::string_view text, std::string_view key) const;
 
   // --- the log text: what the request did, for the daily log line ---
   const std::string& LogText() const;
@@ -77,6 +80,13 @@ class CommandContext {
   void FailWithCode(int code);
   // A file download: `bytes` are sent instead of the XML answer (completes the answer).
   void SetBinaryAnswer(std::string bytes);
+  // The encoding the answer's declaration names ("UTF-8", "GBK", ...).
+  const std::string& AnswerEncoding() const;
+  // A ready-made answer: the whole answer document becomes the XML document of `xmlBytes` (read
+  // by its declaration like a request); its declaration names the answer's encoding and its root
+  // gets the answer's attributes. Completes the answer. False, and nothing changed, when the
+  // bytes are no XML document.
+  bool ReplaceAnswerDocument(std::string_view xmlBytes);
 
   // --- the front-desk exchange ---
   // T-file: starts it with the header line of `code` (padid, or the header tail for the codes

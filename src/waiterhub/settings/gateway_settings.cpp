@@ -32,6 +32,9 @@ GatewaySettings GatewaySettings::Read(const platform::IniFile& ini) {
   s.port = PortOr(ini, "PORT", s.port);
   s.discoveryPort = PortOr(ini, "DISCOVERYPORT", s.discoveryPort);
   s.payUrl = ini.ReadString(sec, "PAYURL", s.payUrl);
+  s.idleToBack = ini.ReadInteger(sec, "IdleToBack", s.idleToBack);
+  s.billTimeOut = ini.ReadInteger(sec, "BillTimeOut", s.billTimeOut);
+  s.selfOrderDish = ini.ReadInteger(sec, "SelfOrderDish", s.selfOrderDish);
   return s;
 }
 

@@ -30,6 +30,11 @@ struct GatewaySettings {
   int port = 7990;            // PORT: TCP for devices, UDP for discovery
   int discoveryPort = 17992;  // DISCOVERYPORT: where discovery replies are broadcast
   std::string payUrl = "http://127.0.0.1:8088";  // PAYURL: the payment relay
+  // What devices are told in their settings (query "caipu"):
+  int idleToBack = 60;   // IdleToBack: seconds idle before a device returns to its main screen
+  int billTimeOut = 15;  // BillTimeOut: minutes of the serving countdown
+  int selfOrderDish =
+      0;  // SelfOrderDish: self-ordering mode, 0-based (card first, pay after, till)
 
   static GatewaySettings Read(const platform::IniFile& ini);
   // Reads radaru.ini in `programFolder` (a missing file gives the defaults).
