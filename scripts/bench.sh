@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Runs the benchmarks and prints their figures. Never part of the tests: the machines are shared
 # and noisy, so compare the ratios each program measures in one run.
-#   scripts/bench.sh [catalogue|exchange|gateway|memory|reliability ...]   (default: all)
+#   scripts/bench.sh [catalogue|exchange|gateway|memory|reliability|attacks ...]   (default: all)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh >/dev/null
 
 what=("$@")
-[ ${#what[@]} -eq 0 ] && what=(catalogue exchange gateway memory reliability)
+[ ${#what[@]} -eq 0 ] && what=(catalogue exchange gateway memory reliability attacks)
 
 # A gateway with frontdesk-sim on a fresh copy of the demo restaurant, on a free port.
 start_gateway() {
@@ -80,6 +80,11 @@ PY
       lines=$(grep -a -c -E '^[0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]{3},' "$home"/log/REVUDAD*.log || true)
       echo "daily log lines for requests: $lines (expected 32000)"
       stop_gateway ;;
+    attacks)
+      echo "== six attacks of hostile devices, each on a fresh gateway with frontdesk-sim and the demo"
+      echo "   (targets: memory under the gateway's budget, a few MB of logs a minute, the registered"
+      echo "   device answered within a second, the gateway still running)"
+      build/bin/gateway_attacks --bin build/bin --demo examples/demo ;;
     *) echo "unknown benchmark: $w" >&2; exit 2 ;;
   esac
 done
