@@ -148,6 +148,11 @@ std::string BaseStation::OnFrame(Handset& h, const AirFrame& frame) {
       if (h.queue.empty()) return Emit(h, EmptyFrame(h.number));
       h.current = std::move(h.queue.front());
       h.queue.pop_front();
+      // Keyed before a login finished, an order still carries the waiter logged in now.
+      std::string error;
+      if (auto fresh = BuildRequest(h.current->words, h.number, h.waiter, clock_(), &error)) {
+        h.current = std::move(fresh);
+      }
     } else {
       // A request radiohub gave up on, or whose answer was lost, goes again from its start.
       Display(h, "sending \"" + h.current->label + "\" again");
@@ -189,7 +194,7 @@ std::string BaseStation::OnFrame(Handset& h, const AirFrame& frame) {
         Display(h, "switched on 20" + d.substr(0, 2) + "-" + d.substr(3, 2) + "-" + d.substr(5, 2) +
                        " " + d.substr(7, 2) + ":" + d.substr(9, 2) + ":" + d.substr(11, 2) + " " +
                        (weekday >= 0 && weekday < 7 ? kDays[weekday] : "?") + " [" +
-                       Utf8(d.substr(13)) + "]");
+                       Utf8(text::Trim(d.substr(13))) + "]");
       }
       if (h.current && h.current->code == kCodeStartup) Done(h);
       h.loggedIn = false;

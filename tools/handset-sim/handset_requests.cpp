@@ -68,6 +68,7 @@ std::optional<HandsetRequest> BuildRequest(const std::vector<std::string>& words
   };
   HandsetRequest r;
   r.label = Join(words, 0);
+  r.words = words;
   if (what == "power") {
     r.code = 5;
   } else if (what == "login") {

@@ -14,6 +14,7 @@ struct HandsetRequest {
   std::vector<std::string> packets;  // data of each packet, in order; empty: a control frame
   std::string label;                 // what was asked, for the log (UTF-8)
   std::string waiter;                // a login's employee (UTF-8)
+  std::vector<std::string> words;    // as keyed
 };
 
 // The words of one request, the first being the request's name (UTF-8 in, GBK out):
