@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Runs the benchmarks and prints their figures. Never part of the tests: the machines are shared
 # and noisy, so compare the ratios each program measures in one run.
-#   scripts/bench.sh [catalogue|exchange|gateway|memory|reliability|attacks ...]   (default: all)
+#   scripts/bench.sh [catalogue|exchange|gateway|memory|reliability|attacks|shoplink ...]   (default: all)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh >/dev/null
 
 what=("$@")
-[ ${#what[@]} -eq 0 ] && what=(catalogue exchange gateway memory reliability attacks)
+[ ${#what[@]} -eq 0 ] && what=(catalogue exchange gateway memory reliability attacks shoplink)
 
 # A gateway with frontdesk-sim on a fresh copy of the demo restaurant, on a free port.
 start_gateway() {
@@ -85,6 +85,9 @@ PY
       echo "   (targets: memory under the gateway's budget, a few MB of logs a minute, the registered"
       echo "   device answered within a second, the gateway still running)"
       build/bin/gateway_attacks --bin build/bin --demo examples/demo ;;
+    shoplink)
+      echo "== shoplink store: 10,000 online orders of 5 lines stored and loaded, against a bare loop"
+      build/bin/bench_shoplink_store ;;
     *) echo "unknown benchmark: $w" >&2; exit 2 ;;
   esac
 done

@@ -37,9 +37,9 @@ class TO2Order {
   std::string FMemo;
   int Fstate = 0;  // the platform's order state
   text::Currency FTotal;
-  // The lines, as dishes: PID dish code, Name1 name as ordered, Price unit price, Size quantity
-  // text (Details), Units unit, Container remark (Details). Texts are UTF-8, also those copied
-  // from a menu dish.
+  // The lines, as dishes: PID the platform's dish code, Name1 name as ordered, Price unit price,
+  // Size quantity text (Details), Units unit, Container remark (Details). Texts are UTF-8, also
+  // those copied from a menu dish.
   catalogue::TProductList SellItems;
 
   // The store's row (ORDERFORM.UID) after SaveOrderToDB or LoadFromDB; 0 before.

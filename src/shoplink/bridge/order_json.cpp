@@ -69,13 +69,15 @@ bool TO2Order::PaserIWX(std::string_view answer, const catalogue::TMenuList& men
       }
       auto line = std::make_unique<catalogue::TProduct>();
       const std::string code = TextMember(item, "refid", kLine);
-      line->SetPID(code);
       const int dish = FindMenuDish(menu, code);
       if (dish >= 0) {
         CopyMenuDish(menu[dish], *line);
       } else {
         read.UnknownDishes.push_back(code);
       }
+      // The line keeps the platform's code even when the menu's dish has a longer identifier:
+      // the front desk's order command and the stored line name the dish by it.
+      line->SetPID(code);
       line->SetName1(TextMember(item, "name", kLine));
       line->SetPrice(text::Currency::ParseOr(TextMember(item, "price", kLine), {}));
       line->EditDetails().Size = TextMember(item, "qty", kLine);

@@ -68,6 +68,15 @@ TEST_F(OrderJsonTest, ADineInOrder) {
   EXPECT_TRUE(order_.UnknownDishes.empty());
 }
 
+TEST_F(OrderJsonTest, ALineKeepsThePlatformsCodeForADishWithALongIdentifier) {
+  ASSERT_TRUE(Parse(Replace(kDineIn, R"("refid": "01002")", R"("refid": "08001")")));
+  const catalogue::TProduct& line = order_.SellItems[1];
+  EXPECT_EQ(line.PID(), "08001");
+  EXPECT_EQ(line.GdsCode(), "08001");
+  EXPECT_EQ(line.Category(), "0908");
+  EXPECT_EQ(line.Name1(), "夫妻肺片") << "the name as ordered";
+}
+
 TEST_F(OrderJsonTest, ATableTheListDoesNotKnowKeepsThePlatformsText) {
   ASSERT_TRUE(Parse(Replace(kDineIn, R"("table": "A01")", R"("table": "露台2")")));
   EXPECT_EQ(order_.FtableId, "露台2");
