@@ -9,7 +9,7 @@ Catalogue::Catalogue(std::filesystem::path folder, Variant variant, DateTime dat
   try {
     menu_ = std::make_unique<TMenuList>(source_, std::string(), std::string(), date_);
   } catch (const std::exception& error) {
-    menuError_ = error.what();
+    menuLoaded_ = platform::Loaded<>::Failed(error.what());
     menu_ = std::make_unique<TMenuList>(variant);
   }
   if (variant == Variant::Waiterhub) GetStoreList();
@@ -18,7 +18,7 @@ Catalogue::Catalogue(std::filesystem::path folder, Variant variant, DateTime dat
 void Catalogue::RecreateMenu(const std::string& menuId) {
   auto fresh = std::make_unique<TMenuList>(source_, menuId, std::string(), date_);
   menu_ = std::move(fresh);
-  menuError_.clear();
+  menuLoaded_ = platform::Loaded<>::Ok();
   GetStoreList().refresh();
 }
 

@@ -15,21 +15,22 @@
 #include "catalogue/store.h"
 #include "catalogue/unit.h"
 #include "catalogue/zuot.h"
+#include "platform/loaded.h"
 
 namespace orvanta::catalogue {
 
 class Catalogue {
  public:
   // Loads the menu (the dish file) at once; waiterhub also loads the set meals right after it.
-  // A menu that cannot be loaded leaves the catalogue without dishes and its reason in
-  // MenuError(): the program runs on.
+  // A menu that cannot be loaded leaves the catalogue without dishes, and MenuLoaded() tells why:
+  // the program runs on.
   Catalogue(std::filesystem::path folder, Variant variant, DateTime date);
   Catalogue(const Catalogue&) = delete;
   Catalogue& operator=(const Catalogue&) = delete;
 
   const CatalogueSource& Source() const { return source_; }
   Variant GetVariant() const { return source_.variant; }
-  const std::string& MenuError() const { return menuError_; }
+  const platform::Loaded<>& MenuLoaded() const { return menuLoaded_; }
 
   TMenuList& MenuList() { return *menu_; }
   // Replaces the menu with a freshly loaded one (named by menuId, empty for the dish file), then
@@ -54,7 +55,7 @@ class Catalogue {
 
   CatalogueSource source_;
   DateTime date_;
-  std::string menuError_;
+  platform::Loaded<> menuLoaded_ = platform::Loaded<>::Ok();
   std::unique_ptr<TMenuList> menu_;
   std::unique_ptr<TKouwMgr> kouw_;
   std::unique_ptr<TSellOutList> sellOut_;

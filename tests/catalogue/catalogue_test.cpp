@@ -84,7 +84,8 @@ TEST_F(ProgramCatalogueTest, AnUnreadableDishFileLeavesAnEmptyMenu) {
   std::filesystem::remove(folder.Path() / "txt" / "菜品表.TXT");
   std::filesystem::create_directory(folder.Path() / "txt" / "菜品表.TXT");
   Catalogue& catalogue = CreateProgramCatalogue(folder.Path(), Variant::Shoplink, 0);
-  EXPECT_NE(catalogue.MenuError(), "");
+  EXPECT_FALSE(catalogue.MenuLoaded());
+  EXPECT_NE(catalogue.MenuLoaded().Reason(), "");
   EXPECT_EQ(MenuList().Count(), 0);
 }
 

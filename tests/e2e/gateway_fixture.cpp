@@ -48,7 +48,8 @@ DeviceAnswer ParseAnswer(std::string bytes, bool utf16) {
 void RegisterDevice(const std::filesystem::path& home, const std::string& uid, int id,
                     const std::string& name) {
   waiterhub::TMobileMgr registry(home, 0);
-  ASSERT_TRUE(registry.Load()) << registry.LoadError();
+  const platform::Loaded<> loaded = registry.Load();
+  ASSERT_TRUE(loaded) << loaded.Reason();
   const int index = registry.AddMobile(uid, "", id);
   ASSERT_GE(index, 0) << uid;
   if (!name.empty()) {

@@ -61,7 +61,8 @@ TEST_F(TableCommandsTest, LoginAdmitsRegisteredDevicesAndBindsTheirFirstAccepted
                 .prepare = [](const std::filesystem::path& home) {
                   // Orders 1 to 3 of the day have come in: the next expected one is 4.
                   waiterhub::TMobileMgr registry(home, 0);
-                  ASSERT_TRUE(registry.Load()) << registry.LoadError();
+                  const platform::Loaded<> loaded = registry.Load();
+                  ASSERT_TRUE(loaded) << loaded.Reason();
                   ASSERT_GE(registry.SetIndexOfID(kWaiterDevice), 0);
                   for (int order = 1; order <= 3; ++order) ASSERT_TRUE(registry.bIfValid(order));
                   registry.PostValid();

@@ -115,9 +115,9 @@ class Session {
  public:
   explicit Session(const Options& o) : o_(o) {
     if (!o.scrambleKey.empty()) {
-      waiterhub::ScrambleTableLoad load = waiterhub::LoadScrambleTable(o.scrambleKey);
-      if (!load.problem.empty()) std::cerr << "devclient: " << load.problem << "\n";
-      table_ = load.table;
+      const auto load = waiterhub::LoadScrambleTable(o.scrambleKey);
+      if (!load) std::cerr << "devclient: " << load.Reason() << "\n";
+      table_ = load.ValueOr(std::nullopt).value_or(waiterhub::BuiltInScrambleTable());
     }
   }
 

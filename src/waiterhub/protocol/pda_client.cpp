@@ -54,11 +54,11 @@ TPDAClient::TPDAClient(const GatewaySettings& settings, TMobileMgr& registry,
       programFolder_(std::move(programFolder)),
       clock_(clock ? std::move(clock) : platform::Clock(platform::LocalNow)),
       catalogue_(catalogue) {
-  ScrambleTableLoad load =
+  const platform::Loaded<std::optional<ScrambleTable>> load =
       LoadScrambleTable(platform::ResolveName(programFolder_, kScrambleKeyFile));
-  scrambleTable_ = load.table;
-  scrambleFromFile_ = load.fromFile;
-  scrambleProblem_ = std::move(load.problem);
+  scrambleFromFile_ = load && load.Value().has_value();
+  scrambleTable_ = scrambleFromFile_ ? *load.Value() : BuiltInScrambleTable();
+  if (!load) scrambleKey_ = platform::Loaded<>::Failed(load.Reason());
 }
 
 void TPDAClient::ResetRequest() {

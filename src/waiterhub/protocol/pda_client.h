@@ -45,7 +45,7 @@ inline constexpr std::size_t kMaxRequestBytes = 8u << 20;
 class TPDAClient {
  public:
   // Loads the scramble table from "scramble.key" in `programFolder` when present (see
-  // scrambler.h); ScrambleTableProblem() tells why a present file was not used. The command files
+  // scrambler.h); ScrambleKeyLoaded() tells why a present file was not used. The command files
   // register their handlers through Commands(). Handlers read the time from `clock` and the menu
   // and lookup lists from `catalogue` (none: a handler that needs it fails its request).
   TPDAClient(const GatewaySettings& settings, TMobileMgr& registry,
@@ -93,7 +93,8 @@ class TPDAClient {
   // Base64 text scrambled with `key` back to plain text; nullopt when it is not Base64.
   std::optional<std::string> UnscrambleBase64(std::string_view base64, std::string_view key) const;
   bool ScrambleTableFromFile() const { return scrambleFromFile_; }
-  const std::string& ScrambleTableProblem() const { return scrambleProblem_; }
+  // "scramble.key" was used or is absent, or why it was not used (the built-in table is).
+  const platform::Loaded<>& ScrambleKeyLoaded() const { return scrambleKey_; }
 
   CommandTable& Commands() { return commands_; }
 
@@ -126,7 +127,7 @@ class TPDAClient {
   CommandTable commands_;
   ScrambleTable scrambleTable_;
   bool scrambleFromFile_ = false;
-  std::string scrambleProblem_;
+  platform::Loaded<> scrambleKey_ = platform::Loaded<>::Ok();
 
   // --- the request being processed (the protocol's names) ---
   std::string FSrcid;             // UID attribute

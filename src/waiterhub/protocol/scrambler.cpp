@@ -75,10 +75,11 @@ std::string Run(std::string_view text, std::string_view key, const ScrambleTable
 
 const ScrambleTable& BuiltInScrambleTable() { return kBuiltIn; }
 
-bool ParseScrambleTable(std::string_view bytes, ScrambleTable& table, std::string& problem) {
+platform::Loaded<ScrambleTable> ParseScrambleTable(std::string_view bytes) {
   if (bytes.size() == kScrambleTableSize) {
+    ScrambleTable table{};
     for (std::size_t i = 0; i < table.size(); ++i) table[i] = static_cast<std::uint8_t>(bytes[i]);
-    return true;
+    return table;
   }
   ScrambleTable parsed{};
   std::size_t digits = 0;
@@ -93,37 +94,26 @@ bool ParseScrambleTable(std::string_view bytes, ScrambleTable& table, std::strin
     ++digits;
   }
   if (digits != 2 * kScrambleTableSize) {
-    problem = std::string(kScrambleKeyFile) + " must hold exactly 156 bytes or 312 hexadecimal " +
-              "digits; it has " + std::to_string(bytes.size()) + " bytes of another form";
-    return false;
+    return platform::Loaded<ScrambleTable>::Failed(
+        std::string(kScrambleKeyFile) + " must hold exactly 156 bytes or 312 hexadecimal " +
+        "digits; it has " + std::to_string(bytes.size()) + " bytes of another form");
   }
-  table = parsed;
-  return true;
+  return parsed;
 }
 
-ScrambleTableLoad LoadScrambleTable(const std::filesystem::path& file) {
-  ScrambleTableLoad load{kBuiltIn, false, {}};
+platform::Loaded<std::optional<ScrambleTable>> LoadScrambleTable(
+    const std::filesystem::path& file) {
+  using Result = platform::Loaded<std::optional<ScrambleTable>>;
   std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) return load;
+  if (!std::filesystem::exists(file, ec)) return std::optional<ScrambleTable>();
   // Anything much larger than the hexadecimal form with generous layout is not a table.
   const auto size = std::filesystem::file_size(file, ec);
-  if (ec || size > 4096) {
-    load.problem = file.string() + ": not a scramble table (size)";
-    return load;
-  }
+  if (ec || size > 4096) return Result::Failed(file.string() + ": not a scramble table (size)");
   std::optional<std::string> bytes = platform::ReadFile(file);
-  if (!bytes) {
-    load.problem = "cannot read " + file.string();
-    return load;
-  }
-  std::string problem;
-  if (!ParseScrambleTable(*bytes, load.table, problem)) {
-    load.table = kBuiltIn;
-    load.problem = file.string() + ": " + problem;
-    return load;
-  }
-  load.fromFile = true;
-  return load;
+  if (!bytes) return Result::Failed("cannot read " + file.string());
+  platform::Loaded<ScrambleTable> table = ParseScrambleTable(*bytes);
+  if (!table) return Result::Failed(file.string() + ": " + table.Reason());
+  return std::optional<ScrambleTable>(table.Value());
 }
 
 std::string Scramble(std::string_view text, std::string_view key, const ScrambleTable& table) {

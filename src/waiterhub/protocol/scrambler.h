@@ -12,8 +12,11 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/loaded.h"
 
 namespace orvanta::waiterhub {
 
@@ -24,17 +27,11 @@ using ScrambleTable = std::array<std::uint8_t, kScrambleTableSize>;
 
 const ScrambleTable& BuiltInScrambleTable();
 
-struct ScrambleTableLoad {
-  ScrambleTable table;
-  bool fromFile = false;  // false: the built-in table
-  std::string problem;    // why the file was not used; empty when fine or absent
-};
-
-// The table from `file` in the form above; the built-in one when the file is missing, and also
-// (with `problem` set) when it is unreadable or malformed.
-ScrambleTableLoad LoadScrambleTable(const std::filesystem::path& file);
-// The table from file bytes; false with `problem` set when they have neither form.
-bool ParseScrambleTable(std::string_view bytes, ScrambleTable& table, std::string& problem);
+// The table of `file` in the form above: nullopt when there is no such file (the built-in table
+// stays in use), the reason when the file is there but unreadable or malformed.
+platform::Loaded<std::optional<ScrambleTable>> LoadScrambleTable(const std::filesystem::path& file);
+// The table from file bytes; the reason when they have neither form.
+platform::Loaded<ScrambleTable> ParseScrambleTable(std::string_view bytes);
 
 // The devices that scramble their command word (and their login credentials): the iOS device
 // types, or any device with a 40-character UID.

@@ -68,25 +68,23 @@ pugi::xml_node TMobileMgr::DataNode() {
   return data;
 }
 
-bool TMobileMgr::Load() {
+platform::Loaded<> TMobileMgr::Load() {
   std::lock_guard lock(mutex_);
   devices_.clear();
   selected_ = -1;
-  loadError_.clear();
   keepCorruptCopy_ = false;
   try {
     if (!ReadRegistryFile(GetdatFileName(), doc_)) {
       ResetDocument();
-      return true;
+      return platform::Loaded<>::Ok();
     }
     if (std::string_view(doc_.document_element().name()) != "orvanta") {
       throw ERegistryFile(GetdatFileName().string() + ": the root element is not orvanta");
     }
   } catch (const ERegistryFile& e) {
-    loadError_ = e.what();
     keepCorruptCopy_ = true;
     ResetDocument();
-    return false;
+    return platform::Loaded<>::Failed(e.what());
   }
   const std::string today = DateText(clock_());
   for (pugi::xml_node row : DataNode().children("row")) {
@@ -106,7 +104,7 @@ bool TMobileMgr::Load() {
     if (m.Name.empty() || FindName(m.Name) >= 0) continue;
     devices_.push_back(std::move(m));
   }
-  return true;
+  return platform::Loaded<>::Ok();
 }
 
 void TMobileMgr::WriteDocument() {

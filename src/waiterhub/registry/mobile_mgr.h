@@ -16,6 +16,7 @@
 #include <pugixml.hpp>
 
 #include "platform/clock.h"
+#include "platform/loaded.h"
 #include "waiterhub/registry/mobile.h"
 
 namespace orvanta::waiterhub {
@@ -29,11 +30,10 @@ class TMobileMgr {
   TMobileMgr& operator=(const TMobileMgr&) = delete;
 
   // Clears the list and the selection and reads the file. A missing file is an empty registry.
-  // A file that cannot be read or parsed also leaves the registry empty, returns false and keeps
-  // the reason in LoadError(); the file is left as it is, and the next write first keeps a copy
-  // of it as "<file>.bad" so that no device list is lost without a trace.
-  bool Load();
-  const std::string& LoadError() const { return loadError_; }
+  // A file that cannot be read or parsed also leaves the registry empty and gives the reason;
+  // the file is left as it is, and the next write first keeps a copy of it as "<file>.bad" so
+  // that no device list is lost without a trace.
+  platform::Loaded<> Load();
 
   // Rebuilds every row from the list and writes the file. Throws std::runtime_error when the file
   // cannot be written.
@@ -103,7 +103,6 @@ class TMobileMgr {
   std::vector<Mobile> devices_;
   int selected_ = -1;
   pugi::xml_document doc_;
-  std::string loadError_;
   bool keepCorruptCopy_ = false;
 };
 

@@ -88,6 +88,7 @@ void GatewayCore::Start(const std::string& version) {
   const gateway::LocalTime now = clock_();
   // The menu and the set list are loaded before anything is served.
   catalogue_ = LoadGatewayCatalogue(folder_, now);
+  if (!catalogue_->MenuLoaded()) status_(catalogue_->MenuLoaded().Reason());
 
   std::error_code ec;
   gateway::LocalTime fileDate = now;
@@ -101,9 +102,9 @@ void GatewayCore::Start(const std::string& version) {
   log_.Append(banner);
 
   registry_ = std::make_unique<TMobileMgr>(folder_, settings_.userId, clock_);
-  if (!registry_->Load()) status_(registry_->LoadError());
+  if (const platform::Loaded<> loaded = registry_->Load(); !loaded) status_(loaded.Reason());
   client_ = std::make_unique<TPDAClient>(settings_, *registry_, folder_, clock_, catalogue_.get());
-  if (!client_->ScrambleTableProblem().empty()) status_(client_->ScrambleTableProblem());
+  if (!client_->ScrambleKeyLoaded()) status_(client_->ScrambleKeyLoaded().Reason());
   RegisterAllCommands(client_->Commands());
 }
 

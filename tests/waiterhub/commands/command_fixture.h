@@ -88,7 +88,8 @@ class CommandTest : public ::testing::Test {
   void Start() {
     client_.reset();
     registry_ = std::make_unique<TMobileMgr>(home_.Path(), kAccount, platform::FixedClock(kNow));
-    ASSERT_TRUE(registry_->Load()) << registry_->LoadError();
+    const platform::Loaded<> loaded = registry_->Load();
+    ASSERT_TRUE(loaded) << loaded.Reason();
     client_ = std::make_unique<TPDAClient>(
         settings_, *registry_, home_.Path(), [this] { return now_; }, catalogue_.get());
     RegisterCheckCommand(client_->Commands());

@@ -430,7 +430,8 @@ TEST_F(PdaClientTest, ScrambleKeyFileReplacesTheTableOrIsReported) {
   dir_.Write("scramble.key", "12");
   Start();
   EXPECT_FALSE(client_->ScrambleTableFromFile());
-  EXPECT_NE(client_->ScrambleTableProblem(), "");
+  EXPECT_FALSE(client_->ScrambleKeyLoaded());
+  EXPECT_NE(client_->ScrambleKeyLoaded().Reason(), "");
   EXPECT_EQ(client_->Scramble("abc", "k"), Scramble("abc", "k"));
 }
 

@@ -97,10 +97,13 @@ TEST(ScrambleTable, LoadsBinaryOrHexFilesAndRejectsOthers) {
     const auto path = dir / "scramble.key";
     std::filesystem::remove(path);
     if (c.bytes) dir.Write("scramble.key", *c.bytes);
-    ScrambleTableLoad load = LoadScrambleTable(path);
-    EXPECT_EQ(load.fromFile, c.fromFile) << c.name;
-    EXPECT_EQ(!load.problem.empty(), c.problem) << c.name << ": " << load.problem;
-    EXPECT_EQ(load.table, c.fromFile ? custom : BuiltInScrambleTable()) << c.name;
+    const platform::Loaded<std::optional<ScrambleTable>> load = LoadScrambleTable(path);
+    EXPECT_EQ(load && load.Value().has_value(), c.fromFile) << c.name;
+    EXPECT_EQ(!load.Reason().empty(), c.problem) << c.name << ": " << load.Reason();
+    EXPECT_EQ(!load, c.problem) << c.name;
+    EXPECT_EQ(load.ValueOr(std::nullopt).value_or(BuiltInScrambleTable()),
+              c.fromFile ? custom : BuiltInScrambleTable())
+        << c.name;
   }
   // The table changes the result.
   EXPECT_NE(Scramble("check", kUid40, custom), Scramble("check", kUid40));

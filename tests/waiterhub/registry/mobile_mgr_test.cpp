@@ -181,8 +181,9 @@ TEST_F(MobileMgrTest, CorruptFileIsNotOverwrittenByLoadAndIsKeptBeforeTheNextWri
   const std::string garbage = Utf16("<orvanta><data><row id=");
   dir_.Write("wxlist0.dat", garbage);
   TMobileMgr mgr = Make();
-  EXPECT_FALSE(mgr.Load());
-  EXPECT_NE(mgr.LoadError(), "");
+  const platform::Loaded<> loaded = mgr.Load();
+  EXPECT_FALSE(loaded);
+  EXPECT_NE(loaded.Reason(), "");
   EXPECT_EQ(mgr.Count(), 0);
   EXPECT_EQ(FileBytes(), garbage);
 
@@ -199,8 +200,9 @@ TEST_F(MobileMgrTest, ForeignRootAndOversizedFileAreCorrupt) {
   const auto path = dir_.Write("wxlist0.dat", Utf16(RegistryXml("")));
   std::filesystem::resize_file(path, (16u << 20) + 2);
   TMobileMgr mgr = Make();
-  EXPECT_FALSE(mgr.Load());
-  EXPECT_NE(mgr.LoadError().find("larger"), std::string::npos);
+  const platform::Loaded<> loaded = mgr.Load();
+  EXPECT_FALSE(loaded);
+  EXPECT_NE(loaded.Reason().find("larger"), std::string::npos);
 }
 
 TEST_F(MobileMgrTest, LeftoverTemporaryFileDoesNotDisturbLoadOrSave) {

@@ -4,6 +4,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -150,6 +151,22 @@ TEST_F(GatewayCoreTest, StartWithDebugLogsThePostedHandleAndWithAutoReadShowsSel
   EXPECT_NE(std::find(status.begin(), status.end(),
                       G("自测试模式！！仅供数据测试，恢复请删除radaru.ini后重新启动！")),
             status.end());
+}
+
+TEST_F(GatewayCoreTest, StartShowsWhyTheMenuOrTheRegistryCouldNotBeLoadedAndRunsOn) {
+  std::filesystem::create_directories(home / "txt" / "菜品表.TXT");  // a folder, not a file
+  home.Write("wxlist0.dat", "not a registry");
+  StartCore();
+  auto shown = [this](std::string_view words) {
+    return std::any_of(status.begin(), status.end(), [words](const std::string& line) {
+      return line.find(words) != std::string::npos;
+    });
+  };
+  EXPECT_TRUE(shown("cannot read menu file")) << ::testing::PrintToString(status);
+  EXPECT_TRUE(shown("wxlist0.dat")) << ::testing::PrintToString(status);
+  const RequestOutcome out =
+      core->Process(Framed(Request(R"(UID="DEV1" cmd="check")")), "10.1.2.3");
+  EXPECT_NE(out.bytes.find("<time "), std::string::npos) << out.bytes;
 }
 
 TEST_F(GatewayCoreTest, StartWithoutFrontDeskPostsNothing) {
