@@ -426,6 +426,13 @@ def build():
     files["radaru.ini"] = ini_file(
         [("悦和轩中餐厅演示设置：无线点菜服务（waiterhub）与网上门店接口（shoplink）", "REVUDAD",
           SETTINGS)])
+    # radiohub: one base station on Com1 with handsets 201-205; handset-sim --home writes the
+    # pseudo-terminal it plays into ports.ini.
+    files["txt/基站.Txt"] = lines_file([encode("1 Com1")])
+    files["txt/点菜机.Txt"] = lines_file(encode(f"{n} 1") for n in range(201, 206))
+    files["txt/酒店名称.Txt"] = lines_file([encode("悦和轩中餐厅")])
+    files["ports.ini"] = ini_file(
+        [("radiohub的基站串口：handset-sim --home 会写入它打开的伪终端", "ports", [("Com1", "/dev/ttyS0")])])
     return files
 
 

@@ -15,6 +15,9 @@ constexpr int kCodeLogin = 29;
 constexpr int kCodePassword = 30;
 constexpr std::size_t kRow = 20;
 constexpr std::size_t kMaxShown = 64 * 1024;
+// A request that radiohub did not take (damaged on the way) or did not answer goes again at the
+// handset's next turns, three times in all.
+constexpr int kAttempts = 3;
 
 std::string Hex(std::string_view bytes) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
@@ -139,8 +142,8 @@ std::string BaseStation::OnFrame(Handset& h, const AirFrame& frame) {
   const bool poll = frame.kind == Kind::kEmpty ||
                     (frame.kind == Kind::kControl && frame.code == kCodePollWithMessages);
   if (poll) {
-    if (h.current && h.awaitingAnswer && !h.lostAnswer) {
-      // Polled again while waiting: radiohub has nothing more for this request.
+    if (h.current && h.awaitingAnswer && !h.lostAnswer && h.attempts >= kAttempts) {
+      // Polled again and again while waiting: radiohub has nothing for this request.
       Display(h, "no answer to \"" + h.current->label + "\"");
       Done(h);
     }
@@ -153,7 +156,9 @@ std::string BaseStation::OnFrame(Handset& h, const AirFrame& frame) {
       if (auto fresh = BuildRequest(h.current->words, h.number, h.waiter, clock_(), &error)) {
         h.current = std::move(fresh);
       }
+      h.attempts = 1;
     } else {
+      ++h.attempts;
       // A request radiohub gave up on, or whose answer was lost, goes again from its start.
       Display(h, "sending \"" + h.current->label + "\" again");
     }

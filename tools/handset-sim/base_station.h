@@ -61,6 +61,7 @@ class BaseStation {
     std::deque<HandsetRequest> queue;
     std::optional<HandsetRequest> current;
     std::size_t packetsSent = 0;
+    int attempts = 0;  // times the current request was begun
     bool awaitingAnswer = false;
     bool lostAnswer = false;  // the answer is being ignored; the request goes again when polled
     std::string lastSent;

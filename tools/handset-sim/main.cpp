@@ -42,7 +42,8 @@ options:
   --handsets LIST   handset numbers: 201,202 or 201-205 (default 201)
   --home DIR        radiohub's program folder: write the device path into DIR/ports.ini
   --port NAME       the port name to write there (default Com1)
-  --link PATH       also make PATH a symbolic link to the device
+  --link PATH       make PATH a symbolic link to the device (and write PATH into ports.ini, so
+                    radiohub finds the simulator again when it is started anew)
   --script FILE     run the commands of FILE, then end (exit code 1 when an expect fails)
   --stay            keep serving after the script
   --timeout S       how long expect and idle wait (default 30)
@@ -136,16 +137,19 @@ int main(int argc, char** argv) {
     std::string numbers;
     for (int n : handsets) numbers += (numbers.empty() ? "" : ",") + std::to_string(n);
     Say("device " + line.DevicePath() + " (handsets " + numbers + ")");
-    if (!home.empty()) {
-      platform::IniFile ports(platform::ResolveName(home, "ports.ini"));
-      ports.WriteString("ports", port, line.DevicePath());
-      Say("wrote " + port + "=" + line.DevicePath() + " into " + ports.Path().string());
-    }
+    // With --link, radiohub is given the link: it stays the same when the simulator starts again.
+    std::string device = line.DevicePath();
     if (!link.empty()) {
       std::error_code ec;
       std::filesystem::remove(link, ec);
       std::filesystem::create_symlink(line.DevicePath(), link);
-      Say("linked " + link + " -> " + line.DevicePath());
+      device = std::filesystem::absolute(link).string();
+      Say("linked " + device + " -> " + line.DevicePath());
+    }
+    if (!home.empty()) {
+      platform::IniFile ports(platform::ResolveName(home, "ports.ini"));
+      ports.WriteString("ports", port, device);
+      Say("wrote " + port + "=" + device + " into " + ports.Path().string());
     }
 
     auto show = [quiet](const std::string& s) { std::cout << s << std::endl; };

@@ -158,10 +158,11 @@ TEST_F(BaseStationTest, StartupAnswersMessagesAndUnansweredRequests) {
   EXPECT_NE(station_.ShownSinceKeyed(201).find("message from 202: hello"), std::string::npos);
 
   Key(201, {"next"});
-  EXPECT_EQ(Reply(kPoll201)->code, 4);
-  // radiohub had no screen to send: the next poll ends the request.
+  // radiohub has no screen to send: the request goes at three turns, then the handset gives up.
+  for (int attempt = 0; attempt < 3; ++attempt) EXPECT_EQ(Reply(kPoll201)->code, 4);
   EXPECT_EQ(Reply(kPoll201)->kind, AirFrame::Kind::kEmpty);
   EXPECT_TRUE(station_.Idle(201));
+  EXPECT_NE(station_.ShownSinceKeyed(201).find("no answer to \"next\""), std::string::npos);
 }
 
 }  // namespace

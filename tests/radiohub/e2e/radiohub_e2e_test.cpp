@@ -1,0 +1,171 @@
+// radiohub serving handsets end to end: handset-sim plays a base station on a pseudo-terminal and
+// runs a script of waiter actions; frontdesk-sim starts radiohub and answers its T-files.
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "child_process.h"
+#include "platform/files.h"
+#include "platform/ini_file.h"
+#include "support/gbk.h"
+#include "support/temp_folder.h"
+#include "text/codec.h"
+
+namespace orvanta::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::G;
+
+int Count(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds bound) {
+  const auto end = std::chrono::steady_clock::now() + bound;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(50ms);
+  }
+  return true;
+}
+
+class RadiohubEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    home_ = scratch_ / "home";
+    bus_ = scratch_ / "bus";
+    std::filesystem::copy(std::filesystem::path(ORVANTA_SOURCE) / "examples/demo", home_,
+                          std::filesystem::copy_options::recursive);
+    std::filesystem::create_directory(bus_);
+    ::chmod(bus_.c_str(), 0700);
+  }
+  void TearDown() override { StopRadiohub(); }
+
+  std::map<std::string, std::string> Env() const {
+    return {{"ORVANTA_BUS", bus_.string()}, {"QT_QPA_PLATFORM", "offscreen"}};
+  }
+  std::string Bin(const char* name) const { return std::string(ORVANTA_BIN) + "/" + name; }
+
+  // handset-sim with a script, its device linked at home/ttyRadio1 and written into ports.ini.
+  std::unique_ptr<ChildProcess> StartHandsets(const std::string& script, const std::string& name,
+                                              const std::string& handsets = "201,202") {
+    const auto scriptFile = scratch_.Write(name + ".txt", script);
+    auto child = std::make_unique<ChildProcess>(ChildOptions{
+        {Bin("handset-sim"), "--home", home_.string(), "--handsets", handsets, "--link",
+         (home_ / "ttyRadio1").string(), "--script", scriptFile.string(), "--timeout", "20"},
+        Env(),
+        scratch_ / (name + ".log"),
+        SIGKILL});
+    EXPECT_TRUE(WaitUntil([&] { return std::filesystem::exists(home_ / "ttyRadio1"); }, 10s))
+        << child->Output();
+    return child;
+  }
+
+  void StartRadiohub() {
+    frontDesk_ = std::make_unique<ChildProcess>(
+        ChildOptions{{Bin("frontdesk-sim"), "--home", home_.string(), "--gateway", Bin("radiohub")},
+                     Env(),
+                     scratch_ / "frontdesk.log",
+                     SIGKILL});
+    ASSERT_TRUE(
+        WaitUntil([&] { return Output().find("station Com1 on") != std::string::npos; }, 15s))
+        << Output();
+  }
+  void StopRadiohub() {
+    if (!frontDesk_) return;
+    frontDesk_->Signal(SIGINT);  // it closes radiohub with WM_CLOSE
+    frontDesk_->WaitFor(10s);
+    frontDesk_->Finish();
+    frontDesk_.reset();
+  }
+  // frontdesk-sim's and radiohub's standard output (shared), UTF-8.
+  std::string Output() const { return platform::ReadFile(scratch_ / "frontdesk.log").value_or(""); }
+  // Waits for handset-sim to end its script; its exit code (1: an expect was not met).
+  std::optional<int> Finish(ChildProcess& handsets) {
+    if (!handsets.WaitFor(60s)) ADD_FAILURE() << "handset-sim did not finish";
+    return handsets.Finish();
+  }
+
+  orvanta::testing::TempFolder scratch_;
+  std::filesystem::path home_, bus_;
+  std::unique_ptr<ChildProcess> frontDesk_;
+};
+
+TEST_F(RadiohubEndToEnd, AWaitersShiftBesideAStationThatCannotBeOpened) {
+  // A second station whose port does not exist: logged, and station 1 is served all the same.
+  scratch_.Write("home/txt/基站.Txt", "1 Com1\r\n2 Com7\r\n");
+  scratch_.Write("home/txt/点菜机.Txt", "201 1\r\n202 1\r\n209 2\r\n");
+  const std::string script = platform::ReadFile(std::filesystem::path(ORVANTA_SOURCE) /
+                                                "examples/demo/handset-session.txt")
+                                 .value();
+  auto handsets = StartHandsets(script, "shift");
+  // Com7 resolves to a device that is not there.
+  platform::IniFile(home_ / "ports.ini").WriteString("ports", "Com7", (home_ / "no-tty").string());
+  StartRadiohub();
+  EXPECT_EQ(Finish(*handsets), 0) << handsets->Output() << Output();
+  const std::string out = Output();
+  EXPECT_NE(out.find("打开通信端口(Com7)错误!"), std::string::npos) << out;
+  EXPECT_NE(out.find("Com1 201 logged in: 001 张伟"), std::string::npos) << out;
+  EXPECT_EQ(Count(out, "answered DC"), 1) << out;
+  // The order's T-file as the front desk read it: two records with their time.
+  EXPECT_NE(out.find("| 0101    02001 2    少辣         00 0 "), std::string::npos) << out;
+  const std::string shown = handsets->Output();
+  EXPECT_NE(shown.find("|宫保鸡丁    x2 76   |"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("message from 202: A01加水"), std::string::npos) << shown;
+  // The password never reaches a log.
+  EXPECT_EQ(out.find("1111"), std::string::npos);
+}
+
+TEST_F(RadiohubEndToEnd, FaultsOnTheRadioAreRetriedAndALostAnswerIsNotOrderedTwice) {
+  auto handsets = StartHandsets(
+      "201 fault noise 2\n"
+      "201 fault checksum 2\n"
+      "201 fault drop 1\n"
+      "201 fault silent 2\n"
+      "201 login 002 2222\n"
+      "201 expect login accepted: 王芳\n"
+      "201 open 0102 2\n"
+      "201 expect 开台成功\n"
+      "201 fault duplicate\n"
+      "201 order 0102 03001 03002*2\n"
+      "201 expect 点菜成功\n"
+      "201 login 002 9999\n"
+      "201 expect login refused\n",
+      "faults");
+  StartRadiohub();
+  EXPECT_EQ(Finish(*handsets), 0) << handsets->Output() << Output();
+  const std::string out = Output();
+  EXPECT_EQ(Count(out, "answered DC"), 1) << out;
+  EXPECT_NE(out.find("repeated request answered again without the front desk"), std::string::npos)
+      << out;
+  EXPECT_NE(handsets->Output().find("answer to \"order 0102 03001 03002*2\" lost"),
+            std::string::npos);
+  EXPECT_NE(out.find("Com1 201 login refused"), std::string::npos) << out;
+}
+
+TEST_F(RadiohubEndToEnd, AStationThatGoesAwayIsServedAgainWhenItComesBack) {
+  auto first = StartHandsets("201 power\n201 expect 悦和轩中餐厅\n", "first");
+  StartRadiohub();
+  EXPECT_EQ(Finish(*first), 0) << first->Output() << Output();
+  // handset-sim has ended: its pseudo-terminal is gone.
+  EXPECT_TRUE(
+      WaitUntil([&] { return Output().find("station Com1 lost") != std::string::npos; }, 10s))
+      << Output();
+  auto second = StartHandsets("201 open 0105 3 003\n201 expect 开台成功\n", "second");
+  EXPECT_EQ(Finish(*second), 0) << second->Output() << Output();
+  EXPECT_GE(Count(Output(), "station Com1 on"), 2) << Output();
+}
+
+}  // namespace
+}  // namespace orvanta::e2e
