@@ -1,6 +1,8 @@
 #include "waiterhub/service/command_registration.h"
 
+#include "waiterhub/commands/catalogue_commands.h"
 #include "waiterhub/commands/check_command.h"
+#include "waiterhub/commands/ordering_commands.h"
 #include "waiterhub/commands/table_commands.h"
 #include "waiterhub/protocol/command_table.h"
 
@@ -9,6 +11,8 @@ namespace orvanta::waiterhub {
 void RegisterAllCommands(CommandTable& table) {
   RegisterCheckCommand(table);
   RegisterTableCommands(table);
+  RegisterOrderingCommands(table);
+  RegisterCatalogueCommands(table);
 }
 
 }  // namespace orvanta::waiterhub

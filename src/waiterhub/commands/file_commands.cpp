@@ -1,0 +1,107 @@
+#include "waiterhub/commands/file_commands.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "text/codec.h"
+#include "text/gbk_width.h"
+#include "waiterhub/commands/gbk_text.h"
+#include "waiterhub/commands/served_files.h"
+#include "waiterhub/protocol/command_context.h"
+
+namespace orvanta::waiterhub {
+namespace {
+
+using commands::Gbk;
+
+bool ContainsNoCase(std::string_view text, std::string_view part) {
+  return text::ToLowerAscii(text).find(part) != std::string::npos;
+}
+
+// The folder a file type is served from; nullopt for a type the devices do not use.
+std::optional<std::string_view> FolderOfType(std::string_view type) {
+  if (text::EqualsNoCase(type, "bmp")) return commands::kPictureFolder;
+  if (text::EqualsNoCase(type, "png")) return commands::kSkinFolder;
+  if (text::EqualsNoCase(type, "mpg")) return commands::kMediaFolder;
+  return std::nullopt;
+}
+
+bool ScramblesPicture(const CommandContext& ctx, std::string_view name, std::string_view type) {
+  if (!ctx.Scrambling() || !text::EqualsNoCase(type, "bmp")) return false;
+  return !ContainsNoCase(name, "m.txt") && !ContainsNoCase(name, "c.txt") &&
+         !ContainsNoCase(name, ".mp4");
+}
+
+// The name as messages show it: device text, so cut.
+std::string Shown(std::string_view name) {
+  return text::CopyWhole(name, 1, int(commands::kMaxServedNameBytes));
+}
+
+}  // namespace
+
+void GetFile(CommandContext& ctx) {
+  const std::string name = ctx.Field(4);
+  const std::string type = ctx.Field(5);
+  const std::string log = Gbk("升级文件:") + Shown(name);
+  const bool utf8Text =
+      text::EqualsNoCase(ctx.AnswerEncoding(), "UTF-8") && ContainsNoCase(name, ".txt");
+  const std::optional<std::string_view> folder =
+      utf8Text ? std::optional<std::string_view>(commands::kPictureFolder) : FolderOfType(type);
+  if (!folder) {
+    ctx.Fail(Gbk("不支持的文件类型：") + Shown(type));
+    return ctx.SetLog(log + ", unknown file type");
+  }
+
+  const commands::ServedFile file = commands::FindServedFile(ctx.ProgramFolder(), *folder, name);
+  commands::FileBytes read;
+  if (file) read = commands::ReadServedFile(file.path);
+  if (!read.bytes) {
+    ctx.Fail(Gbk("无法读取文件：") + Shown(name));
+    return ctx.SetLog(log + ", " + std::string(*folder) + ": " +
+                      (file ? read.problem : file.problem));
+  }
+
+  std::string bytes = std::move(*read.bytes);
+  if (utf8Text) {
+    bytes = text::GbkToUtf8(bytes);
+  } else if (ScramblesPicture(ctx, name, type)) {
+    const std::size_t head = std::min(bytes.size(), kScrambledPictureBytes);
+    const std::string scrambled =
+        ctx.Scramble(std::string_view(bytes).substr(0, head), ctx.DeviceUid());
+    bytes.replace(0, head, scrambled);
+  }
+  ctx.SetLog(log + Gbk(",大小") + std::to_string(bytes.size()));
+  if (bytes.empty()) {
+    // An empty download would reach the device as no answer at all.
+    ctx.Fail(Gbk("文件是空的：") + Shown(name));
+    return ctx.SetLog(log + ", empty file");
+  }
+  ctx.SetBinaryAnswer(std::move(bytes));
+}
+
+void GetUpdateList(CommandContext& ctx) {
+  ctx.SetLog(Gbk(" 取文件列表"));
+  struct Entry {
+    const char* fid;
+    const char* name;
+    const char* size;
+  };
+  static const Entry kFiles[] = {{"测试1", "vomekPda.exe", "985088"},
+                                 {"测试2", "vomekce.exe", "972800"},
+                                 {"问题队部随3", "vomek.gif", "1525"},
+                                 {"问题sdf队部随3", "start.dat", "193014"}};
+  AnswerNode answer = ctx.Answer();
+  answer.Add("list");
+  for (const Entry& entry : kFiles) {
+    AnswerNode file = answer.Add("file");
+    file.Add("fid", Gbk(entry.fid));
+    file.Add("down", "yes");
+    file.Add("fname", entry.name);
+    file.Add("fsize", entry.size);
+    file.Add("fdate", "200412250001");
+  }
+}
+
+}  // namespace orvanta::waiterhub
