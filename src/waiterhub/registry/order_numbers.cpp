@@ -46,4 +46,13 @@ bool BookOrderNumber(Mobile& device, long long number) {
   return RemoveEntry(device.LostDishID, std::to_string(number));
 }
 
+std::vector<bool> PlanOrderNumbers(Mobile device, std::span<const long long> numbers) {
+  std::vector<bool> accepted;
+  accepted.reserve(numbers.size());
+  for (long long number : numbers) {
+    accepted.push_back(number <= 0 || BookOrderNumber(device, number));
+  }
+  return accepted;
+}
+
 }  // namespace orvanta::waiterhub

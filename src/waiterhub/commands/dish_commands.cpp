@@ -1,0 +1,197 @@
+#include "waiterhub/commands/dish_commands.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "waiterhub/commands/dish_lines.h"
+#include "waiterhub/commands/gbk_text.h"
+#include "waiterhub/commands/order_numbering.h"
+#include "waiterhub/commands/order_settings.h"
+#include "waiterhub/commands/order_tfile.h"
+#include "waiterhub/commands/order_values.h"
+#include "waiterhub/commands/ordered_item.h"
+#include "waiterhub/commands/tfile_text.h"
+#include "waiterhub/exchange/tfile_fields.h"
+#include "waiterhub/protocol/command_context.h"
+#include "waiterhub/registry/mobile_mgr.h"
+
+namespace orvanta::waiterhub {
+namespace {
+
+using commands::AddTFileLine;
+using commands::Gbk;
+
+constexpr int kOrderTable = 1;
+constexpr int kOrderWaiter = 3;
+constexpr int kOrderItems = 5;
+
+bool HoldsWord(std::string_view line, std::initializer_list<std::string_view> words) {
+  for (std::string_view word : words) {
+    if (line.find(word) != std::string_view::npos) return true;
+  }
+  return false;
+}
+
+// The order numbers the items carry (0 for none); the items were checked in the first call.
+std::vector<long long> NumbersOf(const std::vector<std::string>& texts) {
+  std::vector<long long> numbers;
+  numbers.reserve(texts.size());
+  for (const std::string& text : texts) {
+    numbers.push_back(commands::ParseOrderNumber(text).value_or(0));
+  }
+  return numbers;
+}
+
+std::vector<std::string> ItemNumberTexts(const CommandContext& ctx) {
+  std::vector<std::string> texts;
+  for (const commands::OrderedItem& item :
+       commands::ReadOrderedItems(ctx.Request().Child(kOrderItems))) {
+    texts.push_back(item.uid);
+  }
+  return texts;
+}
+
+// The answer to a successful order or cancellation: the table, the waiter and a message.
+void AnswerPlaced(CommandContext& ctx, std::string_view message) {
+  AnswerNode answer = ctx.Answer();
+  answer.Add("desk", ctx.Field(kOrderTable)).Set("waiter", ctx.Field(kOrderWaiter)).Set("bill", "");
+  answer.Add("msg", message);
+}
+
+// After the front desk accepted: books the numbers, and notes the lines left out as repeats.
+void BookAccepted(CommandContext& ctx, const std::vector<long long>& numbers) {
+  if (ctx.Registry().SetIndexOfID(ctx.DeviceUid()) < 0) return;
+  const std::string repeated = commands::RepeatedNumbers(numbers, commands::NewLines(ctx, numbers));
+  commands::BookNumbers(ctx, numbers);
+  if (!repeated.empty()) ctx.AppendLog(Gbk(", 重复单号未重发:") + repeated);
+}
+
+// An order or cancellation all of whose lines were booked before: the device sent it again.
+void AnswerResent(CommandContext& ctx, std::string_view what, const std::string& repeated) {
+  AnswerPlaced(ctx, Gbk("此单已提交过，未重复发送"));
+  ctx.SetLog(std::string(what) + Gbk(", 重复单号:") + repeated);
+}
+
+void SendOrder(CommandContext& ctx) {
+  const std::string table = ctx.Field(kOrderTable);
+  if (table.empty()) return ctx.Fail(Gbk("没有台号，请选择桌台后下单！"));
+  const commands::OrderSettings settings = commands::ReadOrderSettings(ctx.ProgramFolder());
+  if (!commands::SelectOrderingDevice(ctx)) return;
+  ctx.SetLog(Gbk("点单"));
+
+  const RequestNode list = ctx.Request().Child(kOrderItems);
+  if (list.ChildCount() > commands::kMaxOrderLines) {
+    return ctx.Fail(Gbk("每次点菜最多") + std::to_string(commands::kMaxOrderLines) + Gbk("行"));
+  }
+  const std::vector<commands::OrderedItem> items = commands::ReadOrderedItems(list);
+  if (items.empty()) return ctx.Fail(Gbk("没有菜品，请点菜后下单！"));
+  const commands::OrderRules rules{exchange::IsMainInstall(ctx.ProgramFolder()),
+                                   settings.newAddDish};
+  const commands::DishLines read = commands::ReadDishLines(items, ctx.Catalogue(), rules);
+  if (!read.refusal.empty()) return ctx.Fail(read.refusal);
+
+  std::vector<long long> numbers;
+  for (const commands::DishLine& line : read.lines) numbers.push_back(line.orderNumber);
+  const std::vector<bool> isNew = commands::NewLines(ctx, numbers);
+  std::vector<const commands::DishLine*> send;
+  bool anyNew = false;
+  for (std::size_t i = 0; i < read.lines.size(); ++i) {
+    if (!isNew[i]) continue;
+    anyNew = true;
+    if (read.lines[i].setHead && !settings.setHeadLine) continue;
+    send.push_back(&read.lines[i]);
+  }
+  if (!anyNew) return AnswerResent(ctx, Gbk("点单"), commands::RepeatedNumbers(numbers, isNew));
+  if (send.empty()) return ctx.Fail(Gbk("没有菜品，请点菜后下单！"));
+
+  const std::string stamp = exchange::OrderStamp(ctx.Now().day, items.front().uid);
+  ctx.BeginTFile("DC");
+  AddTFileLine(ctx, commands::OrderHeadLine(table, ctx.DeviceUid(), stamp));
+  for (const commands::DishLine* line : send) {
+    AddTFileLine(ctx, commands::DishLineText(table, *line, stamp, settings.newAddDish));
+    ctx.AppendLog(line->code + ",");
+  }
+}
+
+void AnswerOrder(CommandContext& ctx) {
+  ctx.SetLog(ctx.RLinesAfterFirst());
+  if (!HoldsWord(ctx.RLine(2), {Gbk("成功")})) return ctx.Fail(ctx.LogText());
+  AnswerPlaced(ctx, ctx.LogText());
+  BookAccepted(ctx, NumbersOf(ItemNumberTexts(ctx)));
+}
+
+// deldish items are groups read by position.
+constexpr int kCancelLine = 1;
+constexpr int kCancelNumber = 2;
+constexpr int kCancelName = 3;
+constexpr int kCancelQuantity = 4;
+constexpr int kCancelReason = 6;
+
+void SendCancel(CommandContext& ctx) {
+  const std::string table = ctx.Field(kOrderTable);
+  if (table.empty()) return ctx.Fail(Gbk("没有台号，请选择桌台后退单！"));
+  if (!commands::SelectOrderingDevice(ctx)) return;
+  const RequestNode list = ctx.Request().Child(kOrderItems);
+  if (list.ChildCount() > commands::kMaxOrderLines) {
+    return ctx.Fail(Gbk("每次退菜最多") + std::to_string(commands::kMaxOrderLines) + Gbk("行"));
+  }
+  const std::vector<RequestNode> items = list.Children();
+  if (items.empty()) return ctx.Fail(Gbk("没有要退的菜品"));
+
+  std::vector<long long> numbers;
+  std::vector<commands::CancelLine> lines;
+  std::vector<std::string> names;
+  for (const RequestNode& item : items) {
+    const std::string numberText = item.Field(kCancelNumber);
+    const std::optional<long long> number = commands::ParseOrderNumber(numberText);
+    if (!number) return ctx.Fail(Gbk("退菜单号不正确：") + numberText);
+    const std::string quantityText = item.Field(kCancelQuantity);
+    const std::optional<text::Currency> quantity = commands::ParseQuantity(quantityText);
+    if (!quantity) {
+      return ctx.Fail(Gbk("退菜数量不正确：") + item.Field(kCancelName) + " " + quantityText);
+    }
+    numbers.push_back(*number);
+    lines.push_back({item.Field(kCancelLine), exchange::NegatedQuantity(*quantity),
+                     item.Field(kCancelReason), exchange::OrderStamp(ctx.Now().day, numberText)});
+    names.push_back(item.Field(kCancelName));
+  }
+  const std::vector<bool> isNew = commands::NewLines(ctx, numbers);
+  bool anyNew = false;
+  for (bool fresh : isNew) anyNew = anyNew || fresh;
+  if (!anyNew) return AnswerResent(ctx, Gbk("退单"), commands::RepeatedNumbers(numbers, isNew));
+
+  ctx.BeginTFile("TC");
+  ctx.SetLog(Gbk("退单"));
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (!isNew[i]) continue;
+    AddTFileLine(ctx, commands::CancelLineText(table, lines[i], ctx.DeviceUid()));
+    ctx.AppendLog(names[i] + lines[i].quantity + ",");
+  }
+}
+
+void AnswerCancel(CommandContext& ctx) {
+  ctx.SetLog(ctx.RLinesAfterFirst());
+  const std::string status = ctx.RLine(2);
+  if (!HoldsWord(status, {Gbk("成功"), Gbk("完成")})) return ctx.Fail(ctx.LogText());
+  AnswerPlaced(ctx, status);
+  std::vector<std::string> texts;
+  for (const RequestNode& item : ctx.Request().Child(kOrderItems).Children()) {
+    texts.push_back(item.Field(kCancelNumber));
+  }
+  BookAccepted(ctx, NumbersOf(texts));
+}
+
+}  // namespace
+
+void AddMenu(CommandContext& ctx) {
+  if (ctx.HasAnswer()) return AnswerOrder(ctx);
+  SendOrder(ctx);
+}
+
+void Deldish(CommandContext& ctx) {
+  if (ctx.HasAnswer()) return AnswerCancel(ctx);
+  SendCancel(ctx);
+}
+
+}  // namespace orvanta::waiterhub
