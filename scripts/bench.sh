@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Runs the benchmarks and prints their figures. Never part of the tests: the machines are shared
 # and noisy, so compare the ratios each program measures in one run.
-#   scripts/bench.sh [catalogue|exchange|gateway|memory|reliability|attacks|shoplink ...]   (default: all)
+#   scripts/bench.sh [catalogue|exchange|gateway|memory|reliability|attacks|shoplink|radiohub ...]   (default: all)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh >/dev/null
 
 what=("$@")
-[ ${#what[@]} -eq 0 ] && what=(catalogue exchange gateway memory reliability attacks shoplink)
+[ ${#what[@]} -eq 0 ] && what=(catalogue exchange gateway memory reliability attacks shoplink radiohub)
 
 # A gateway with frontdesk-sim on a fresh copy of the demo restaurant, on a free port.
 start_gateway() {
@@ -88,6 +88,9 @@ PY
     shoplink)
       echo "== shoplink store: 10,000 online orders of 5 lines stored and loaded, against a bare loop"
       build/bin/bench_shoplink_store ;;
+    radiohub)
+      echo "== radiohub: 8 stations x 5 handsets on pseudo-terminals; idle CPU, then answer latency"
+      build/bin/bench_radiohub --radiohub build/bin/radiohub --idle-seconds 10 --requests 200 ;;
     *) echo "unknown benchmark: $w" >&2; exit 2 ;;
   esac
 done

@@ -84,6 +84,12 @@ std::vector<std::string> BaseStation::LastScreen(int handset) const {
   return it == handsets_.end() ? std::vector<std::string>() : it->second.lastScreen;
 }
 
+bool BaseStation::AwaitingAnswer(int handset) const {
+  auto it = handsets_.find(handset);
+  return it != handsets_.end() && it->second.current && it->second.awaitingAnswer &&
+         !it->second.lostAnswer;
+}
+
 bool BaseStation::LoggedIn(int handset) const {
   auto it = handsets_.find(handset);
   return it != handsets_.end() && it->second.loggedIn;

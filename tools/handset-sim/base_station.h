@@ -52,6 +52,8 @@ class BaseStation {
   // The rows (GBK, 20 bytes each) of the last answer screen the handset showed.
   std::vector<std::string> LastScreen(int handset) const;
   bool LoggedIn(int handset) const;
+  // Whether the handset has sent its whole request and waits for the answer.
+  bool AwaitingAnswer(int handset) const;
 
  private:
   struct Handset {
