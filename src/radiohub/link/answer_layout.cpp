@@ -2,6 +2,8 @@
 
 #include "text/gbk_char.h"
 
+#include "text/gbk_char.h"
+
 namespace orvanta::radiohub::link {
 namespace {
 
@@ -21,8 +23,9 @@ std::string WrapRows(std::string_view text) {
   std::string out(text);
   for (std::size_t rowStart = 0; rowStart + kRowBytes <= out.size(); rowStart += kRowBytes) {
     const std::size_t rowEnd = rowStart + kRowBytes;
-    std::size_t at = rowStart;  // every row starts on a character
+    std::size_t at = rowStart;
     while (at < rowEnd) at += text::GbkCharLength(out, at);
+    // A double-byte character across the row's end moves to the next row.
     if (at > rowEnd) out.insert(rowEnd - 1, 1, ' ');
   }
   return out;

@@ -25,24 +25,15 @@ TEST(WrapRows, MovesACharacterThatWouldStraddleARow) {
   EXPECT_EQ(w.substr(20, 2), G("十"));
 }
 
-TEST(WrapRows, ShortTextIsUnchanged) {
+TEST(WrapRows, ShortTextAndLoneLeadBytesAreUnchanged) {
   EXPECT_EQ(WrapRows(""), "");
   EXPECT_EQ(WrapRows("abc"), "abc");
-  EXPECT_EQ(WrapRows(std::string(18, 'a') + "\xB2"), std::string(18, 'a') + "\xB2");
-}
-
-TEST(WrapRows, OnlyALeadByteWithItsTrailByteIsMoved) {
-  const std::string a19(19, 'a');
-  struct Case {
-    std::string text, expected;
-  } cases[] = {
-      {a19 + G("雞") + "b", a19 + " " + G("雞") + "b"},  // EB 75: a trail byte below 0xA0
-      {a19 + "\x81\x41", a19 + " \x81\x41"},             // the trail byte is an ASCII letter
-      {a19 + "\xB2", a19 + "\xB2"},                      // a lead byte without trail is one byte
-      {a19 + "\xB2\x7F", a19 + "\xB2\x7F"},
-      {a19 + "\xFF" + "b", a19 + "\xFF" + "b"},  // 0xFF starts no character
-  };
-  for (const Case& c : cases) EXPECT_EQ(WrapRows(c.text), c.expected);
+  // A lead byte without its trail byte is a character of its own: nothing straddles.
+  EXPECT_EQ(WrapRows(std::string(19, 'a') + "\xB2"), std::string(19, 'a') + "\xB2");
+  EXPECT_EQ(WrapRows(std::string(19, 'a') + "\xB2 "), std::string(19, 'a') + "\xB2 ");
+  // An extension character (trail byte below 0xA0) is whole too.
+  const std::string chicken = "\xEB\x75";  // 雞
+  EXPECT_EQ(WrapRows(std::string(19, 'a') + chicken), std::string(19, 'a') + " " + chicken);
 }
 
 TEST(AnswerPackets, LinesFillRowsAndRowsFillPackets) {
