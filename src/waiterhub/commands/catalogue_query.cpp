@@ -177,8 +177,8 @@ void AnswerDeviceSettings(CommandContext& ctx, AnswerNode& answer) {
         .Set("p2", row.param2)
         .Set("url", row.address);
   }
-  const std::optional<std::string> menus = ctx.Catalogue().Source().Read(files::kPadMenus);
-  for (std::string_view line : catalogue::RecordLines(menus.value_or(""))) {
+  const std::string menus = ctx.Catalogue().Source().Read(files::kPadMenus).value_or("");
+  for (std::string_view line : catalogue::RecordLines(menus)) {
     const auto row = catalogue::ReadRow<catalogue::PadMenuRow>(line);
     answer.Add("caipu", text::Trim(text::CopyWhole(line, 1, 16)))
         .Set("id", row.id)
