@@ -167,5 +167,30 @@ TEST_F(RadiohubEndToEnd, AStationThatGoesAwayIsServedAgainWhenItComesBack) {
   EXPECT_GE(Count(Output(), "station Com1 on"), 2) << Output();
 }
 
+TEST_F(RadiohubEndToEnd, ASecondStartHandsTheFrontDeskHandleToTheRunningOne) {
+  auto handsets = StartHandsets("wait 60000\n", "idle");  // ended with the test
+  StartRadiohub();
+  const std::string deskHandle = std::to_string(frontDesk_->Pid());
+  RunResult second =
+      RunProgram(ChildOptions{{Bin("radiohub"), deskHandle, "--home", home_.string(), "--headless"},
+                              Env(),
+                              scratch_ / "second.log",
+                              SIGKILL},
+                 10s);
+  EXPECT_EQ(second.exitCode, 0) << second.output;
+  EXPECT_NE(second.output.find("already running"), std::string::npos) << second.output;
+  // The running radiohub takes the handle and tells that window it runs.
+  EXPECT_TRUE(WaitUntil(
+      [&] { return Count(Output(), "frontdesk-sim: radiohub announced handle") == 2; }, 10s))
+      << Output();
+  EXPECT_NE(Output().find("front desk handed over: " + deskHandle), std::string::npos);
+  // Without a handle radiohub does not start.
+  RunResult none = RunProgram(
+      ChildOptions{
+          {Bin("radiohub"), "--home", home_.string()}, Env(), scratch_ / "none.log", SIGKILL},
+      10s);
+  EXPECT_EQ(none.exitCode, 2) << none.output;
+}
+
 }  // namespace
 }  // namespace orvanta::e2e
