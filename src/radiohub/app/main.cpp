@@ -7,6 +7,7 @@
 
 #include "platform/message_bus.h"
 #include "platform/program_folder.h"
+#include "radiohub/translate/front_desk_messages.h"
 #include "radiohub_app.h"
 #include "text/gbk_width.h"
 
@@ -74,7 +75,7 @@ int main(int argc, char** argv) {
 
   // A second start hands the front-desk handle to the running radiohub and ends.
   if (const auto running = platform::FindBusWindow(radiohub::kProgramTitle)) {
-    platform::PostBusMessage(*running, {radiohub::kMsgHandOver, frontDesk, 0});
+    platform::PostBusMessage(*running, {radiohub::translate::kMsgHandOver, frontDesk, 0});
     std::printf("radiohub: already running (handle %lld); front-desk handle %lld handed over\n",
                 static_cast<long long>(*running), static_cast<long long>(frontDesk));
     return 0;

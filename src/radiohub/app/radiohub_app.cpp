@@ -13,6 +13,7 @@
 
 #include "platform/file_names.h"
 #include "radiohub/settings/radiohub_dat.h"
+#include "radiohub/translate/front_desk_messages.h"
 #include "radiohub/translate/station_files.h"
 #include "radiohub/translate/worker_inbox.h"
 
@@ -25,11 +26,6 @@ void OnTerminationSignal(int) {
   const char byte = 1;
   [[maybe_unused]] ssize_t n = ::write(signalPipe[1], &byte, 1);
 }
-
-// lParam values the front desk gives its 1280 messages to radiohub.
-constexpr std::int64_t kShortMessageWaiting = 0;
-constexpr std::int64_t kLoginApproval = 10;
-constexpr std::int64_t kDownloadConsent = 11;
 
 }  // namespace
 
@@ -119,36 +115,35 @@ void RadioHubApp::OnBusReadable() {
 }
 
 void RadioHubApp::Handle(const platform::BusMessage& m) {
-  if (m.msg == platform::kMsgClose) {
-    Status("WM_CLOSE received");
-    Shutdown();
-    QCoreApplication::quit();
-    return;
-  }
-  if (m.msg == kMsgHandOver) {
-    frontDesk_ = m.wParam;
-    Status("front desk handed over: " + std::to_string(m.wParam));
-    if (m.wParam != 0) SendRunningNotice();
-    return;
-  }
-  if (m.msg != platform::kMsgExchange || !worker_) return;
-  if (frontDesk_.load() == 0) {
-    frontDesk_ = m.lParam;
-    Status("front desk " + std::to_string(m.lParam));
-    return;
-  }
-  switch (m.lParam) {
-    case kShortMessageWaiting:
-      worker_->Inbox().Post({translate::kThreadShortMessage, m.wParam, m.lParam});
+  using translate::FrontDeskEvent;
+  switch (translate::ClassifyMessage(m, frontDesk_.load() != 0)) {
+    case FrontDeskEvent::kIgnore:
       break;
-    case kLoginApproval:
+    case FrontDeskEvent::kClose:
+      Status("WM_CLOSE received");
+      Shutdown();
+      QCoreApplication::quit();
+      break;
+    case FrontDeskEvent::kHandOver:
+      frontDesk_ = m.wParam;
+      Status("front desk handed over: " + std::to_string(m.wParam));
+      if (m.wParam != 0) SendRunningNotice();
+      break;
+    case FrontDeskEvent::kAdoptHandle:
+      frontDesk_ = m.lParam;
+      Status("front desk " + std::to_string(m.lParam));
+      break;
+    case FrontDeskEvent::kShortMessage:
+      if (worker_) worker_->Inbox().Post({translate::kThreadShortMessage, m.wParam, m.lParam});
+      break;
+    case FrontDeskEvent::kLoginApproval:
       Status("login approval message: no login window is open");
       break;
-    case kDownloadConsent:
-      worker_->Inbox().Post({translate::kThreadDownloadConsent, m.wParam, m.lParam});
+    case FrontDeskEvent::kDownloadConsent:
+      if (worker_) worker_->Inbox().Post({translate::kThreadDownloadConsent, m.wParam, m.lParam});
       break;
-    default:
-      worker_->Inbox().Post({translate::kThreadAnswer, m.wParam, m.lParam});
+    case FrontDeskEvent::kAnswerReady:
+      if (worker_) worker_->Inbox().Post({translate::kThreadAnswer, m.wParam, m.lParam});
       break;
   }
 }

@@ -17,7 +17,6 @@ namespace orvanta::radiohub {
 
 // The title other radiohub starts look for to hand their front-desk handle over.
 inline constexpr const char* kProgramTitle = "radiohub";
-inline constexpr std::int64_t kMsgHandOver = 1924;
 
 struct AppOptions {
   std::filesystem::path programFolder;
