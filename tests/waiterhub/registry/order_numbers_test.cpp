@@ -61,6 +61,18 @@ TEST(BookOrderNumber, AFarJumpRemembersAtMostTheCap) {
   EXPECT_EQ(std::count(m.LostDishID.begin(), m.LostDishID.end(), ','), kMaxLostOrderNumbers);
 }
 
+TEST(PlanOrderNumbers, JudgesAnOrderWithoutTouchingTheDevice) {
+  Mobile m;
+  m.DishCount = 3;
+  m.LostDishID = "1,";
+  // 0 carries no number; 3 is new; a second 3 in the same order is a repeat; 1 is late; 2 was
+  // booked before.
+  EXPECT_EQ(PlanOrderNumbers(m, std::vector<long long>{0, 3, 3, 1, 2}),
+            (std::vector<bool>{true, true, false, true, false}));
+  EXPECT_EQ(m.DishCount, 3);
+  EXPECT_EQ(m.LostDishID, "1,");
+}
+
 TEST(OrderNumberOf, TextToNumber) {
   EXPECT_EQ(OrderNumberOf("12"), 12);
   EXPECT_EQ(OrderNumberOf(" 7 "), 7);
