@@ -72,12 +72,13 @@ class RadiohubEndToEnd : public ::testing::Test {
     return child;
   }
 
-  void StartRadiohub() {
+  // `extra` goes to radiohub.
+  void StartRadiohub(const std::vector<std::string>& extra = {}) {
+    std::vector<std::string> argv = {Bin("frontdesk-sim"), "--home",        home_.string(),
+                                     "--gateway",          Bin("radiohub"), "--"};
+    argv.insert(argv.end(), extra.begin(), extra.end());
     frontDesk_ = std::make_unique<ChildProcess>(
-        ChildOptions{{Bin("frontdesk-sim"), "--home", home_.string(), "--gateway", Bin("radiohub")},
-                     Env(),
-                     scratch_ / "frontdesk.log",
-                     SIGKILL});
+        ChildOptions{argv, Env(), scratch_ / "frontdesk.log", SIGKILL});
     ASSERT_TRUE(
         WaitUntil([&] { return Output().find("station Com1 on") != std::string::npos; }, 15s))
         << Output();
@@ -156,7 +157,7 @@ TEST_F(RadiohubEndToEnd, FaultsOnTheRadioAreRetriedAndALostAnswerIsNotOrderedTwi
 
 TEST_F(RadiohubEndToEnd, AStationThatGoesAwayIsServedAgainWhenItComesBack) {
   auto first = StartHandsets("201 power\n201 expect 悦和轩中餐厅\n", "first");
-  StartRadiohub();
+  StartRadiohub({"--frames"});
   EXPECT_EQ(Finish(*first), 0) << first->Output() << Output();
   // handset-sim has ended: its pseudo-terminal is gone.
   EXPECT_TRUE(
@@ -165,6 +166,9 @@ TEST_F(RadiohubEndToEnd, AStationThatGoesAwayIsServedAgainWhenItComesBack) {
   auto second = StartHandsets("201 open 0105 3 003\n201 expect 开台成功\n", "second");
   EXPECT_EQ(Finish(*second), 0) << second->Output() << Output();
   EXPECT_GE(Count(Output(), "station Com1 on"), 2) << Output();
+  // The frame log: polls of 201 and 201's power-on request (code 5) as hex lines.
+  EXPECT_NE(Output().find("radiohub: 00C936FF TxCom1"), std::string::npos) << Output();
+  EXPECT_NE(Output().find("radiohub: 00C93605FAFF RxCom1"), std::string::npos) << Output();
 }
 
 TEST_F(RadiohubEndToEnd, ASecondStartHandsTheFrontDeskHandleToTheRunningOne) {
