@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "reservation_desk.h"
 #include "restaurant_files.h"
 #include "table_book.h"
 #include "text/codec.h"
@@ -37,6 +38,8 @@ std::string TableLabel(const Table& t) { return t.name.empty() ? t.id : t.name; 
 class Logic {
  public:
   explicit Logic(TableBook book) : book_(std::move(book)) {}
+
+  TableBook& Book() { return book_; }
 
   std::vector<std::string> Login(const Command& c) {
     // Terminal id, a blank, waiter id (5), password (8). The terminal id is shorter for devices
@@ -178,6 +181,11 @@ void InstallAnswerLogic(FrontDesk& desk) {
   bind("BT", &Logic::MergeTables);
   bind("HJ", &Logic::CallService);
   bind("ZTSJ", &Logic::PhoneSignIn);
+  // Reservations and query pages work on the same tables.
+  const std::shared_ptr<TableBook> tables(logic, &logic->Book());
+  const auto reservations = std::make_shared<ReservationBook>();
+  InstallReservationLogic(desk, tables, reservations);
+  InstallQueryPageLogic(desk, tables, reservations);
 }
 
 }  // namespace orvanta::frontdesk
