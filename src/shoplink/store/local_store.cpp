@@ -11,6 +11,11 @@ LocalStore::LocalStore(std::filesystem::path programFolder, platform::Clock cloc
       log_(folder_, std::move(clock)),
       db_(std::make_unique<Database>(file_)) {}
 
+Database& LocalStore::Db() {
+  if (!db_) throw DatabaseError(0, "the database " + file_.string() + " is not open");
+  return *db_;
+}
+
 void LocalStore::Recreate() {
   db_.reset();
   std::error_code ec;

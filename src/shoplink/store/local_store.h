@@ -23,13 +23,15 @@ class LocalStore {
   explicit LocalStore(std::filesystem::path programFolder,
                       platform::Clock clock = platform::LocalNow);
 
-  Database& Db() { return *db_; }
+  // The connection; DatabaseError when a Recreate could not open the new file.
+  Database& Db();
   const ShopLog& Log() const { return log_; }
   const std::filesystem::path& Folder() const { return folder_; }
   const std::filesystem::path& DatabaseFile() const { return file_; }
 
   // Closes the connection, deletes the database file and opens it again: an empty database.
-  // Every Query of the old connection must have ended.
+  // Every Query of the old connection must have ended. Throws DatabaseError when the new file
+  // cannot be opened; the store then has no connection until a later Recreate succeeds.
   void Recreate();
 
  private:
