@@ -81,6 +81,9 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  // Qt's own Unix event dispatcher does less work per wake-up than the GLib one: the front desk's
+  // answer message passes through this thread on its way to the worker.
+  if (!qEnvironmentVariableIsSet("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName("radiohub");
   QCoreApplication::setApplicationVersion(ORVANTA_VERSION);
