@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <memory>
 
+#include "order_desk.h"
 #include "reservation_desk.h"
 #include "restaurant_files.h"
+#include "restaurant_menu.h"
 #include "table_book.h"
 #include "text/codec.h"
 #include "text/gbk_width.h"
@@ -37,9 +39,8 @@ std::string TableLabel(const Table& t) { return t.name.empty() ? t.id : t.name; 
 
 class Logic {
  public:
-  explicit Logic(TableBook book) : book_(std::move(book)) {}
-
-  TableBook& Book() { return book_; }
+  Logic(std::shared_ptr<TableBook> book, std::shared_ptr<ConsumptionBook> consumption)
+      : tables_(std::move(book)), book_(*tables_), consumption_(std::move(consumption)) {}
 
   std::vector<std::string> Login(const Command& c) {
     // Terminal id, a blank, waiter id (5), password (8). The terminal id is shorter for devices
@@ -103,6 +104,7 @@ class Logic {
     for (const Table& other : book_.Tables()) {
       if (other.mergedInto == from->id) book_.Find(other.id)->mergedInto = to->id;
     }
+    consumption_->Move(from->id, to->id);  // the guests' dishes move with them
     *from = Table{from->id, from->name};
     return {Header(c), G("换台成功")};
   }
@@ -113,8 +115,11 @@ class Logic {
     if (t->state == TableState::Free) return {Header(c), G("桌台未开台，无需清台")};
     const std::string id = t->id;
     *t = Table{t->id, t->name};
+    consumption_->Clear(id);
     for (const Table& other : book_.Tables()) {
-      if (other.mergedInto == id) *book_.Find(other.id) = Table{other.id, other.name};
+      if (other.mergedInto != id) continue;
+      *book_.Find(other.id) = Table{other.id, other.name};
+      consumption_->Clear(other.id);
     }
     return {Header(c), G("清台成功")};
   }
@@ -161,13 +166,17 @@ class Logic {
   }
 
  private:
-  TableBook book_;
+  std::shared_ptr<TableBook> tables_;
+  TableBook& book_;
+  std::shared_ptr<ConsumptionBook> consumption_;
 };
 
 }  // namespace
 
-void InstallAnswerLogic(FrontDesk& desk) {
-  auto logic = std::make_shared<Logic>(LoadTableBook(desk.ProgramFolder()));
+FrontDeskBooks InstallAnswerLogic(FrontDesk& desk) {
+  FrontDeskBooks books{std::make_shared<TableBook>(LoadTableBook(desk.ProgramFolder())),
+                       std::make_shared<ConsumptionBook>()};
+  auto logic = std::make_shared<Logic>(books.tables, books.consumption);
   auto bind = [&desk, logic](const char* code,
                              std::vector<std::string> (Logic::*fn)(const Command&)) {
     desk.SetLogic(code, [logic, fn](const Command& c) { return ((*logic).*fn)(c); });
@@ -181,11 +190,13 @@ void InstallAnswerLogic(FrontDesk& desk) {
   bind("BT", &Logic::MergeTables);
   bind("HJ", &Logic::CallService);
   bind("ZTSJ", &Logic::PhoneSignIn);
-  // Reservations and query pages work on the same tables.
-  const std::shared_ptr<TableBook> tables(logic, &logic->Book());
+  // Reservations, query pages and dish ordering work on the same tables.
   const auto reservations = std::make_shared<ReservationBook>();
-  InstallReservationLogic(desk, tables, reservations);
-  InstallQueryPageLogic(desk, tables, reservations);
+  InstallReservationLogic(desk, books.tables, reservations);
+  InstallQueryPageLogic(desk, books.tables, reservations);
+  InstallOrderLogic(desk, books.tables, books.consumption,
+                    LoadRestaurantMenu(desk.ProgramFolder()));
+  return books;
 }
 
 }  // namespace orvanta::frontdesk
