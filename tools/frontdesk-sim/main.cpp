@@ -44,6 +44,8 @@ options:
                      itself (start one with: waiterhub <our handle> --home DIR)
   --answers DIR      canned answers, one "<CODE>.TXT" per front-desk code (default DIR/frontdesk)
   --quiet            log only one line per command
+  --book FILE        when stopping, write what each table has consumed to FILE (UTF-8, one line
+                     per ordered dish, fields separated by tabs)
   --help, --version
 The bus directory is $ORVANTA_BUS (default $XDG_RUNTIME_DIR/orvanta or /tmp/orvanta-<uid>).
 )";
@@ -94,7 +96,7 @@ pid_t StartGateway(const std::string& program, std::int64_t handle, const std::s
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string home, gateway, answers;
+  std::string home, gateway, answers, bookFile;
   bool quiet = false;
   std::vector<std::string> gatewayArgs;
   for (int i = 1; i < argc; ++i) {
@@ -126,6 +128,8 @@ int main(int argc, char** argv) {
       answers = next();
     else if (a == "--quiet")
       quiet = true;
+    else if (a == "--book")
+      bookFile = next();
     else if (a == "--headless") {
     } else {
       std::cerr << "frontdesk-sim: unknown argument " << a << "\n" << kUsage;
@@ -148,7 +152,7 @@ int main(int argc, char** argv) {
     platform::BusEndpoint endpoint(getpid());
     endpoint.RegisterTitle("frontdesk-sim");
     frontdesk::FrontDesk desk(home, answers);
-    frontdesk::InstallAnswerLogic(desk);
+    const frontdesk::FrontDeskBooks books = frontdesk::InstallAnswerLogic(desk);
     frontdesk::RadioDesk radio(home, answers, quiet);  // radiohub's per-station T-files
     Log("handle " + std::to_string(endpoint.Handle()) + ", program folder " + home + ", bus " +
         platform::BusDirectory().string());
@@ -224,6 +228,10 @@ int main(int argc, char** argv) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
       }
+    }
+    if (!bookFile.empty()) {
+      platform::WriteFileAtomically(bookFile, books.consumption->Dump());
+      Log("consumption book written to " + bookFile);
     }
     Log("stopped");
   } catch (const std::exception& e) {
