@@ -1,5 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the demo restaurant (examples/demo): the catalogue text files in txt/ and radaru.ini.
+"""Writes the demo restaurant (examples/demo): the catalogue text files in txt/, radaru.ini, and
+what the devices fetch: pictures (CaipPic/), a skin (Skins/), a sound (media/), pad menus, query
+pages, daily new dishes, chef's recommendations and discount templates.
 
 The files are GBK with CR LF line ends and no byte-order mark, laid out in fixed byte columns as
 the front-desk system exports them. Running the script again writes the same bytes.
@@ -9,6 +11,8 @@ the front-desk system exports them. Running the script again writes the same byt
 import argparse
 import pathlib
 import sys
+
+import demo_pictures
 
 ENCODING = "gbk"
 CRLF = b"\r\n"
@@ -301,6 +305,60 @@ SOLD_OUT = [  # dish code, remaining quantity
     ("06006", 5),
 ]
 
+# What the devices fetch besides the catalogue (the gateway's device commands).
+
+PICTURES = {  # dish identifier: the dish's colour on its plate
+    "01001": (96, 160, 72),     # 拍黄瓜
+    "02001": (190, 70, 40),     # 宫保鸡丁
+    "02009": (160, 90, 40),     # 北京烤鸭
+    "02013": (230, 200, 120),   # 酸菜鱼
+    "03001": (210, 210, 200),   # 鲈鱼
+    "06001": (245, 235, 215),   # 小笼包
+    "699000070011": (60, 130, 60),  # 青岛啤酒
+}
+
+PAD_MENUS = [  # id, name, dish identifiers, categories (id, name, parent)
+    ("00001", "午市菜谱", ["01001", "01003", "02001", "02002", "02003", "02013", "04005", "05001",
+                           "05002", "699000080010", "09001"],
+     # The category ids are the dishes' own ("09" + code) under a group of the menu's own.
+     [("9901", "午市", "9901"), ("0901", "凉菜", "9901"), ("0902", "热菜", "9901"),
+      ("0904", "汤羹", "9901"), ("0905", "主食", "9901"), ("0908", "饮料", "9901"),
+      ("0909", "套餐", "9901")]),
+    ("00002", "酒水单", ["699000070011", "699000070028", "07003", "699000070042", "699000070059",
+                         "699000080010", "08004", "08007"],
+     [("0907", "酒水", "0907"), ("0908", "饮料", "0908")]),
+]
+
+QUERY_PAGES = [  # title, first parameter, second parameter, page (a template or a query name)
+    ("营业概况", "", "", "overview.htm"),
+    ("在用桌台", "", "", "tables"),
+    ("今日预订", "", "", "reservations"),
+]
+
+# The page of the overview query: the front desk answers one value per line, /STRING<n>/ takes
+# line n + 1.
+OVERVIEW_PAGE = """<html><head><meta charset="gbk"><title>营业概况</title></head>
+<body><h3>悦和轩 营业概况 /STRING1/</h3>
+<table border="1">
+<tr><td>桌台总数</td><td>/STRING2/</td></tr>
+<tr><td>开台</td><td>/STRING3/</td></tr>
+<tr><td>空闲</td><td>/STRING4/</td></tr>
+<tr><td>预定</td><td>/STRING5/</td></tr>
+<tr><td>在座客人</td><td>/String6/</td></tr>
+<tr><td>当天预订</td><td>/string7/</td></tr>
+<tr><td>已到店</td><td>/STRING8/</td></tr>
+</table></body></html>
+"""
+
+DAILY_NEW = ["02015", "03007", "06006"]  # dish codes
+CHEFS_CHOICE = ["02009", "02013", "03002", "04004"]
+
+DISCOUNT_TEMPLATES = [("0001", "会员九折"), ("0002", "贵宾八五折"), ("0003", "午市八八折"),
+                      ("0004", "员工餐五折")]
+
+SKINS = [("default.png", (250, 246, 236), (214, 196, 160)), ("night.png", (40, 40, 60),
+                                                             (10, 10, 20))]
+
 SETTINGS = [  # radaru.ini, section REVUDAD; TITLE is left out so the default caption applies
     ("DEBUG", "NO"),
     ("AUTOREADR1", "NO"),
@@ -348,6 +406,50 @@ def taste_line(taste_id, name, quick, group, kind, long_name):
 def customer_line(cid, name, company, mail, phone, address):
     head = record([(1, 5, cid), (6, 20, name), (26, 40, company), (66, 30, mail), (96, 20, phone)])
     return free_tail(head, address)
+
+
+def dish_list_line(code, name, price, unit):
+    """A line of the daily new dishes or the chef's recommendations: code 1-5, name 8-27, price
+    28-36, unit 37-40."""
+    return record([(1, 5, code), (8, 20, name), (28, 9, number(price)), (37, 4, unit)])
+
+
+def device_files():
+    dishes = {d[0]: d for d in DISHES}
+    ident = {d[0]: d[9] or d[0] for d in DISHES}
+    idents = set(ident.values())
+    assert set(PICTURES) <= idents, "a picture for an unknown dish"
+    assert all(set(m[2]) <= idents for m in PAD_MENUS), "a pad menu holds an unknown dish"
+    assert set(DAILY_NEW + CHEFS_CHOICE) <= set(dishes)
+
+    files = {}
+    memo = {i: m for i, (_, m) in DISH_EXTENSIONS.items()}
+    for dish_id, colour in PICTURES.items():
+        # JPEG data under .bmp, a BMP thumbnail, the description as the pad tool keeps them.
+        files[f"CaipPic/{dish_id}.bmp"] = demo_pictures.dish_picture(colour)
+        files[f"CaipPic/{dish_id}t.bmp"] = demo_pictures.dish_thumbnail(colour)
+        if dish_id in memo:
+            files[f"CaipPic/{dish_id}m.txt"] = encode(memo[dish_id]) + CRLF
+    for name, top, bottom in SKINS:
+        files[f"Skins/{name}"] = demo_pictures.skin(top, bottom)
+    files["media/welcome.wav"] = demo_pictures.chime()
+
+    files["txt/菜谱表.TXT"] = lines_file(record([(1, 5, i), (6, 10, n)]) for i, n, _, _ in PAD_MENUS)
+    for menu_id, _, content, categories in PAD_MENUS:
+        files[f"txt/菜谱{menu_id}.TXT"] = lines_file(encode(c) for c in content)
+        files[f"txt/类别菜谱{menu_id}.TXT"] = lines_file(
+            record([(1, 4, c), (5, 10, n), (15, 4, p)]) for c, n, p in categories)
+    files["txt/查询.TXT"] = lines_file(
+        free_tail(record([(1, 12, t), (13, 10, a), (23, 10, b)], width=32), page)
+        for t, a, b, page in QUERY_PAGES)
+    files["overview.htm"] = encode(OVERVIEW_PAGE.replace("\n", "\r\n"))
+    files["txt/每日新菜.TXT"] = lines_file(
+        dish_list_line(c, dishes[c][2], dishes[c][3], dishes[c][4]) for c in DAILY_NEW)
+    files["txt/厨师推荐.TXT"] = lines_file(
+        dish_list_line(c, dishes[c][2], dishes[c][3], dishes[c][4]) for c in CHEFS_CHOICE)
+    files["txt/折扣模板.TXT"] = lines_file(
+        record([(1, 4, c), (5, 20, n)]) for c, n in DISCOUNT_TEMPLATES)
+    return files
 
 
 def ini_file(sections):
@@ -422,6 +524,7 @@ def build():
         record([(1, 5, i), (6, 20, n), (26, 20, d), (46, 30, m), (76, 20, p)])
         for i, n, d, m, p in USERS)
     files["txt/客户表.TXT"] = lines_file(customer_line(*c) for c in CUSTOMERS)
+    files.update(device_files())
     files["wxlist0.dat"] = registry_file()
     files["radaru.ini"] = ini_file(
         [("悦和轩中餐厅演示设置：无线点菜服务（waiterhub）与网上门店接口（shoplink）", "REVUDAD",
