@@ -54,6 +54,12 @@ std::string AnswerForDisplay(std::string_view answer, bool utf16) {
   return declaredUtf8 ? std::string(answer) : text::GbkToUtf8(answer);
 }
 
+bool IsErrorAnswer(std::string_view bytes) {
+  const std::size_t length = AnswerLength(bytes, false);
+  return length > 0 && bytes.starts_with("<") &&
+         bytes.substr(0, length).find("errorflag") != std::string_view::npos;
+}
+
 DeviceConnection::~DeviceConnection() { Close(); }
 
 void DeviceConnection::Close() {
@@ -141,6 +147,53 @@ std::optional<std::string> DeviceConnection::ReadAnswer(bool utf16,
     pending_.append(chunk, static_cast<std::size_t>(got));
   }
   return std::nullopt;
+}
+
+bool DeviceConnection::ReadMore(Clock::time_point deadline) {
+  char chunk[65536];
+  while (fd_ >= 0) {
+    pollfd p{fd_, POLLIN, 0};
+    const int ready = ::poll(&p, 1, RemainingMs(deadline));
+    if (ready == 0) return false;
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    const ssize_t got = ::recv(fd_, chunk, sizeof chunk, 0);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      Close();
+      return false;
+    }
+    pending_.append(chunk, static_cast<std::size_t>(got));
+    return true;
+  }
+  return false;
+}
+
+std::optional<std::string> DeviceConnection::ReadDownload(std::size_t size,
+                                                          std::chrono::milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  if (pending_.capacity() < size) pending_.reserve(size);
+  for (;;) {
+    if (pending_.starts_with("<") && IsErrorAnswer(pending_)) {
+      const std::size_t length = AnswerLength(pending_, false);
+      std::string answer = pending_.substr(0, length);
+      pending_.erase(0, length);
+      return answer;
+    }
+    if (pending_.size() >= size) {
+      std::string bytes;
+      if (pending_.size() == size) {
+        bytes.swap(pending_);
+      } else {
+        bytes = pending_.substr(0, size);
+        pending_.erase(0, size);
+      }
+      return bytes;
+    }
+    if (!ReadMore(deadline)) return std::nullopt;
+  }
 }
 
 std::string DeviceConnection::ReadUntilClosed(std::chrono::milliseconds timeout) {

@@ -12,6 +12,9 @@ namespace orvanta::devclient {
 // `buffer` (terminator included), or 0 when none is complete yet.
 std::size_t AnswerLength(std::string_view buffer, bool utf16);
 
+// True for bytes that are a whole error answer of the gateway ("errorflag" in its data).
+bool IsErrorAnswer(std::string_view bytes);
+
 // The answer as readable UTF-8: GBK and UTF-16 answers are converted by what they are.
 std::string AnswerForDisplay(std::string_view answer, bool utf16);
 
@@ -31,11 +34,18 @@ class DeviceConnection {
                                         bool* closed = nullptr);
   // Reads whatever arrives until the peer closes or the time runs out (binary answers).
   std::string ReadUntilClosed(std::chrono::milliseconds timeout);
+  // A file download of `size` bytes (a device knows the size from the folder listing), or the
+  // XML error answer the gateway sends instead (IsErrorAnswer). nullopt when the connection
+  // closed or the time ran out first.
+  std::optional<std::string> ReadDownload(std::size_t size, std::chrono::milliseconds timeout);
   void Close();
   bool IsOpen() const { return fd_ >= 0; }
 
  private:
   int fd_ = -1;
+  // Reads once into pending_ (waiting up to the deadline); false when closed or timed out.
+  bool ReadMore(std::chrono::steady_clock::time_point deadline);
+
   std::string pending_;  // bytes read past the last answer
 };
 
