@@ -78,7 +78,8 @@ Field OrderItem(const Word& word, long long* nextNumber, bool setHead, bool setM
   add("qty", word.quantity);
   add("tasteid", word.Option("t"));
   add("danw", word.Option("u"));
-  add("price", word.Option("p", "-1"));
+  // A set's choices are paid with the set: their own price is 0 unless given.
+  add("price", word.Option("p", setMember ? "0" : "-1"));
   add("chucfs", word.Option("c"));
   add("addamt", word.Option("a"));
   if (setHead) add("Set", "1");

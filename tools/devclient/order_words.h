@@ -10,8 +10,9 @@
 //   LINE  LINE[xQTY][:d=NAME][:r=REASON][:n=NUMBER]
 //         LINE is the ordered line as the bill names it (its line id, or the dish code)
 //
-// Every line carries the device's next order number unless it names one (n=); the numbers are
-// given out from `nextNumber` in order.
+// A line without p= leaves the price to the menu ("-1"), except a set's choices, which the set's
+// price covers (0). Every line carries the device's next order number unless it names one (n=); the
+// numbers are given out from `nextNumber` in order.
 #include <string>
 #include <vector>
 

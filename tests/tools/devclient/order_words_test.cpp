@@ -33,8 +33,8 @@ TEST(OrderWords, DishesWithQuantitiesTastesUnitsAndASetMeal) {
       R"(<item uid="7" gds="02001" qty="2" tasteid="001,011" danw="" price="-1" chucfs="" addamt=""/>)"
       R"(<item uid="8" gds="02009" qty="1" tasteid="" danw="半只" price="-1" chucfs="" addamt=""/>)"
       R"(<item uid="9" gds="09001" qty="1" tasteid="" danw="" price="-1" chucfs="" addamt="" Set="1" Exp="1"/>)"
-      R"(<item uid="10" gds="02002" qty="1" tasteid="" danw="" price="-1" chucfs="" addamt="" Exp="1"/>)"
-      R"(<item uid="20" gds="08001" qty="1" tasteid="" danw="" price="-1" chucfs="" addamt="" Exp="1"/>)"
+      R"(<item uid="10" gds="02002" qty="1" tasteid="" danw="" price="0" chucfs="" addamt="" Exp="1"/>)"
+      R"(<item uid="20" gds="08001" qty="1" tasteid="" danw="" price="0" chucfs="" addamt="" Exp="1"/>)"
       R"(<item uid="11" gds="99999" qty="1" tasteid="清蒸鱼" danw="" price="88" chucfs="" addamt=""/>)"
       "</items></data>");
   EXPECT_EQ(next, 12);
