@@ -7,7 +7,8 @@
 //   DIR/treedata/<kind>.xml
 //   DIR/CaipPic/, DIR/Skins/, DIR/media/   the files as the device keeps them (the scrambled
 //                                          head of pictures undone)
-//   DIR/pages/<name>             query pages: the filled page, or the rows one per line
+//   DIR/pages/<name>             query pages: the filled page as the template holds it, or
+//                                the rows one per line in UTF-8
 //
 // All requests share one connection, as a tablet keeps it; a download is read by the size its
 // folder listing gave, except text files converted to UTF-8, which come on a connection of
