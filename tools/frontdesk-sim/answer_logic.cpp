@@ -105,7 +105,7 @@ class Logic {
       if (other.mergedInto == from->id) book_.Find(other.id)->mergedInto = to->id;
     }
     consumption_->Move(from->id, to->id);  // the guests' dishes move with them
-    *from = Table{from->id, from->name};
+    *from = Table{.id = from->id, .name = from->name};
     return {Header(c), G("换台成功")};
   }
 
@@ -114,11 +114,11 @@ class Logic {
     if (!t) return {Header(c), G("桌台不存在")};
     if (t->state == TableState::Free) return {Header(c), G("桌台未开台，无需清台")};
     const std::string id = t->id;
-    *t = Table{t->id, t->name};
+    *t = Table{.id = t->id, .name = t->name};
     consumption_->Clear(id);
     for (const Table& other : book_.Tables()) {
       if (other.mergedInto != id) continue;
-      *book_.Find(other.id) = Table{other.id, other.name};
+      *book_.Find(other.id) = Table{.id = other.id, .name = other.name};
       consumption_->Clear(other.id);
     }
     return {Header(c), G("清台成功")};

@@ -8,7 +8,7 @@ TableBook LoadTableBook(const std::filesystem::path& programFolder) {
   std::vector<Table> tables;
   for (const catalogue::TableRow& row :
        catalogue::ReadRowFile<catalogue::TableRow>(programFolder)) {
-    if (!row.id.empty()) tables.push_back(Table{row.id, row.name});
+    if (!row.id.empty()) tables.push_back(Table{.id = row.id, .name = row.name});
   }
   std::vector<User> users;
   for (const catalogue::UserRow& row : catalogue::ReadRowFile<catalogue::UserRow>(programFolder)) {
