@@ -46,8 +46,8 @@ struct SetContent {
 struct SetMeal {
   std::string id;  // 2 bytes as the files hold it (the set mark of its member lines)
   std::string name;
-  std::string flag;  // S, X or M
-  std::vector<SetContent> contents;
+  std::string flag;                    // S, X or M
+  std::vector<SetContent> contents{};  // filled from the set content file after the headers
 };
 
 class RestaurantMenu {

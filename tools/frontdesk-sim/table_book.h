@@ -15,8 +15,8 @@ struct Table {
   std::string name;  // GBK
   TableState state = TableState::Free;
   int guests = 0;
-  std::string waiter;
-  std::string mergedInto;  // id of the table this one was merged into, empty otherwise
+  std::string waiter{};
+  std::string mergedInto{};  // id of the table this one was merged into, empty otherwise
 };
 
 struct User {
