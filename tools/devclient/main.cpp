@@ -1,6 +1,7 @@
 // devclient: a waiter's PDA or tablet on the device protocol, for trying a gateway by hand or
 // from a script.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -8,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "catalogue_fetch.h"
 #include "device_connection.h"
 #include "device_request.h"
 #include "device_scrambling.h"
+#include "order_words.h"
 #include "platform/files.h"
 #include "text/codec.h"
 
@@ -22,6 +25,7 @@ namespace {
 constexpr const char* kUsage = R"(usage: devclient [options] CMD [FIELD...]
        devclient [options] --file REQUEST.xml
        devclient [options] --script FILE
+       devclient [options] --fetch DIR [--menu ID] [--with-media] [--no-pages] [--page-key F]
 
 Sends device requests to a waiterhub gateway and prints the answers.
 
@@ -33,6 +37,13 @@ FIELD words, in order (positions count every field):
 
 A script has one request per line (CMD FIELD...), "#" starts a comment, words may be quoted.
 All requests of one run share one connection, as a device keeps its connection.
+
+Orders in words (see README):
+  order TABLE WAITER DISH...     adddish; DISH = CODE[xQTY][:t=TASTES][:u=UNIT][:p=PRICE]
+                                 [:c=METHOD][:a=CHARGE][:n=NUMBER]; a set meal: SET/CHOICE/CHOICE
+  cancel TABLE WAITER LINE...    deldish; LINE = LINE[xQTY][:d=NAME][:r=REASON][:n=NUMBER]
+Each line takes the device's next order number: from --number, else from the last login's
+dishcount, else 1; it moves on when the gateway accepts.
 
 options:
   --host HOST      gateway address (127.0.0.1)
@@ -46,7 +57,13 @@ options:
   --scramble-key F the gateway's scramble.key when it replaces the built-in table
 Devices of type ipad, iphone, ipadhd or ipadwait, or with a 40-character UID, scramble their
 command word and login as those devices do; their scrambled answers are shown unscrambled.
+  --number N       the next order number of the device (default: the login's dishcount, or 1)
   --timeout SEC    how long to wait for each answer (200)
+  --fetch DIR      fetch the whole catalogue into DIR as a tablet does at its first start
+                   (every query table, every treedata list, pictures, skins, query pages) and
+                   print a summary; --menu ID fetches a pad menu's dishes and categories,
+                   --with-media also the media files, --no-pages leaves out the query pages,
+                   --page-key F uses a deployment's query page key (the first line of F)
   --verbose        also print each request as sent
   --help, --version
 )";
@@ -59,10 +76,13 @@ struct Options {
   int timeoutSeconds = 200;
   bool verbose = false;
   std::string account = "0";
+  long long number = 0;  // 0: from the login answer, else 1
   std::string scrambleKey;
   std::string file;
   std::string script;
   std::vector<std::string> words;
+  FetchOptions fetch;
+  std::string pageKeyFile;
 };
 
 // Splits a script line into words; double or single quotes keep blanks inside a word.
@@ -113,7 +133,7 @@ std::string Summary(const DeviceRequest& request) {
 
 class Session {
  public:
-  explicit Session(const Options& o) : o_(o) {
+  explicit Session(const Options& o) : o_(o), nextNumber_(o.number > 0 ? o.number : 1) {
     if (!o.scrambleKey.empty()) {
       const auto load = waiterhub::LoadScrambleTable(o.scrambleKey);
       if (!load) std::cerr << "devclient: " << load.Reason() << "\n";
@@ -154,11 +174,13 @@ class Session {
     }
     std::cout << "<-- " << shown << "\n";
     std::cout.flush();
+    lastAnswer_ = shown;
     if (o_.base.dnt) conn_.Close();
     return true;
   }
 
   bool Run(const std::vector<std::string>& words) {
+    if (IsOrderWord(words.at(0))) return RunOrder(words);
     DeviceRequest request = o_.base;
     request.cmd = words.at(0);
     request.seq = std::to_string(++seq_);
@@ -173,7 +195,29 @@ class Session {
     }
     const std::string summary = Summary(request);
     if (IsScramblingDevice(request)) ScrambleRequest(request, o_.account, table_);
-    return Exchange(BuildRequest(request, o_.encoding), summary);
+    if (!Exchange(BuildRequest(request, o_.encoding), summary)) return false;
+    if (request.cmd == "login" && o_.number <= 0) TakeDishCount();
+    return true;
+  }
+
+  // An order or cancellation in words; the order numbers move on once the gateway accepted.
+  bool RunOrder(const std::vector<std::string>& words) {
+    DeviceRequest request = o_.base;
+    request.seq = std::to_string(++seq_);
+    long long next = nextNumber_;
+    std::string error;
+    if (!BuildOrderRequest(words, &next, &request, &error)) {
+      std::cerr << "devclient: " << error << "\n";
+      return false;
+    }
+    std::string summary;
+    for (const std::string& word : words) summary += (summary.empty() ? "" : " ") + word;
+    summary += "   (" + request.cmd + ", order numbers " + std::to_string(nextNumber_) + "-" +
+               std::to_string(next - 1) + ")";
+    if (IsScramblingDevice(request)) ScrambleRequest(request, o_.account, table_);
+    if (!Exchange(BuildRequest(request, o_.encoding), summary)) return false;
+    if (lastAnswer_.find("errorflag") == std::string::npos) nextNumber_ = next;
+    return true;
   }
 
  private:
@@ -182,7 +226,17 @@ class Session {
     return o_.encoding == Encoding::Gbk ? text::GbkToUtf8(bytes) : bytes;
   }
 
+  // The login answer's dishcount: the device's next order number of the day.
+  void TakeDishCount() {
+    const std::size_t at = lastAnswer_.find("<dishcount>");
+    if (at == std::string::npos) return;
+    const long long count = std::atoll(lastAnswer_.c_str() + at + 11);
+    if (count > 0) nextNumber_ = count;
+  }
+
   const Options& o_;
+  long long nextNumber_;
+  std::string lastAnswer_;
   waiterhub::ScrambleTable table_ = waiterhub::BuiltInScrambleTable();
   DeviceConnection conn_;
   int seq_ = 0;
@@ -223,6 +277,8 @@ bool ParseOptions(int argc, char** argv, Options* o) {
       o->account = next();
     else if (a == "--scramble-key")
       o->scrambleKey = next();
+    else if (a == "--number")
+      o->number = std::stoll(next());
     else if (a == "--timeout")
       o->timeoutSeconds = std::stoi(next());
     else if (a == "--verbose")
@@ -231,6 +287,16 @@ bool ParseOptions(int argc, char** argv, Options* o) {
       o->file = next();
     else if (a == "--script")
       o->script = next();
+    else if (a == "--fetch")
+      o->fetch.folder = next();
+    else if (a == "--menu")
+      o->fetch.menuId = next();
+    else if (a == "--with-media")
+      o->fetch.media = true;
+    else if (a == "--no-pages")
+      o->fetch.pages = false;
+    else if (a == "--page-key")
+      o->pageKeyFile = next();
     else if (a == "--home" || a == "--headless") {
       if (a == "--home") next();
     } else if (a.rfind("--", 0) == 0)
@@ -238,7 +304,33 @@ bool ParseOptions(int argc, char** argv, Options* o) {
     else
       o->words.push_back(a);
   }
-  return !o->words.empty() || !o->file.empty() || !o->script.empty();
+  return !o->words.empty() || !o->file.empty() || !o->script.empty() || !o->fetch.folder.empty();
+}
+
+// --fetch: the catalogue into a folder, then the summary; 0 when nothing went wrong.
+int RunFetch(Options& o) {
+  FetchOptions& fetch = o.fetch;
+  fetch.host = o.host;
+  fetch.port = o.port;
+  fetch.device = o.base;
+  fetch.encoding = o.encoding;
+  fetch.timeout = std::chrono::seconds(o.timeoutSeconds);
+  if (!o.scrambleKey.empty()) {
+    const auto load = waiterhub::LoadScrambleTable(o.scrambleKey);
+    if (!load) std::cerr << "devclient: " << load.Reason() << "\n";
+    fetch.table = load.ValueOr(std::nullopt).value_or(waiterhub::BuiltInScrambleTable());
+  }
+  if (!o.pageKeyFile.empty()) {
+    const std::optional<std::string> key = platform::ReadFile(o.pageKeyFile, 4096);
+    if (!key) {
+      std::cerr << "devclient: cannot read " << o.pageKeyFile << "\n";
+      return 1;
+    }
+    fetch.pageKey = key->substr(0, key->find_first_of("\r\n"));
+  }
+  const FetchSummary summary = FetchCatalogue(fetch);
+  std::cout << SummaryText(fetch, summary);
+  return summary.problems.empty() ? 0 : 1;
 }
 
 }  // namespace
@@ -254,6 +346,7 @@ int main(int argc, char** argv) {
     std::cerr << "devclient: " << e.what() << "\n";
     return 2;
   }
+  if (!options.fetch.folder.empty()) return RunFetch(options);
   Session session(options);
   if (!options.file.empty()) {
     auto bytes = platform::ReadFile(options.file);
