@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Runs the benchmarks and prints their figures. Never part of the tests: the machines are shared
 # and noisy, so compare the ratios each program measures in one run.
-#   scripts/bench.sh [catalogue|exchange|gateway|memory|reliability|attacks|shoplink|radiohub ...]   (default: all)
+#   scripts/bench.sh [catalogue|exchange|gateway|memory|reliability|attacks|shoplink|radiohub|ordering ...]   (default: all)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh >/dev/null
 
 what=("$@")
-[ ${#what[@]} -eq 0 ] && what=(catalogue exchange gateway memory reliability attacks shoplink radiohub)
+[ ${#what[@]} -eq 0 ] && what=(catalogue exchange gateway memory reliability attacks shoplink radiohub ordering)
 
 # A gateway with frontdesk-sim on a fresh copy of the demo restaurant, on a free port.
 start_gateway() {
@@ -91,6 +91,11 @@ PY
     radiohub)
       echo "== radiohub: 8 stations x 5 handsets on pseudo-terminals; idle CPU, then answer latency"
       build/bin/bench_radiohub --radiohub build/bin/radiohub --idle-seconds 10 --requests 200 ;;
+    ordering)
+      echo "== ordering: 16 devices x 200 orders of 5 lines through frontdesk-sim, 10% sent again as"
+      echo "   after a time-out (targets: the front desk's book holds exactly the accepted lines, the"
+      echo "   registry's counters right, the gateway's memory flat)"
+      build/bin/ordering_load --bin build/bin --demo examples/demo --devices 16 --orders 200 --resend 10 ;;
     *) echo "unknown benchmark: $w" >&2; exit 2 ;;
   esac
 done
