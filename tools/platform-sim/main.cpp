@@ -1,0 +1,103 @@
+// platform-sim: the online ordering platform on one machine. shoplink's IWAPIURL points at
+// http://<host>:<port>/Api/.
+#include <csignal>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "platform_server.h"
+
+namespace {
+
+volatile std::sig_atomic_t stopRequested = 0;
+
+void OnSignal(int) { stopRequested = 1; }
+
+constexpr char kUsage[] =
+    "platform-sim [--port N] [--host ADDR] [--store ID] [--key KEY] [--orders FILE]\n"
+    "             [--payments FILE] [--port-file FILE] [--quiet] [--help] [--version]\n"
+    "Plays the online ordering platform: API under /Api/, admin under /admin/ (orders,\n"
+    "payments, fault, records). FILEs hold JSON: an order or an array of orders; a payment\n"
+    "request, an array of them or a cash_get_request answer. --port 0 picks a free port and\n"
+    "--port-file writes it. The key may also come from $PLATFORM_SIM_KEY.\n";
+
+nlohmann::json ReadJson(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return nlohmann::json::parse(text.str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  platform_sim::ServerOptions options;
+  options.verbose = true;
+  if (const char* key = std::getenv("PLATFORM_SIM_KEY")) options.key = key;
+  std::string ordersFile, paymentsFile, portFile;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto next = [&]() -> std::string {
+      if (i + 1 >= argc) {
+        std::cerr << arg << " needs a value\n" << kUsage;
+        std::exit(2);
+      }
+      return argv[++i];
+    };
+    if (arg == "--help") {
+      std::cout << kUsage;
+      return 0;
+    } else if (arg == "--version") {
+      std::cout << "platform-sim 0.1.0\n";
+      return 0;
+    } else if (arg == "--port") {
+      try {
+        options.port = std::stoi(next());
+      } catch (const std::exception&) {
+        std::cerr << "--port needs a number\n";
+        return 2;
+      }
+    } else if (arg == "--host") {
+      options.host = next();
+    } else if (arg == "--store") {
+      options.storeId = next();
+    } else if (arg == "--key") {
+      options.key = next();
+    } else if (arg == "--orders") {
+      ordersFile = next();
+    } else if (arg == "--payments") {
+      paymentsFile = next();
+    } else if (arg == "--port-file") {
+      portFile = next();
+    } else if (arg == "--quiet") {
+      options.verbose = false;
+    } else if (arg == "--headless") {
+    } else {
+      std::cerr << "unknown argument " << arg << "\n" << kUsage;
+      return 2;
+    }
+  }
+  try {
+    platform_sim::PlatformServer server(options);
+    if (!ordersFile.empty()) server.Book().AddOrders(ReadJson(ordersFile));
+    if (!paymentsFile.empty()) server.Book().AddPayments(ReadJson(paymentsFile));
+    const int port = server.Start();
+    if (!portFile.empty()) {
+      std::ofstream(portFile + ".tmp") << port << "\n";
+      std::rename((portFile + ".tmp").c_str(), portFile.c_str());
+    }
+    std::cout << "platform-sim: serving http://" << options.host << ":" << port << "/Api/"
+              << std::endl;
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    while (!stopRequested) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    server.Stop();
+  } catch (const std::exception& e) {
+    std::cerr << "platform-sim: " << e.what() << "\n";
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,170 @@
+#include "platform_server.h"
+
+#include <httplib.h>
+
+#include <chrono>
+#include <iostream>
+#include <stdexcept>
+
+#include "request_check.h"
+
+namespace platform_sim {
+namespace {
+
+constexpr std::size_t kMaxSeen = 200;
+constexpr std::size_t kMaxBody = 16u << 20;
+
+std::string QueryOf(const std::string& target) {
+  const std::size_t mark = target.find('?');
+  return mark == std::string::npos ? std::string() : target.substr(mark + 1);
+}
+
+}  // namespace
+
+PlatformServer::PlatformServer(ServerOptions options)
+    : options_(std::move(options)), server_(std::make_unique<httplib::Server>()) {
+  Route();
+}
+
+PlatformServer::~PlatformServer() { Stop(); }
+
+int PlatformServer::Start() {
+  server_->set_payload_max_length(kMaxBody);
+  if (options_.port == 0) {
+    port_ = server_->bind_to_any_port(options_.host);
+  } else {
+    port_ = server_->bind_to_port(options_.host, options_.port) ? options_.port : -1;
+  }
+  if (port_ <= 0) throw std::runtime_error("cannot listen on " + options_.host);
+  thread_ = std::thread([this] { server_->listen_after_bind(); });
+  return port_;
+}
+
+void PlatformServer::Stop() {
+  if (thread_.joinable()) {
+    server_->stop();
+    thread_.join();
+  }
+}
+
+void PlatformServer::SetFault(const std::string& mode, int count, int delayMs) {
+  std::lock_guard lock(mutex_);
+  faultMode_ = mode;
+  faultCount_ = count;
+  faultDelayMs_ = delayMs;
+}
+
+std::deque<SeenRequest> PlatformServer::Seen() const {
+  std::lock_guard lock(mutex_);
+  return seen_;
+}
+
+std::string PlatformServer::Answer(const std::string& word, const SeenRequest& seen,
+                                   int& httpStatus) {
+  const Fields query = DecodeForm(QueryOf(seen.target));
+  const std::string refused = CheckSignature(query, options_.storeId, options_.key);
+  if (!refused.empty()) {
+    book_.RecordRefused(word, refused);
+    return nlohmann::json{{"status", 0}, {"info", "签名错误：" + refused}}.dump();
+  }
+  const Fields body = DecodeForm(seen.body);
+  const std::string id = FieldValue(query, "id");
+  if (word == "msg_notify") return book_.Notices().dump();
+  if (word == "do_get_list" || word == "do_get_new") return book_.OrderList().dump();
+  if (word == "do_get_order") return book_.Order(id).dump();
+  if (word == "cash_get_request") return book_.CashRequests().dump();
+  if (word == "do_confirm" || word == "do_confirm_new") {
+    book_.RecordConfirm(word, id, FieldValue(query, "state"), FieldValue(body, "info"),
+                        FieldValue(body, "hint"));
+    return nlohmann::json{{"status", 1}, {"info", ""}}.dump();
+  }
+  if (word == "cash_post_bill") {
+    book_.RecordBill(id, FieldValue(query, "state"), FieldValue(body, "data"));
+    return nlohmann::json{{"status", 1}, {"info", ""}}.dump();
+  }
+  if (word == "cash_post_cash") {
+    book_.RecordCash(id, FieldValue(query, "bzid"));
+    return nlohmann::json{{"status", 1}, {"info", ""}}.dump();
+  }
+  if (word == "do_upload_pic") return nlohmann::json{{"status", 1}, {"info", ""}}.dump();
+  httpStatus = 404;
+  return nlohmann::json{{"status", 0}, {"info", "unknown operation " + word}}.dump();
+}
+
+void PlatformServer::Route() {
+  server_->Post(R"(/Api/([A-Za-z_]+))", [this](const httplib::Request& req,
+                                               httplib::Response& res) {
+    SeenRequest seen{req.matches[1], req.target, req.get_header_value("Content-Type"), req.body};
+    if (req.is_multipart_form_data()) {
+      // Files of a multipart post are seen as "<part>;filename=<name>;<bytes>" lines.
+      for (const auto& [name, file] : req.files) {
+        seen.body +=
+            name + ";filename=" + file.filename + ";" + std::to_string(file.content.size()) + "\n";
+      }
+    }
+    std::string mode;
+    int delayMs = 0;
+    {
+      std::lock_guard lock(mutex_);
+      seen_.push_back(seen);
+      if (seen_.size() > kMaxSeen) seen_.pop_front();
+      if (faultCount_ > 0) {
+        --faultCount_;
+        mode = faultMode_;
+        delayMs = faultDelayMs_;
+      }
+    }
+    if (options_.verbose) std::cout << "platform-sim: " << seen.word << std::endl;
+    if (mode == "slow") std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+    if (mode == "fail") {
+      res.status = 500;
+      res.set_content("busy", "text/plain");
+      return;
+    }
+    if (mode == "garbage") {
+      res.set_content("<html>\x01\xff not json", "text/html");
+      return;
+    }
+    if (mode == "empty") {
+      res.set_content("", "application/json");
+      return;
+    }
+    int status = 200;
+    const std::string answer = Answer(seen.word, seen, status);
+    res.status = status;
+    res.set_content(answer, "application/json;charset=utf-8");
+  });
+  auto adder = [this](bool orders) {
+    return [this, orders](const httplib::Request& req, httplib::Response& res) {
+      try {
+        const nlohmann::json doc = nlohmann::json::parse(req.body);
+        if (orders) {
+          book_.AddOrders(doc);
+        } else {
+          book_.AddPayments(doc);
+        }
+        res.set_content("{\"status\":1}", "application/json");
+      } catch (const std::exception& e) {
+        res.status = 400;
+        res.set_content(std::string("refused: ") + e.what(), "text/plain");
+      }
+    };
+  };
+  server_->Post("/admin/orders", adder(true));
+  server_->Post("/admin/payments", adder(false));
+  server_->Post("/admin/fault", [this](const httplib::Request& req, httplib::Response& res) {
+    try {
+      const nlohmann::json doc = nlohmann::json::parse(req.body);
+      SetFault(doc.value("mode", ""), doc.value("count", 1), doc.value("ms", 0));
+      res.set_content("{\"status\":1}", "application/json");
+    } catch (const std::exception& e) {
+      res.status = 400;
+      res.set_content(std::string("refused: ") + e.what(), "text/plain");
+    }
+  });
+  server_->Get("/admin/records", [this](const httplib::Request&, httplib::Response& res) {
+    res.set_content(book_.Records().dump(2), "application/json;charset=utf-8");
+  });
+}
+
+}  // namespace platform_sim
