@@ -47,12 +47,16 @@ ServedFile FindServedFile(const fs::path& programFolder, std::string_view folder
   }
   const fs::path dir = platform::ResolveName(programFolder, folder);
   const fs::path file = platform::ResolveName(dir, text::GbkToUtf8(gbkName));
+  // The name is plain, so the file lies in `dir`; only a symbolic link can lead elsewhere, and
+  // only then is the whole path followed (it costs a look-up per folder level).
   std::error_code ec;
-  if (!fs::exists(file, ec)) {
+  const fs::file_status entry = fs::symlink_status(file, ec);
+  const bool link = fs::is_symlink(entry);
+  if (ec || !fs::exists(entry)) {
     found.problem = "no such file";
-  } else if (!fs::is_regular_file(file, ec)) {
+  } else if (!fs::is_regular_file(link ? fs::status(file, ec) : entry)) {
     found.problem = "not a regular file";
-  } else if (file.parent_path() != dir || !StaysInside(file, dir)) {
+  } else if (link && !StaysInside(file, dir)) {
     found.problem = "outside its folder";
   } else {
     found.path = file;

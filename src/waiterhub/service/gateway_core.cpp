@@ -176,8 +176,9 @@ RequestOutcome GatewayCore::Process(const gateway::FramedRequest& request,
   if (envelope.uid && kind == gateway::AnswerKind::kText)
     registry_->SetSendXML(*envelope.uid, answer);
 
-  const std::string wire =
-      kind == gateway::AnswerKind::kText ? TextForWire(answer, answer, request.utf16) : answer;
+  // A download goes out as it is, without a copy: a media file may be tens of megabytes.
+  std::string wire = kind == gateway::AnswerKind::kText ? TextForWire(answer, answer, request.utf16)
+                                                        : std::move(answer);
   entry.answered = clock_();
   entry.answerLength = gateway::LoggedAnswerLength(wire, kind, request.utf16);
   out.requestLogLine = gateway::RequestLogLine(entry);
@@ -188,7 +189,9 @@ RequestOutcome GatewayCore::Process(const gateway::FramedRequest& request,
     shutdownDue_ = true;
   }
 
-  out.bytes = gateway::AnswerBytes(wire, kind, request.utf16);
+  out.bytes = kind == gateway::AnswerKind::kBinary
+                  ? std::move(wire)
+                  : gateway::AnswerBytes(wire, kind, request.utf16);
   out.closeConnection = envelope.closeAfterAnswer;
   return out;
 }
