@@ -1,6 +1,7 @@
 // The T-file of each dish ordering command, byte for byte, and the log text of the request.
 #include <gtest/gtest.h>
 
+#include "waiterhub/commands/kitchen_commands.h"
 #include "waiterhub/commands/ordering_fixture.h"
 
 namespace orvanta::waiterhub::testing {
@@ -207,6 +208,23 @@ TEST_F(OrderingTest, MoveDishIsAcknowledgedAtOnce) {
   EXPECT_EQ(Outline(), "");
   EXPECT_STREQ(Answer().attribute("cmd").value(), "movecaip");
   EXPECT_TRUE(client_->TFileLines().empty());
+}
+
+TEST_F(OrderingTest, MainInstallationSendsTastesWithoutCommas) {
+  home_.Write("waiterhub", "");  // the gateway program lies in the program folder
+  ASSERT_FALSE(Send(
+      Request(kPda, "adddish", Order(R"(<i uid="3" gds="02001" qty="1" tasteid="001,002"/>)"))));
+  EXPECT_EQ(client_->TFileLines().at(2).substr(19, 13), Pad(G("不辣微辣"), 13));
+}
+
+// The notice that hastens the whole table holds the character 整, not merely its two bytes: in
+// 罢鸃 they stand across the two characters.
+TEST(NoticeCode, LooksForWholeCharacters) {
+  EXPECT_STREQ(commands::NoticeCode(G("整桌催菜")), "ZZCC");
+  EXPECT_STREQ(commands::NoticeCode("\xB0\xD5\xFB\x40"), "CPCC");
+  EXPECT_STREQ(commands::NoticeCode(""), "CPCC");
+  EXPECT_STREQ(commands::NoticeCode(G("划菜")), "GT");
+  EXPECT_STREQ(commands::NoticeCode(G("划菜 ")), "CPCC");
 }
 
 // Device text cannot add a line or reach into another field of the T-file.
