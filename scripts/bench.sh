@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Runs the benchmarks and prints their figures. Never part of the tests: the machines are shared
 # and noisy, so compare the ratios each program measures in one run.
-#   scripts/bench.sh [catalogue|exchange|gateway|memory|reliability|attacks|shoplink|radiohub|ordering ...]   (default: all)
+#   scripts/bench.sh [catalogue|exchange|gateway|memory|reliability|attacks|shoplink|radiohub|ordering|tablet ...]
+#   (default: all)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh >/dev/null
 
 what=("$@")
-[ ${#what[@]} -eq 0 ] && what=(catalogue exchange gateway memory reliability attacks shoplink radiohub ordering)
+[ ${#what[@]} -eq 0 ] && what=(catalogue exchange gateway memory reliability attacks shoplink radiohub ordering tablet)
 
 # A gateway with frontdesk-sim on a fresh copy of the demo restaurant, on a free port.
 start_gateway() {
@@ -96,6 +97,9 @@ PY
       echo "   after a time-out (targets: the front desk's book holds exactly the accepted lines, the"
       echo "   registry's counters right, the gateway's memory flat)"
       build/bin/ordering_load --bin build/bin --demo examples/demo --devices 16 --orders 200 --resend 10 ;;
+    tablet)
+      echo "== a tablet's first start: 2,000 dishes and 2,000 pictures of 50 KB, then a 20 MB download"
+      build/bin/bench_tablet_start ;;
     *) echo "unknown benchmark: $w" >&2; exit 2 ;;
   esac
 done
