@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The demo restaurant: installs what is missing, builds, starts frontdesk-sim with waiterhub on a
-# copy of examples/demo, runs a short scripted device session with devclient, then keeps the
+# copy of examples/demo, runs a short scripted device session and a table tablet's first start
+# (the whole catalogue fetched) with devclient, then keeps the
 # gateway serving until Ctrl-C.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -50,6 +51,8 @@ trap 'exit 130' INT TERM
 
 echo "== a waiter's session (examples/demo/session.txt)"
 build/bin/devclient --port "$port" --timeout 30 --script examples/demo/session.txt
+echo "== the table tablet's first start: its whole catalogue into $home/tablet"
+build/bin/devclient --port "$port" --timeout 30 --uid TABLET0101 --dev ipad --fetch "$home/tablet"
 if [ "$once" = 1 ]; then
   exit 0
 fi
