@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # The demo restaurant: installs what is missing, builds, starts frontdesk-sim with waiterhub on a
 # copy of examples/demo, runs a short scripted device session and a table tablet's first start
-# (the whole catalogue fetched) with devclient, then keeps the
-# gateway serving until Ctrl-C.
+# (the whole catalogue fetched) with devclient, then keeps the gateway serving until Ctrl-C.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
