@@ -32,7 +32,9 @@ void PlatformBook::AddOrder(const nlohmann::json& order) {
   if (id.empty()) throw std::invalid_argument("an order needs an \"id\"");
   std::lock_guard lock(mutex_);
   if (OrderEntry* known = FindOrder(id)) {
+    // The platform delivers it again: listed once more.
     known->document = order;
+    known->handedOver = false;
     return;
   }
   orders_.push_back({id, order, false});

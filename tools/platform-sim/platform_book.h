@@ -12,7 +12,8 @@ namespace platform_sim {
 class PlatformBook {
  public:
   // An order as the platform hands it out (it needs an "id"); listed until the restaurant
-  // confirms it as handed over (state 2). Adding an id again replaces the document.
+  // confirms it as handed over (state 2). Adding an id again replaces the document and lists
+  // it again, as a platform that delivers an order twice.
   void AddOrder(const nlohmann::json& order);
   // A payment request ("id", "state": 0 bill wanted, 2 or 3 paid, ...); listed until answered
   // with a bill (state 0) or confirmed as settled (otherwise).

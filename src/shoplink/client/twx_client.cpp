@@ -242,15 +242,15 @@ void TWXClient::iwxConfirmNewOrder(std::string_view orderId, int status, std::st
   }
 }
 
-void TWXClient::iwxConfirmOrder(const bridge::TO2Order& order, int status, std::string_view msg,
-                                std::string_view hint) {
+std::string TWXClient::iwxConfirmOrder(const bridge::TO2Order& order, int status,
+                                       std::string_view msg, std::string_view hint) {
   ClearParam();
   AddParam("id", order.FOrderID);
   AddParam("state", std::to_string(status));
   AddParam("bzid", "");
   AddPost("info", msg);
   AddPost("hint", hint);
-  iwxPost("do_confirm");
+  return iwxPost("do_confirm");
 }
 
 int TWXClient::iwxGetCashRequest(store::LocalStore& store) {

@@ -82,8 +82,9 @@ class TWXClient {
                                 const catalogue::TZuotList& tables);
   void iwxConfirmNewOrder(std::string_view orderId, int status, std::string_view op,
                           std::string_view table);
-  void iwxConfirmOrder(const bridge::TO2Order& order, int status, std::string_view msg,
-                       std::string_view hint);
+  // The platform's answer, empty when the post failed.
+  std::string iwxConfirmOrder(const bridge::TO2Order& order, int status, std::string_view msg,
+                              std::string_view hint);
   // Fetches the payment requests into Paylist and stores them; how many there are.
   int iwxGetCashRequest(store::LocalStore& store);
   // cash_post_bill: the bill document for a payment request ("1") or none ("-1"); the answer.

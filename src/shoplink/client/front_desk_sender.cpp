@@ -1,0 +1,61 @@
+#include "shoplink/client/front_desk_sender.h"
+
+#include "platform/file_names.h"
+#include "text/codec.h"
+#include "text/lines.h"
+#include "waiterhub/exchange/command_files.h"
+
+namespace orvanta::shoplink::client {
+namespace {
+
+constexpr char kRequestFile[] = "txt\\T1.txt";
+constexpr char kAnswerFile[] = "txt\\R1.txt";
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const auto& line : lines) text += line + "\r\n";
+  return text;
+}
+
+}  // namespace
+
+FrontDeskSender::FrontDeskSender(std::filesystem::path programFolder,
+                                 waiterhub::exchange::FrontDeskChannel& desk,
+                                 const store::ShopLog& log)
+    : folder_(std::move(programFolder)), desk_(desk), log_(log) {}
+
+bool FrontDeskSender::Send(std::vector<std::string>& lines) {
+  const auto answerFile = platform::ResolveName(folder_, kAnswerFile);
+  std::error_code ec;
+  std::filesystem::remove(answerFile, ec);
+  try {
+    waiterhub::exchange::WriteCommandFile(platform::ResolveName(folder_, kRequestFile), lines);
+  } catch (const std::exception& e) {
+    log_.WriteLog(std::string("写入T1.txt错误 ") + store::ForLog(text::GbkToUtf8(e.what())));
+    return false;
+  }
+  log_.WriteLog("-----------T1.txt----------\r\n" + text::GbkToUtf8(Joined(lines)));
+  desk_.AnnounceCommand();
+  const auto outcome = desk_.AwaitAnswer(bound);
+  if (!outcome.answered) {
+    log_.WriteLog("读取R1.txt超时");
+    return false;
+  }
+  const long long rounds = std::max<long long>(
+      1, (outcome.elapsed.count() + kWaitRound.count() - 1) / kWaitRound.count());
+  try {
+    const std::string text =
+        waiterhub::exchange::ReadCommandFile(platform::ResolveName(folder_, kAnswerFile), "R1.txt");
+    std::filesystem::remove(platform::ResolveName(folder_, kAnswerFile), ec);
+    lines = text::SplitLinesCopy(text);
+    log_.WriteLog(std::to_string(rounds * kWaitRound.count()) +
+                  "ms-----------R1.txt----------\r\n" + text::GbkToUtf8(text));
+    return true;
+  } catch (const std::exception&) {
+    log_.WriteLog("读取R1.txt错误");
+    lines.clear();
+    return false;
+  }
+}
+
+}  // namespace orvanta::shoplink::client

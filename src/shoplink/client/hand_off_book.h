@@ -1,0 +1,38 @@
+#pragma once
+// What has already gone to the front desk, kept in the store so that a restart never places an
+// order or settles a payment a second time: one row per online order (table HANDOFF) and per
+// payment request (table PAYOFF), with the stage it reached.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "shoplink/store/local_store.h"
+
+namespace orvanta::shoplink::client {
+
+enum class Stage : int {
+  kNone = 0,
+  kTableOpened = 1,  // KT answered
+  kSending = 2,      // the order or settlement command is out; its fate may be unknown
+  kAnswered = 3,     // the front desk answered it (hint kept)
+  kConfirmed = 4,    // the platform was told
+  kAbandoned = 5,    // sent without an answer; left to a person, never sent again
+};
+
+class HandOffBook {
+ public:
+  // Creates the two tables when missing.
+  explicit HandOffBook(store::LocalStore& store);
+
+  Stage OrderStage(std::string_view orderId) const;
+  std::string OrderHint(std::string_view orderId) const;
+  void SetOrderStage(std::string_view orderId, Stage stage, std::string_view hint = {});
+
+  Stage PaymentStage(std::string_view payId) const;
+  void SetPaymentStage(std::string_view payId, Stage stage);
+
+ private:
+  store::LocalStore& store_;
+};
+
+}  // namespace orvanta::shoplink::client

@@ -1,0 +1,239 @@
+#include "shoplink/client/polling_tick.h"
+
+#include <stdexcept>
+
+#include "shoplink/bridge/bill_document.h"
+#include "shoplink/bridge/gbk_fields.h"
+#include "shoplink/store/raw_printer.h"
+#include "text/codec.h"
+
+namespace orvanta::shoplink::client {
+namespace {
+
+constexpr char kStoreTimeOut[] = "门店超时！";
+
+// The first n characters of a UTF-8 text, padded with blanks to n.
+std::string FitChars(std::string_view utf8, int n) {
+  std::string out;
+  int count = 0;
+  std::size_t i = 0;
+  while (i < utf8.size() && count < n) {
+    std::size_t len = 1;
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    if (c >= 0xF0) {
+      len = 4;
+    } else if (c >= 0xE0) {
+      len = 3;
+    } else if (c >= 0xC0) {
+      len = 2;
+    }
+    out.append(utf8.substr(i, len));
+    i += len;
+    ++count;
+  }
+  out.append(static_cast<std::size_t>(n - count), ' ');
+  return out;
+}
+
+// The last n characters of a UTF-8 text.
+std::string LastChars(std::string_view utf8, int n) {
+  std::size_t i = utf8.size();
+  int count = 0;
+  while (i > 0 && count < n) {
+    --i;
+    if ((static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80) ++count;
+  }
+  return std::string(utf8.substr(i));
+}
+
+std::string Trimmed(std::string text) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  while (!text.empty() && blank(text.back())) text.pop_back();
+  std::size_t start = 0;
+  while (start < text.size() && blank(text[start])) ++start;
+  return text.substr(start);
+}
+
+}  // namespace
+
+std::string SettlementLine(const bridge::TO2Pay& pay) {
+  const std::string line = FitChars(pay.FDOid, 8) + FitChars(pay.Fdeskid, 7) +
+                           FitChars(pay.FPayamt, 7) + " " + FitChars(pay.Fpay_wx, 7) + "       " +
+                           FitChars(LastChars(pay.Ftime, 8), 8) + " " + FitChars(pay.Fpay_co, 7) +
+                           FitChars(pay.Fpay_mc, 7) + FitChars(pay.Fpay_pt, 7);
+  return bridge::GbkField(line);
+}
+
+PollingTick::PollingTick(TWXClient& client, store::LocalStore& store,
+                         const catalogue::TMenuList& menu, const catalogue::TZuotList& tables,
+                         FrontDeskSender* sender)
+    : Print(
+          [](std::string_view data, std::string_view printer) { store::PrintRaw(data, printer); }),
+      client_(client),
+      store_(store),
+      menu_(menu),
+      tables_(tables),
+      sender_(sender),
+      book_(store) {}
+
+void PollingTick::Log(std::string_view text) const { store_.Log().Event(text); }
+
+bool PollingTick::Run(const settings::BridgeSettings& settings) {
+  if (client_.FisBusy()) return false;
+  if (!settings.CanPoll()) {
+    label_ = kLabelNoAccount;
+    return true;
+  }
+  std::string step = "1";
+  try {
+    client_.FiwxShopID = settings.storeId;
+    client_.FiwxKey = settings.appKey;
+    client_.bDebugLog = settings.wxDebug;
+    client_.ApiUrl = settings.apiUrl;
+    if (client_.iwxGetNotify() > 0 && OnNotice) OnNotice();
+    step = "2";
+    if (client_.iwxGetOrderList() > 0) DoiwxOrder2WX(settings);
+    step = "3";
+    if (client_.iwxGetCashRequest(store_) > 0) DoiwxCash2WX();
+    step = "4";
+    if (Received()) {
+      label_ =
+          "收到订单" + std::to_string(iOrderCount) + " 付款" + std::to_string(iCashCount) + "笔";
+    } else {
+      label_ = kLabelOnline;
+    }
+  } catch (const std::exception& e) {
+    Log(step + " 异常：" + store::ForLog(e.what()));
+    label_ = kLabelFault;
+  }
+  return true;
+}
+
+void PollingTick::DoiwxOrder2WX(const settings::BridgeSettings& settings) {
+  const std::vector<std::string> ids = client_.Orders;
+  for (const std::string& id : ids) {
+    if (!HandOffOrder(id, settings)) return;
+  }
+}
+
+// One order; false stops the hand-off for this tick.
+bool PollingTick::HandOffOrder(const std::string& id, const settings::BridgeSettings& settings) {
+  const Stage stage = book_.OrderStage(id);
+  bridge::TO2Order known;
+  known.FOrderID = id;
+  if (stage == Stage::kAbandoned) return true;  // left to a person; never sent again
+  if (stage == Stage::kSending) {
+    // Sent before a restart without an answer: the front desk may hold it already.
+    Log("订单未确认，不再重发..." + store::ForLog(id));
+    client_.iwxConfirmOrder(known, -1, kStoreTimeOut, "");
+    book_.SetOrderStage(id, Stage::kAbandoned);
+    return true;
+  }
+  if (stage == Stage::kAnswered || stage == Stage::kConfirmed) {
+    // Placed already: only the platform still has to hear it.
+    const std::string hint = book_.OrderHint(id);
+    if (!client_.iwxConfirmOrder(known, 2, "", hint).empty()) {
+      book_.SetOrderStage(id, Stage::kConfirmed);
+    }
+    Log("确认订单..." + store::ForLog(hint));
+    return true;
+  }
+
+  bridge::TO2Order* order = client_.iwxGetOrder(id, store_, menu_, tables_);
+  if (order == nullptr) throw std::runtime_error("订单读取失败 " + store::ForLog(id));
+  ++iOrderCount;
+  Log("收到订单..." + store::ForLog(order->FOrderID) + " 金额:" + order->FTotal.ToString());
+
+  std::string hint;
+  if (sender_ == nullptr) {
+    if (settings.localPrint) {
+      Print(order->PrePrintText("", store_.Log().Now()), settings.defaultPrinter);
+    }
+  } else {
+    std::vector<std::string> lines;
+    if (settings.orderKT && stage != Stage::kTableOpened) {
+      lines = order->PreKTLines();
+      if (!sender_->Send(lines)) {
+        client_.iwxConfirmOrder(*order, -1, kStoreTimeOut, "");
+        Log("开台未处理...");
+        return false;
+      }
+      book_.SetOrderStage(id, Stage::kTableOpened);
+    }
+    lines.clear();
+    order->PreDCText(lines);
+    book_.SetOrderStage(id, Stage::kSending);
+    if (!sender_->Send(lines)) {
+      client_.iwxConfirmOrder(*order, -1, kStoreTimeOut, "");
+      book_.SetOrderStage(id, Stage::kAbandoned);
+      Log("订单未处理...");
+      return false;
+    }
+    for (std::size_t i = 1; i < lines.size(); ++i) hint += text::GbkToUtf8(lines[i]);
+  }
+  hint = Trimmed(hint);
+  book_.SetOrderStage(id, Stage::kAnswered, hint);
+  if (!client_.iwxConfirmOrder(*order, 2, "", hint).empty()) {
+    book_.SetOrderStage(id, Stage::kConfirmed);
+  }
+  Log("确认订单..." + store::ForLog(hint));
+  return true;
+}
+
+void PollingTick::DoiwxCash2WX() {
+  for (int i = 0; i < client_.Paylist.Count(); ++i) {
+    const bridge::TO2Pay pay = client_.Paylist[i];
+    if (!AnswerPayment(pay)) return;
+  }
+}
+
+// One payment request; false stops the answers for this tick.
+bool PollingTick::AnswerPayment(const bridge::TO2Pay& pay) {
+  if (sender_ == nullptr) {
+    client_.iwxPostCash(pay.Fid, pay.Fdeskid);
+    ++iCashCount;
+    Log("支付：" + store::ForLog(pay.Fid) + " 付款：" + store::ForLog(pay.FPayamt));
+    return true;
+  }
+  std::vector<std::string> lines;
+  if (pay.Fstate == 0) {
+    Log("调账单..." + store::ForLog(pay.Fdeskid));
+    lines = {"ZDCX 0000", bridge::GbkField(pay.Fdeskid)};
+  } else if (pay.Fstate == 2 || pay.Fstate == 3) {
+    const Stage stage = book_.PaymentStage(pay.Fid);
+    if (stage == Stage::kSending || stage == Stage::kAbandoned) {
+      Log("付款单未确认，不再重复结账..." + store::ForLog(pay.Fid));
+      return true;
+    }
+    if (stage == Stage::kNone) {
+      Log("付款单..." + store::ForLog(pay.Fdeskid) + " 金额:" + store::ForLog(pay.FPayamt));
+      lines = {"DCJZ 0000", SettlementLine(pay)};
+      book_.SetPaymentStage(pay.Fid, Stage::kSending);
+      if (!sender_->Send(lines)) {
+        book_.SetPaymentStage(pay.Fid, Stage::kAbandoned);
+        Log("账单超时...");
+        return false;
+      }
+      book_.SetPaymentStage(pay.Fid, Stage::kAnswered);
+    }
+    const std::string answer = client_.iwxPostCash(pay.Fid, pay.Fdeskid);
+    if (!answer.empty()) book_.SetPaymentStage(pay.Fid, Stage::kConfirmed);
+    if (stage == Stage::kNone) ++iCashCount;
+    Log("已付款..." + store::ForLog(answer));
+    return true;
+  } else {
+    Log("未知账单请求..." + std::to_string(pay.Fstate));
+    return true;
+  }
+  if (!sender_->Send(lines)) {
+    Log("账单超时...");
+    return false;
+  }
+  const std::string bill = bridge::GetBillFromZdcx(pay, lines, menu_);
+  const std::string answer =
+      client_.iwxPostBill(pay.Fid, bill.empty() ? "-1" : "1", bill.empty() ? kNoBill : bill);
+  Log("返回账单..." + store::ForLog(answer));
+  return true;
+}
+
+}  // namespace orvanta::shoplink::client

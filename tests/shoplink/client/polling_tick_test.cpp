@@ -1,0 +1,266 @@
+// The polling tick against platform-sim on loopback and a front desk that answers command files.
+#include "shoplink/client/polling_tick.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform_server.h"
+#include "shoplink/support/menu_fixture.h"
+#include "shoplink/support/store_fixture.h"
+#include "support/fake_front_desk.h"
+#include "text/gbk_width.h"
+
+namespace orvanta::shoplink::client {
+namespace {
+
+using orvanta::testing::FakeFrontDesk;
+using orvanta::testing::G;
+using waiterhub::exchange::AnswerSignal;
+using waiterhub::exchange::FrontDeskChannel;
+
+constexpr char kStore[] = "S0001";
+constexpr char kKey[] = "s3cret-k3y";
+
+nlohmann::json Order(const std::string& id) {
+  return {{"id", id},
+          {"cust", "o6_x"},
+          {"phone", "138"},
+          {"addr", ""},
+          {"type", 0},
+          {"table", "A01"},
+          {"pscount", "2"},
+          {"time", "2026-12-13 12:05:00"},
+          {"cfmcode", "005"},
+          {"cfmuser", "陈静"},
+          {"memo", ""},
+          {"state", 1},
+          {"list",
+           {{{"refid", "01001"},
+             {"name", "宫保鸡丁"},
+             {"price", "38"},
+             {"qty", "2"},
+             {"unit", "份"},
+             {"memo", ""},
+             {"amt", "76"}}}}};
+}
+
+nlohmann::json Payment(const std::string& id, int state) {
+  return {{"id", id},       {"doid", "20261213000125"},
+          {"state", state}, {"table", "0101"},
+          {"type", "wx"},   {"time", "2026-12-13 13:15:42"},
+          {"amt", "76"},    {"trid", "42000001"},
+          {"payamt", "76"}, {"pay_wx", "76"}};
+}
+
+// The front desk's answers, by the request's first word.
+std::optional<std::string> DeskAnswer(const std::string& tFile) {
+  const std::string code = tFile.substr(0, tFile.find(' '));
+  if (code == "KT") return "KT   0000\r\n" + G("开台成功") + "\r\n";
+  if (code == "DC") return "DC   0000\r\n" + G("下单成功") + "\r\n" + G("单号 88") + "\r\n";
+  if (code == "ZDCX") {
+    if (tFile.find("9999") != std::string::npos) return "ZDCX 0000\r\n" + G("桌台未开") + "\r\n";
+    return "ZDCX 0000\r\n" + G("桌号:0101  合计:76") + "\r\n" + text::FitWidth(G("宫保鸡丁"), 20) +
+           text::FitWidth(G("2份"), 8) + G("⊙") + "  38\r\n";
+  }
+  if (code == "DCJZ") return "DCJZ 0000\r\n" + G("结账成功") + "\r\n";
+  return std::nullopt;
+}
+
+class PollingTickTest : public testing::StoreFixture {
+ protected:
+  PollingTickTest() {
+    server_.Start();
+    settings_.storeId = kStore;
+    settings_.appKey = kKey;
+    settings_.apiUrl = "http://127.0.0.1:" + std::to_string(server_.Port()) + "/Api/";
+    client_.Limits.total = std::chrono::milliseconds(2000);
+  }
+
+  nlohmann::json Records() { return server_.Book().Records(); }
+  std::vector<std::string> DeskCodes() {
+    std::vector<std::string> codes;
+    for (const auto& file : desk_.CommandFilesSeen())
+      codes.push_back(file.substr(0, file.find(' ')));
+    return codes;
+  }
+  // A tick made after a restart: a new client and tick over the same store.
+  std::unique_ptr<PollingTick> Restarted(FrontDeskSender* sender) {
+    return std::make_unique<PollingTick>(client_, Store(), menu_.menu, menu_.tables, sender);
+  }
+
+  platform_sim::PlatformServer server_{{"127.0.0.1", 0, kStore, kKey, false}};
+  settings::BridgeSettings settings_;
+  TWXClient client_{Store().Log(), [this] { return now_; }};
+  testing::MenuFixture menu_;
+  AnswerSignal signal_;
+  FakeFrontDesk desk_{folder_.Path(), signal_, DeskAnswer};
+  FrontDeskChannel channel_{FakeFrontDesk::kHandle, desk_.Poster(), signal_};
+  FrontDeskSender sender_{folder_.Path(), channel_, Store().Log()};
+  PollingTick tick_{client_, Store(), menu_.menu, menu_.tables, &sender_};
+};
+
+TEST_F(PollingTickTest, NewOrderIsHandedOverOnceAndConfirmed) {
+  settings_.orderKT = true;
+  server_.Book().AddOrder(Order("20261213000125"));
+  ASSERT_TRUE(tick_.Run(settings_));
+  EXPECT_EQ(DeskCodes(), (std::vector<std::string>{"KT", "DC"})) << LogText();
+  const auto confirms = Records()["confirms"];
+  ASSERT_EQ(confirms.size(), 1u) << confirms.dump();
+  EXPECT_EQ(confirms[0]["state"], "2");
+  EXPECT_EQ(confirms[0]["hint"], "下单成功单号 88");
+  EXPECT_EQ(tick_.Label(), "收到订单1 付款0笔");
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM ORDERFORM"), "1");
+  // Delivered again by the platform: not placed again, only confirmed again.
+  server_.Book().AddOrder(Order("20261213000125"));
+  ASSERT_TRUE(tick_.Run(settings_));
+  EXPECT_EQ(DeskCodes().size(), 2u);
+  ASSERT_EQ(Records()["confirms"].size(), 2u);
+  EXPECT_EQ(Records()["confirms"][1]["hint"], "下单成功单号 88");
+  EXPECT_EQ(tick_.iOrderCount, 1);
+  const std::string log = LogText();
+  EXPECT_NE(log.find("收到订单...20261213000125 金额:76"), std::string::npos) << log;
+  EXPECT_NE(log.find("-----------T1.txt----------"), std::string::npos);
+  EXPECT_NE(log.find("ms-----------R1.txt----------"), std::string::npos);
+}
+
+TEST_F(PollingTickTest, AfterARestartAnOrderIsNeverPlacedTwice) {
+  struct Case {
+    Stage before;
+    const char* state;  // what the platform hears
+    const char* info;
+  };
+  const std::vector<Case> cases = {
+      {Stage::kAnswered, "2", ""},            // placed, confirmation lost
+      {Stage::kSending, "-1", "门店超时！"},  // sent, answer unknown
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string id = "2026121300020" + std::to_string(n++);
+    server_.Book().AddOrder(Order(id));
+    HandOffBook(Store()).SetOrderStage(id, c.before, "hint");
+    auto tick = Restarted(&sender_);
+    ASSERT_TRUE(tick->Run(settings_));
+    EXPECT_TRUE(DeskCodes().empty());
+    const auto confirms = Records()["confirms"];
+    ASSERT_FALSE(confirms.empty());
+    EXPECT_EQ(confirms.back()["id"], id);
+    EXPECT_EQ(confirms.back()["state"], c.state);
+    EXPECT_EQ(confirms.back()["info"], c.info);
+  }
+}
+
+TEST_F(PollingTickTest, FrontDeskThatDoesNotAnswerRefusesTheOrderOnce) {
+  AnswerSignal silent;
+  FrontDeskChannel nobody{0, [](std::int64_t, const platform::BusMessage&) { return false; },
+                          silent};
+  FrontDeskSender sender{folder_.Path(), nobody, Store().Log()};
+  sender.bound = std::chrono::milliseconds(200);
+  PollingTick tick{client_, Store(), menu_.menu, menu_.tables, &sender};
+  server_.Book().AddOrder(Order("20261213000125"));
+  server_.Book().AddOrder(Order("20261213000126"));
+  ASSERT_TRUE(tick.Run(settings_));
+  auto confirms = Records()["confirms"];
+  ASSERT_EQ(confirms.size(), 1u);  // the second order waits for the next tick
+  EXPECT_EQ(confirms[0]["state"], "-1");
+  EXPECT_EQ(confirms[0]["info"], "门店超时！");
+  const std::string log = LogText();
+  EXPECT_NE(log.find("读取R1.txt超时"), std::string::npos);
+  EXPECT_NE(log.find("订单未处理..."), std::string::npos);
+  ASSERT_TRUE(tick.Run(settings_));
+  confirms = Records()["confirms"];
+  // The first is not sent again; the second is tried (and refused) at this tick.
+  ASSERT_EQ(confirms.size(), 2u);
+  EXPECT_EQ(confirms[1]["id"], "20261213000126");
+}
+
+TEST_F(PollingTickTest, PlatformDownThenBack) {
+  server_.Book().AddOrder(Order("20261213000125"));
+  const std::string url = settings_.apiUrl;
+  settings_.apiUrl = "http://127.0.0.1:1/Api/";
+  ASSERT_TRUE(tick_.Run(settings_));
+  EXPECT_EQ(tick_.Label(), kLabelOnline);
+  EXPECT_NE(LogText().find("msg_notify, "), std::string::npos);
+  settings_.apiUrl = url;
+  server_.SetFault("garbage", 1, 0);  // msg_notify answers garbage
+  ASSERT_TRUE(tick_.Run(settings_));
+  EXPECT_EQ(DeskCodes(), (std::vector<std::string>{"DC"}));
+  EXPECT_EQ(Records()["pendingOrders"].size(), 0u);
+}
+
+TEST_F(PollingTickTest, BillRequestsAndPayments) {
+  server_.Book().AddPayments(
+      nlohmann::json::array({Payment("P1", 0), Payment("P2", 2), Payment("P3", 7)}));
+  auto unknownTable = Payment("P4", 0);
+  unknownTable["table"] = "9999";
+  server_.Book().AddPayment(unknownTable);
+  ASSERT_TRUE(tick_.Run(settings_));
+  const auto files = desk_.CommandFilesSeen();
+  ASSERT_EQ(files.size(), 3u);
+  EXPECT_EQ(files[0], "ZDCX 0000\r\n0101\r\n");
+  // Each request file holds only its own payment.
+  EXPECT_EQ(files[1],
+            "DCJZ 0000\r\n202612130101   76      76            13:15:42 "
+            "                     \r\n");
+  EXPECT_EQ(files[2], "ZDCX 0000\r\n9999\r\n");
+  const auto records = Records();
+  ASSERT_EQ(records["bills"].size(), 2u);
+  EXPECT_EQ(records["bills"][0]["state"], "1");
+  EXPECT_NE(records["bills"][0]["data"].get<std::string>().find("宫保鸡丁"), std::string::npos);
+  EXPECT_EQ(records["bills"][1]["state"], "-1");
+  EXPECT_EQ(records["bills"][1]["data"], kNoBill);
+  ASSERT_EQ(records["cash"].size(), 1u);
+  EXPECT_EQ(records["cash"][0]["bzid"], "0101");
+  EXPECT_EQ(tick_.iCashCount, 1);
+  EXPECT_NE(LogText().find("未知账单请求...7"), std::string::npos);
+  // A settled payment delivered again is reported again but never settled twice.
+  server_.Book().AddPayment(Payment("P2", 2));
+  auto restarted = Restarted(&sender_);
+  ASSERT_TRUE(restarted->Run(settings_));
+  EXPECT_EQ(desk_.CommandFilesSeen().size(), 3u);
+  EXPECT_EQ(Records()["cash"].size(), 2u);
+}
+
+TEST_F(PollingTickTest, StandaloneConfirmsWithoutCommandFiles) {
+  PollingTick tick{client_, Store(), menu_.menu, menu_.tables, nullptr};
+  std::vector<std::string> printed;
+  tick.Print = [&](std::string_view data, std::string_view printer) {
+    printed.push_back(std::string(printer) + ":" + (data.empty() ? "" : "ticket"));
+  };
+  settings_.localPrint = true;
+  settings_.defaultPrinter = "kitchen";
+  server_.Book().AddOrder(Order("20261213000125"));
+  server_.Book().AddPayment(Payment("P2", 2));
+  ASSERT_TRUE(tick.Run(settings_));
+  EXPECT_TRUE(DeskCodes().empty());
+  EXPECT_EQ(printed, (std::vector<std::string>{"kitchen:ticket"}));
+  const auto records = Records();
+  ASSERT_EQ(records["confirms"].size(), 1u);
+  EXPECT_EQ(records["confirms"][0]["state"], "2");
+  EXPECT_EQ(records["confirms"][0]["hint"], "");
+  EXPECT_EQ(records["cash"].size(), 1u);
+  EXPECT_EQ(tick.Label(), "收到订单1 付款1笔");
+}
+
+TEST_F(PollingTickTest, NoAccountAndBusyClient) {
+  settings_.appKey.clear();
+  ASSERT_TRUE(tick_.Run(settings_));
+  EXPECT_EQ(tick_.Label(), kLabelNoAccount);
+  EXPECT_TRUE(server_.Seen().empty());
+  settings_.appKey = kKey;
+  client_.ClearParam();  // another request holds the client
+  EXPECT_FALSE(tick_.Run(settings_));
+  EXPECT_TRUE(server_.Seen().empty());
+}
+
+TEST_F(PollingTickTest, AnOrderThatCannotBeReadStopsTheTickAsAFault) {
+  server_.Book().AddOrder(nlohmann::json{{"id", "X1"}, {"list", "broken"}});
+  ASSERT_TRUE(tick_.Run(settings_));
+  EXPECT_EQ(tick_.Label(), kLabelFault);
+  EXPECT_NE(LogText().find("2 异常：订单读取失败 X1"), std::string::npos) << LogText();
+  EXPECT_TRUE(DeskCodes().empty());
+}
+
+}  // namespace
+}  // namespace orvanta::shoplink::client
