@@ -1,0 +1,62 @@
+#pragma once
+// shoplink's running parts without any window: the store prepared at start, the handle announced
+// to the front desk (or standalone mode), the settings, the menu, the platform client and the
+// polling tick. The shells (headless loop, windows) drive Tick() and hand in the front desk's
+// messages.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "catalogue/catalogue.h"
+#include "shoplink/client/front_desk_sender.h"
+#include "shoplink/client/polling_tick.h"
+#include "shoplink/client/twx_client.h"
+#include "shoplink/settings/bridge_settings.h"
+#include "shoplink/store/local_store.h"
+#include "waiterhub/exchange/answer_signal.h"
+#include "waiterhub/exchange/front_desk_channel.h"
+
+namespace orvanta::shoplink::app {
+
+struct ServiceOptions {
+  std::filesystem::path folder;
+  std::int64_t ownHandle = 0;        // this program's window handle (its process id)
+  std::int64_t frontDeskHandle = 0;  // 0: standalone mode
+  waiterhub::exchange::MessagePoster poster;
+  // Each status line (the shell prints or shows it).
+  std::function<void(const std::string&)> status;
+};
+
+class BridgeService {
+ public:
+  // Start-up: hourly backup, schema, folders, the handle announced (or standalone), settings,
+  // start lines in the log, menu (an error there is logged and ignored). Throws when the store
+  // cannot be opened.
+  explicit BridgeService(ServiceOptions options);
+  ~BridgeService();
+
+  bool Standalone() const { return options_.frontDeskHandle == 0; }
+  // The front desk's message 1280 arrived.
+  void FrontDeskAnswered();
+  // One polling tick with the settings as the file holds them now; the label afterwards.
+  std::string Tick();
+  // After the settings dialog: reload and hand the key, store id and debug switch to the client.
+  void ReloadSettings();
+  const settings::BridgeSettings& Settings() const { return settings_; }
+  client::PollingTick& Polling() { return *tick_; }
+
+ private:
+  ServiceOptions options_;
+  std::unique_ptr<store::LocalStore> store_;
+  std::unique_ptr<catalogue::Catalogue> catalogue_;
+  settings::BridgeSettings settings_;
+  waiterhub::exchange::AnswerSignal signal_;
+  std::unique_ptr<waiterhub::exchange::FrontDeskChannel> channel_;
+  std::unique_ptr<client::FrontDeskSender> sender_;
+  std::unique_ptr<client::TWXClient> client_;
+  std::unique_ptr<client::PollingTick> tick_;
+};
+
+}  // namespace orvanta::shoplink::app

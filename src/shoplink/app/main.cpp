@@ -1,0 +1,103 @@
+// shoplink: the online bridge. Started by the front desk with its window handle, or on its own
+// (standalone mode). Without windows (--headless, and for now always) the status log goes to
+// standard output.
+#include <unistd.h>
+
+#include <atomic>
+#include <charconv>
+#include <chrono>
+#include <csignal>
+#include <iostream>
+#include <thread>
+
+#include "platform/clock.h"
+#include "platform/message_bus.h"
+#include "platform/program_folder.h"
+#include "shoplink/app/bridge_service.h"
+#include "shoplink/store/shop_log.h"
+
+namespace {
+
+std::atomic<bool> stopRequested{false};
+
+void OnSignal(int) { stopRequested.store(true); }
+
+constexpr char kUsage[] =
+    "shoplink [FRONTDESK-HANDLE [HOST]] [--home DIR] [--headless] [--help] [--version]\n"
+    "Fetches the online platform's orders (IWAPIURL in radaru.ini) every ten seconds and hands\n"
+    "them to the front desk; without FRONTDESK-HANDLE it runs standalone.\n";
+
+constexpr std::chrono::seconds kFirstTick{1};
+constexpr std::chrono::seconds kTickInterval{10};
+
+std::int64_t NumberOr0(const std::string& text) {
+  std::int64_t value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return (ec == std::errc() && end == text.data() + text.size() && value > 0) ? value : 0;
+}
+
+void Status(const std::string& line) {
+  std::cout << orvanta::shoplink::store::LogStamp(orvanta::platform::LocalNow()) << " " << line
+            << std::endl;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace orvanta;
+  const platform::CommandLine commandLine = platform::ParseCommandLine(argc, argv);
+  if (commandLine.help) {
+    std::cout << kUsage;
+    return 0;
+  }
+  if (commandLine.version) {
+    std::cout << "shoplink " << ORVANTA_VERSION << "\n";
+    return 0;
+  }
+  if (!commandLine.unknownOptions.empty()) {
+    std::cerr << "unknown option " << commandLine.unknownOptions.front() << "\n" << kUsage;
+    return 2;
+  }
+  const auto folder = platform::ResolveProgramFolder(commandLine);
+  platform::SetProgramFolder(folder);
+
+  shoplink::app::ServiceOptions options;
+  options.folder = folder;
+  options.ownHandle = getpid();
+  options.frontDeskHandle =
+      commandLine.positional.empty() ? 0 : NumberOr0(commandLine.positional[0]);
+  options.poster = [](std::int64_t handle, const platform::BusMessage& m) {
+    return platform::PostBusMessage(handle, m);
+  };
+  options.status = Status;
+  std::signal(SIGINT, OnSignal);
+  std::signal(SIGTERM, OnSignal);
+  try {
+    platform::BusEndpoint endpoint(options.ownHandle);
+    shoplink::app::BridgeService service(options);
+    Status(service.Polling().Label());
+    std::thread reader([&] {
+      while (!stopRequested.load()) {
+        auto m = endpoint.Receive(std::chrono::milliseconds(200));
+        if (!m) continue;
+        if (m->msg == platform::kMsgExchange) service.FrontDeskAnswered();
+        if (m->msg == platform::kMsgClose) stopRequested.store(true);
+      }
+    });
+    auto next = std::chrono::steady_clock::now() + kFirstTick;
+    while (!stopRequested.load()) {
+      if (std::chrono::steady_clock::now() < next) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        continue;
+      }
+      service.Tick();
+      next = std::chrono::steady_clock::now() + kTickInterval;
+    }
+    reader.join();
+    Status("shoplink ends");
+  } catch (const std::exception& e) {
+    std::cerr << "shoplink: " << e.what() << "\n";
+    return 1;
+  }
+  return 0;
+}
