@@ -332,6 +332,7 @@ PAD_MENUS = [  # id, name, dish identifiers, categories (id, name, parent)
 QUERY_PAGES = [  # title, first parameter, second parameter, page (a template or a query name)
     ("营业概况", "", "", "overview.htm"),
     ("在用桌台", "", "", "tables"),
+    ("消费明细", "", "", "takings"),
     ("今日预订", "", "", "reservations"),
 ]
 
@@ -347,6 +348,7 @@ OVERVIEW_PAGE = """<html><head><meta charset="gbk"><title>营业概况</title></
 <tr><td>在座客人</td><td>/String6/</td></tr>
 <tr><td>当天预订</td><td>/string7/</td></tr>
 <tr><td>已到店</td><td>/STRING8/</td></tr>
+<tr><td>在座消费</td><td>/STRING9/ 元</td></tr>
 </table></body></html>
 """
 

@@ -193,7 +193,7 @@ FrontDeskBooks InstallAnswerLogic(FrontDesk& desk) {
   // Reservations, query pages and dish ordering work on the same tables.
   const auto reservations = std::make_shared<ReservationBook>();
   InstallReservationLogic(desk, books.tables, reservations);
-  InstallQueryPageLogic(desk, books.tables, reservations);
+  InstallQueryPageLogic(desk, books.tables, reservations, books.consumption);
   InstallOrderLogic(desk, books.tables, books.consumption,
                     LoadRestaurantMenu(desk.ProgramFolder()));
   return books;

@@ -124,8 +124,11 @@ class ReservationDesk {
 class QueryPages {
  public:
   QueryPages(std::shared_ptr<TableBook> tables, std::shared_ptr<ReservationBook> reservations,
-             platform::Clock clock)
-      : tables_(std::move(tables)), reservations_(std::move(reservations)), clock_(clock) {}
+             std::shared_ptr<const ConsumptionBook> consumption, platform::Clock clock)
+      : tables_(std::move(tables)),
+        reservations_(std::move(reservations)),
+        consumption_(std::move(consumption)),
+        clock_(clock) {}
 
   // CHAX: the query's name; its two parameters.
   std::vector<std::string> Answer(const Command& c) {
@@ -135,6 +138,7 @@ class QueryPages {
     const std::string query = text::ToLowerAscii(name);
     if (query == "overview.htm") return Overview(c, day);
     if (query == "tables") return TablesInUse(c);
+    if (query == "takings") return Takings(c);
     if (query == "reservations") return Reservations(c, day);
     return {Header(c), G("前台没有这个查询：") + name};
   }
@@ -159,7 +163,28 @@ class QueryPages {
             std::to_string(reserved),
             std::to_string(guests),
             std::to_string(booked.size()),
-            std::to_string(arrived)};
+            std::to_string(arrived),
+            TotalTakings().ToString()};
+  }
+
+  text::Currency TotalTakings() const {
+    text::Currency total;
+    for (const auto& [table, lines] : consumption_->Tables()) total += consumption_->Total(table);
+    return total;
+  }
+
+  // One line per table with consumption: the table, its dishes and their amount; the sum last.
+  std::vector<std::string> Takings(const Command& c) {
+    std::vector<std::string> lines = {Header(c)};
+    for (const auto& [table, dishes] : consumption_->Tables()) {
+      if (dishes.empty()) continue;
+      const Table* t = tables_->Find(table);
+      lines.push_back(FitWidth(t && !t->name.empty() ? t->name : table, 10) + " " +
+                      std::to_string(dishes.size()) + G("道菜 ") +
+                      consumption_->Total(table).ToString() + G("元"));
+    }
+    lines.push_back(G("合计 ") + TotalTakings().ToString() + G("元"));
+    return lines;
   }
 
   std::vector<std::string> TablesInUse(const Command& c) {
@@ -186,6 +211,7 @@ class QueryPages {
 
   std::shared_ptr<TableBook> tables_;
   std::shared_ptr<ReservationBook> reservations_;
+  std::shared_ptr<const ConsumptionBook> consumption_;
   platform::Clock clock_;
 };
 
@@ -202,9 +228,11 @@ void InstallReservationLogic(FrontDesk& desk, std::shared_ptr<TableBook> tables,
 }
 
 void InstallQueryPageLogic(FrontDesk& desk, std::shared_ptr<TableBook> tables,
-                           std::shared_ptr<ReservationBook> reservations, platform::Clock clock) {
-  auto pages =
-      std::make_shared<QueryPages>(std::move(tables), std::move(reservations), std::move(clock));
+                           std::shared_ptr<ReservationBook> reservations,
+                           std::shared_ptr<const ConsumptionBook> consumption,
+                           platform::Clock clock) {
+  auto pages = std::make_shared<QueryPages>(std::move(tables), std::move(reservations),
+                                            std::move(consumption), std::move(clock));
   desk.SetLogic("CHAX", [pages](const Command& c) { return pages->Answer(c); });
 }
 

@@ -57,6 +57,18 @@ std::string Open(const std::string& table, int guests) {
                       FitWidth("", 25)});
 }
 std::string TableStates() { return TFile("ZZSX", {"ZQE0000042"}); }
+// DC: table (8), UID (6), 23 blanks, stamp (9); a line per dish: table (8), code (6), quantity
+// (5), tastes (13), set mark (3), method (2), stamp (9), price (9), unit (8), extra charge (9).
+std::string Order(const std::string& table,
+                  const std::vector<std::pair<std::string, int>>& dishes) {
+  Lines lines = {FitWidth(table, 8) + FitWidth(kUid, 6) + std::string(23, ' ') + "02:00:03 "};
+  for (const auto& [code, quantity] : dishes) {
+    lines.push_back(FitWidth(table, 8) + FitWidth(code, 6) + FitWidth(std::to_string(quantity), 5) +
+                    FitWidth("", 13) + FitWidth("", 3) + "  " + FitWidth("02:00:03", 9) +
+                    FitWidth("-1", 9) + FitWidth("", 8) + FitWidth("", 9));
+  }
+  return TFile("DC", lines);
+}
 
 class ReservationDeskTest : public ::testing::Test {
  protected:
@@ -65,6 +77,10 @@ class ReservationDeskTest : public ::testing::Test {
                                catalogue::TableRow{"0102", "A02", "01", "0001"},
                                catalogue::TableRow{"0201", G("包房1"), "02", "0004"}};
     catalogue::WriteRowFile<catalogue::TableRow>(home.Path(), tables);
+    const std::array dishes = {
+        catalogue::DishRow{"02001", "02", G("宫保鸡丁"), "38", G("份  份  "), "0", "", "", "", ""},
+        catalogue::DishRow{"05001", "05", G("米饭"), "2", G("碗  碗  "), "0", "", "", "", ""}};
+    catalogue::WriteRowFile<catalogue::DishRow>(home.Path(), dishes);
     InstallAnswerLogic(desk);
   }
 
@@ -152,16 +168,19 @@ TEST_F(ReservationDeskTest, QueryPagesOfTheDay) {
   Answer(Book("0201", "R2", G("吴海涛"), 10));
   Answer(Arrive("R2"));
   Answer(Open("0102", 3));
-  // Date, tables, in use, free, reserved, guests seated, reservations, arrived.
+  EXPECT_NE(Status(Order("0102", {{"02001", 2}, {"05001", 3}})).find(G("成功")), std::string::npos);
+  // Date, tables, in use, free, reserved, guests seated, reservations, arrived, takings.
   EXPECT_EQ(Answer(Query("Overview.htm")),
-            (Lines{"CHAX 0001", "2024-01-02", "3", "2", "0", "1", "13", "2", "1"}));
+            (Lines{"CHAX 0001", "2024-01-02", "3", "2", "0", "1", "13", "2", "1", "82"}));
+  EXPECT_EQ(Answer(Query("takings")),
+            (Lines{"CHAX 0001", "A02        2" + G("道菜 82元"), G("合计 82元")}));
   EXPECT_EQ(Answer(Query("tables")), (Lines{"CHAX 0001", "A02        3" + G("人 服务员") + "001",
                                             FitWidth(G("包房1"), 10) + " 10" + G("人 服务员")}));
   EXPECT_EQ(Answer(Query("reservations")),
             (Lines{"CHAX 0001", "2024-01-02 18:00 " + G("孙建国 6人 0101"),
                    "2024-01-02 18:00 " + G("吴海涛 10人 0201 已到店")}));
   EXPECT_EQ(Answer(Query("reservations", "2024-01-05")), (Lines{"CHAX 0001", G("当天没有预订")}));
-  EXPECT_EQ(Status(Query("takings")), G("前台没有这个查询：takings"));
+  EXPECT_EQ(Status(Query("bills")), G("前台没有这个查询：bills"));
 }
 
 }  // namespace
