@@ -34,7 +34,7 @@ class TasteIds {
     char* out = joined_;
     for (int i = 0; i < count_; ++i) {
       if (i > 0) *out++ = ',';
-      std::memcpy(out, column.data() + i * col::kTasteIdWidth, col::kTasteIdWidth);
+      std::memcpy(out, column.data() + std::ptrdiff_t{i} * col::kTasteIdWidth, col::kTasteIdWidth);
       out += col::kTasteIdWidth;
     }
     size_ = static_cast<std::size_t>(out - joined_);

@@ -69,7 +69,7 @@ class TProduct {
   virtual ~TProduct() { FreeTexts(); }
   TProduct(const TProduct& other) { Assign(other); }
   TProduct& operator=(const TProduct& other) {
-    Assign(other);
+    if (this != &other) Assign(other);
     return *this;
   }
 

@@ -48,7 +48,7 @@ class TextArena {
   }
 
  private:
-  static constexpr std::size_t kChunkSize = 64 * 1024;
+  static constexpr std::size_t kChunkSize = std::size_t{64} * 1024;
 
   void NewChunk(std::size_t atLeast) {
     const std::size_t size = atLeast > kChunkSize ? atLeast : kChunkSize;

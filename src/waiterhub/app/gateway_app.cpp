@@ -196,7 +196,7 @@ void GatewayApp::OnReadable(std::uint64_t id) {
   // Reading pauses while the connection has many or large requests waiting; Deliver resumes it.
   while (!c.closeWhenAnswered && c.inFlight < kMaxInFlightPerConnection &&
          c.inFlightBytes < kMaxInFlightBytesPerConnection && c.socket->bytesAvailable() > 0) {
-    const QByteArray chunk = c.socket->read(64 * 1024);
+    const QByteArray chunk = c.socket->read(qint64{64} * 1024);
     const auto fed =
         c.framer.Feed(std::string_view(chunk.constData(), std::size_t(chunk.size())), complete);
     for (gateway::FramedRequest& request : complete) {

@@ -16,8 +16,8 @@ class CommandTable;
 // text; when an entry would take the file past kMaxDeviceLogBytes, the file becomes
 // "<UID>.log.1" (replacing the one before) and a new one begins: a device's log takes at most
 // twice that.
-inline constexpr std::size_t kMaxDeviceLogEntryBytes = 64 * 1024;
-inline constexpr std::size_t kMaxDeviceLogBytes = 1024 * 1024;
+inline constexpr std::size_t kMaxDeviceLogEntryBytes = std::size_t{64} * 1024;
+inline constexpr std::size_t kMaxDeviceLogBytes = std::size_t{1024} * 1024;
 
 void pda_adjusttime(CommandContext& ctx);
 void RegisterCheckCommand(CommandTable& table);

@@ -30,7 +30,7 @@ CommandExchange::CommandExchange(ExchangeOptions options, FrontDeskChannel& fron
 
 std::filesystem::path CommandExchange::AnswerFileFor(std::string_view commandWord) const {
   if (options_.debug && IsPlainWord(commandWord)) {
-    const std::filesystem::path canned = platform::ResolveName(
+    std::filesystem::path canned = platform::ResolveName(
         options_.programFolder, "txt\\" + std::string(commandWord) + "_R1.TXT");
     std::error_code ec;
     if (std::filesystem::is_regular_file(canned, ec)) return canned;
