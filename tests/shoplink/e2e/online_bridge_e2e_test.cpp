@@ -1,0 +1,202 @@
+// shoplink and platform-sim as real processes: an online order placed on the platform reaches the
+// front desk (played here over the message bus), its confirmation, bill and payment go back.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "e2e/child_process.h"
+#include "platform/files.h"
+#include "platform/message_bus.h"
+#include "support/gbk.h"
+#include "support/temp_folder.h"
+#include "text/codec.h"
+
+namespace orvanta::shoplink {
+namespace {
+
+using namespace std::chrono_literals;
+using orvanta::testing::G;
+
+constexpr std::int64_t kDeskHandle = 7654321;
+
+std::string Bin(const char* name) { return std::string(ORVANTA_BIN) + "/" + name; }
+
+// A front desk on the bus: answers each command file by its first word and records them.
+class BusFrontDesk {
+ public:
+  BusFrontDesk(std::filesystem::path home, std::filesystem::path bus)
+      : home_(std::move(home)), bus_(std::move(bus)), endpoint_(kDeskHandle, bus_) {
+    thread_ = std::thread([this] { Serve(); });
+  }
+  ~BusFrontDesk() {
+    stop_ = true;
+    thread_.join();
+  }
+  std::vector<std::string> Seen() {
+    std::lock_guard lock(mutex_);
+    return seen_;
+  }
+  std::int64_t Announced() const { return announced_.load(); }
+
+ private:
+  void Serve() {
+    while (!stop_) {
+      auto m = endpoint_.Receive(100ms);
+      if (!m || m->msg != platform::kMsgExchange) continue;
+      if (m->lParam != 1) {
+        announced_ = m->lParam;  // shoplink's handle
+        continue;
+      }
+      const auto t = platform::ReadFile(home_ / "txt" / "T1.txt").value_or("");
+      const std::string code = t.substr(0, t.find(' '));
+      std::string r;
+      if (code == "KT") r = "KT   0000\r\n" + G("开台成功") + "\r\n";
+      if (code == "DC") r = "DC   0000\r\n" + G("下单成功") + "\r\n";
+      if (code == "ZDCX")
+        r = "ZDCX 0000\r\n" + G("桌号:0103  合计:64") + "\r\n" +
+            G("夫妻肺片            2例    ⊙  32") + "\r\n";
+      if (code == "DCJZ") r = "DCJZ 0000\r\n" + G("结账成功") + "\r\n";
+      platform::WriteFileAtomically(home_ / "txt" / "R1.txt", r);
+      {
+        std::lock_guard lock(mutex_);
+        seen_.push_back(t);
+      }
+      platform::PostBusMessage(announced_.load(), {platform::kMsgExchange, 0, 0}, bus_);
+    }
+  }
+
+  std::filesystem::path home_, bus_;
+  platform::BusEndpoint endpoint_;
+  std::atomic<bool> stop_{false};
+  std::atomic<std::int64_t> announced_{0};
+  std::mutex mutex_;
+  std::vector<std::string> seen_;
+  std::thread thread_;
+};
+
+class OnlineBridgeE2E : public ::testing::Test {
+ protected:
+  OnlineBridgeE2E() {
+    std::filesystem::create_directories(bus_);
+    std::filesystem::permissions(bus_, std::filesystem::perms::owner_all);
+    std::filesystem::copy(std::string(ORVANTA_SOURCE) + "/examples/demo", home_,
+                          std::filesystem::copy_options::recursive);
+    std::filesystem::copy_file(home_ / "shoplink" / "vuveri.db", home_ / "vuveri.db");
+    sim_ = std::make_unique<e2e::ChildProcess>(e2e::ChildOptions{
+        {Bin("platform-sim"), "--port", "0", "--port-file", (home_ / "ps.port").string(), "--store",
+         "S1", "--key", "K", "--orders", (home_ / "shoplink" / "order-dinein.json").string(),
+         "--payments", (home_ / "shoplink" / "payments.json").string()},
+        {},
+        folder_.Path() / "platform-sim.out",
+        SIGKILL});
+    for (int i = 0; i < 100 && !std::filesystem::exists(home_ / "ps.port"); ++i) {
+      std::this_thread::sleep_for(50ms);
+    }
+    port_ = std::stoi(platform::ReadFile(home_ / "ps.port").value_or("0"));
+    std::ofstream(home_ / "radaru.ini", std::ios::binary)
+        << "[REVUDAD]\r\nIWSTOREUID=S1\r\nIWAPPKEY=K\r\nDCKT=1\r\nIWAPIURL=http://127.0.0.1:"
+        << port_ << "/Api/\r\n";
+  }
+
+  std::unique_ptr<e2e::ChildProcess> StartShoplink(std::vector<std::string> extra) {
+    std::vector<std::string> argv = {Bin("shoplink")};
+    argv.insert(argv.end(), extra.begin(), extra.end());
+    argv.insert(argv.end(), {"--home", home_.string(), "--headless"});
+    return std::make_unique<e2e::ChildProcess>(e2e::ChildOptions{
+        argv, {{"ORVANTA_BUS", bus_.string()}}, folder_.Path() / "shoplink.out", SIGKILL});
+  }
+
+  nlohmann::json Records() {
+    e2e::RunResult r = e2e::RunProgram(
+        {{"/usr/bin/curl", "-s", "http://127.0.0.1:" + std::to_string(port_) + "/admin/records"},
+         {},
+         folder_.Path() / ("curl" + std::to_string(++calls_) + ".out"),
+         SIGKILL},
+        5s);
+    return nlohmann::json::parse(r.output, nullptr, false);
+  }
+
+  // Waits until `done` holds for the platform's records, at most `timeout`.
+  template <typename Done>
+  nlohmann::json WaitForRecords(Done done, std::chrono::seconds timeout) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    nlohmann::json records = Records();
+    while (!done(records) && std::chrono::steady_clock::now() < end) {
+      std::this_thread::sleep_for(200ms);
+      records = Records();
+    }
+    return records;
+  }
+
+  orvanta::testing::TempFolder folder_;
+  std::filesystem::path home_ = folder_.Path() / "home";
+  std::filesystem::path bus_ = folder_.Path() / "bus";
+  std::unique_ptr<e2e::ChildProcess> sim_;
+  int port_ = 0;
+  int calls_ = 0;
+};
+
+TEST_F(OnlineBridgeE2E, OrderBillAndPaymentThroughTheFrontDesk) {
+  BusFrontDesk desk(home_, bus_);
+  auto shoplink = StartShoplink({std::to_string(kDeskHandle)});
+  const auto records = WaitForRecords(
+      [](const nlohmann::json& r) {
+        return r.is_object() && r["pendingOrders"].empty() && r["pendingPayments"].empty();
+      },
+      15s);
+  ASSERT_TRUE(records.is_object()) << shoplink->Output();
+  EXPECT_EQ(desk.Announced(), shoplink->Pid());
+  ASSERT_EQ(records["confirms"].size(), 1u) << records.dump() << shoplink->Output();
+  EXPECT_EQ(records["confirms"][0]["state"], "2");
+  EXPECT_EQ(records["confirms"][0]["hint"], "下单成功");
+  ASSERT_EQ(records["bills"].size(), 1u);
+  EXPECT_EQ(records["bills"][0]["state"], "1");
+  EXPECT_NE(records["bills"][0]["data"].get<std::string>().find("夫妻肺片"), std::string::npos);
+  ASSERT_EQ(records["cash"].size(), 1u);
+  EXPECT_EQ(records["cash"][0]["id"], "P20261213002");
+  std::vector<std::string> codes;
+  for (const auto& t : desk.Seen()) codes.push_back(t.substr(0, t.find(' ')));
+  EXPECT_EQ(codes, (std::vector<std::string>{"KT", "DC", "ZDCX", "DCJZ"}));
+
+  // WM_CLOSE ends it in order.
+  platform::PostBusMessage(shoplink->Pid(), {platform::kMsgClose, 0, 0}, bus_);
+  EXPECT_TRUE(shoplink->WaitFor(5s));
+  EXPECT_EQ(shoplink->Finish(), 0);
+}
+
+TEST_F(OnlineBridgeE2E, KilledAndRestartedNeverPlacesAnOrderTwice) {
+  BusFrontDesk desk(home_, bus_);
+  {
+    auto shoplink = StartShoplink({std::to_string(kDeskHandle)});
+    WaitForRecords([](const nlohmann::json& r) { return r.is_object() && !r["confirms"].empty(); },
+                   15s);
+    shoplink->Signal(SIGKILL);
+    shoplink->Finish();
+  }
+  // The platform delivers the same order again; a restarted shoplink confirms it only.
+  const std::string order = platform::ReadFile(home_ / "shoplink" / "order-dinein.json").value();
+  e2e::RunProgram({{"/usr/bin/curl", "-s", "-d", order,
+                    "http://127.0.0.1:" + std::to_string(port_) + "/admin/orders"},
+                   {},
+                   folder_.Path() / "post.out",
+                   SIGKILL},
+                  5s);
+  auto shoplink = StartShoplink({std::to_string(kDeskHandle)});
+  const auto records = WaitForRecords(
+      [](const nlohmann::json& r) { return r.is_object() && r["confirms"].size() >= 2; }, 15s);
+  ASSERT_GE(records["confirms"].size(), 2u) << shoplink->Output();
+  int orders = 0;
+  for (const auto& t : desk.Seen()) orders += t.starts_with("DC ") ? 1 : 0;
+  EXPECT_EQ(orders, 1);
+}
+
+}  // namespace
+}  // namespace orvanta::shoplink
