@@ -14,6 +14,7 @@
 #include "waiterhub/commands/check_command.h"
 #include "waiterhub/commands/dish_records.h"
 #include "waiterhub/commands/gbk_text.h"
+#include "waiterhub/commands/menu_commands.h"
 #include "waiterhub/protocol/command_context.h"
 #include "waiterhub/registry/mobile_mgr.h"
 #include "waiterhub/settings/gateway_settings.h"
@@ -54,16 +55,6 @@ void AppendDeviceNote(CommandContext& ctx, std::string& notes) {
   }
 }
 
-// The menu as its file holds it now; when it cannot be read the menu in memory stays.
-void ReloadMenu(CommandContext& ctx, std::string& notes) {
-  catalogue::Catalogue& catalogue = ctx.Catalogue();
-  try {
-    catalogue.RecreateMenu(catalogue.MenuList().MenuID);
-  } catch (const std::exception& e) {
-    notes += ", " + std::string(e.what());
-  }
-}
-
 std::optional<std::string> PadMenuFile(CommandContext& ctx,
                                        std::optional<std::string> (*name)(std::string_view)) {
   const std::string menuId = ctx.Named("param1");
@@ -80,7 +71,7 @@ bool AnswerDishes(CommandContext& ctx, AnswerNode& answer, std::string& notes) {
     if (ctx.ReplaceAnswerDocument(*ready)) return true;
     notes += ", caip.dat is no XML document";
   }
-  ReloadMenu(ctx, notes);
+  commands::ReloadMenu(ctx, notes);
   std::optional<commands::PadMenuFilter> filter;
   if (std::optional<std::string> content = PadMenuFile(ctx, files::PadMenuContent)) {
     filter.emplace(std::move(*content));

@@ -29,6 +29,19 @@ std::string MenuProblem(CommandContext& ctx, const std::string& menuId) {
 
 }  // namespace
 
+namespace commands {
+
+void ReloadMenu(CommandContext& ctx, std::string& notes) {
+  catalogue::Catalogue& catalogue = ctx.Catalogue();
+  try {
+    catalogue.RecreateMenu(catalogue.MenuList().MenuID);
+  } catch (const std::exception& e) {
+    notes += ", " + std::string(e.what());
+  }
+}
+
+}  // namespace commands
+
 void SetCaipu(CommandContext& ctx) {
   const std::string menuId = ctx.Field(1);
   std::string problem = MenuProblem(ctx, menuId);

@@ -6,6 +6,8 @@
 // whose id is no plain file name, or that holds no dish besides the free-name dish is refused
 // with the error answer of code 117, and the menu in use stays as it was. Requests are served
 // one at a time, so the requests queued behind this one see either menu whole.
+#include <string>
+
 namespace orvanta::waiterhub {
 
 class CommandContext;
@@ -13,5 +15,11 @@ class CommandContext;
 inline constexpr int kMenuRefusedCode = 117;
 
 void SetCaipu(CommandContext& ctx);
+
+namespace commands {
+// Reads the menu in use again from its file, then the set meals (which add their dishes to it).
+// When the file cannot be read the menu stays as it was and the reason is appended to `notes`.
+void ReloadMenu(CommandContext& ctx, std::string& notes);
+}  // namespace commands
 
 }  // namespace orvanta::waiterhub

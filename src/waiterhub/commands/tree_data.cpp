@@ -1,13 +1,13 @@
 #include "waiterhub/commands/tree_data.h"
 
 #include <algorithm>
-#include <exception>
 #include <vector>
 
 #include "catalogue/catalogue.h"
 #include "catalogue/file_rows.h"
 #include "text/gbk_width.h"
 #include "waiterhub/commands/gbk_text.h"
+#include "waiterhub/commands/menu_commands.h"
 #include "waiterhub/commands/served_files.h"
 #include "waiterhub/protocol/command_context.h"
 
@@ -29,13 +29,10 @@ bool CodeBefore(std::string_view a, std::string_view b) {
 }
 
 void AnswerMarketPriceDishes(CommandContext& ctx, AnswerNode& answer) {
-  catalogue::Catalogue& catalogue = ctx.Catalogue();
-  try {
-    catalogue.RecreateMenu(catalogue.MenuList().MenuID);
-  } catch (const std::exception& e) {
-    ctx.AppendLog(", " + std::string(e.what()));  // the menu in memory stays
-  }
-  const catalogue::TMenuList& menu = catalogue.MenuList();
+  std::string notes;
+  commands::ReloadMenu(ctx, notes);
+  ctx.AppendLog(notes);
+  const catalogue::TMenuList& menu = ctx.Catalogue().MenuList();
   std::vector<const catalogue::TProduct*> dishes;
   for (int i = 0; i < menu.Count(); ++i) {
     if (menu[i].PriceFlag() == "T") dishes.push_back(&menu[i]);
