@@ -37,6 +37,8 @@ int PlatformServer::Start() {
   }
   if (port_ <= 0) throw std::runtime_error("cannot listen on " + options_.host);
   thread_ = std::thread([this] { server_->listen_after_bind(); });
+  // A stop before the loop runs would be missed and leave the loop serving for ever.
+  while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   return port_;
 }
 
