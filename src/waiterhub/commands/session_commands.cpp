@@ -38,7 +38,7 @@ Credentials ReadCredentials(CommandContext& ctx) {
 // session since start-up is another one. True when refused (the answer is complete).
 bool RefuseDevice(CommandContext& ctx) {
   if (ctx.Registry().SetIndexOfID(ctx.DeviceUid()) < 0) {
-    const std::string message = Gbk("设备未登记，请在接口设置中添加：") + ctx.DeviceUid();
+    const std::string message = UnregisteredDeviceText(ctx.DeviceUid());
     ctx.Fail(message);
     ctx.SetLog(message);
     return true;
@@ -124,6 +124,10 @@ void AnswerPhoneLogin(CommandContext& ctx) {
 }
 
 }  // namespace
+
+std::string UnregisteredDeviceText(std::string_view uid) {
+  return Gbk("设备未登记，请在接口设置中添加：") + std::string(uid);
+}
 
 void pda_login(CommandContext& ctx) {
   if (ctx.HasAnswer()) return AnswerLogin(ctx);

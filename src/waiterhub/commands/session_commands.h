@@ -16,6 +16,10 @@ class CommandContext;
 void pda_login(CommandContext& ctx);
 void PhoneLogin(CommandContext& ctx);
 
+// login's refusal of a device outside the registry, "设备未登记，请在接口设置中添加：" + UID (GBK);
+// the gateway refuses the other commands of such a device with the same text.
+std::string UnregisteredDeviceText(std::string_view uid);
+
 namespace commands {
 
 // The flags of a phone-login dish line (columns 14-17, read from the second column on): "Exp"

@@ -16,6 +16,11 @@ inline constexpr std::size_t kMiB = 1024 * kKiB;
 // (kMaxParsedRequestBytes), since a declaration put in front makes the text a little longer.
 inline constexpr std::size_t kMaxFramedRequestBytes = 4 * kMiB;
 
+// A request may hold at most this many tags (counted as "<"): the request handler builds a tree of
+// the elements, which for a request full of tiny elements takes twenty times the request's size.
+// No device request comes near it; one past it is refused like a request that is not XML.
+inline constexpr std::size_t kMaxRequestTags = 40000;
+
 struct GatewayLimits {
   // Everything held for the connections together: parts of requests still arriving, requests
   // waiting for the worker or in it, answers the devices have not read yet. Past it, only

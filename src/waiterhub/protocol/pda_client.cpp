@@ -87,7 +87,7 @@ void TPDAClient::ResetRequest() {
 
 bool TPDAClient::ParserXml(std::string_view request) {
   ResetRequest();
-  if (request.size() > kMaxRequestBytes) {
+  if (request.size() > kMaxParsedRequestBytes) {
     throw EBadRequestXml("request of " + std::to_string(request.size()) + " bytes is too large");
   }
   RequestText decoded = DecodeRequest(request);
@@ -162,6 +162,13 @@ void TPDAClient::Dispatch() {
     Unsupported(FCommand);
     return;
   }
+  if (admission_) {
+    if (std::optional<std::string> refusal = admission_(FSrcid, FCommand)) {
+      pda_answerString(*refusal);
+      FLog = std::move(*refusal);
+      return;
+    }
+  }
   const CommandSpec& spec = commands_.At(*current_);
   const bool atOnce = spec.AnsweredAtOnce();
   if (atOnce) complete_ = true;
@@ -216,7 +223,7 @@ void TPDAClient::pda_answerString(std::string_view message) {
   AnswerNode data = AnswerNow();
   data.Clear();
   data.Add("error", "errorflag");
-  data.Add("ackcommand", FCommand);
+  data.Add("ackcommand", text::CopyWhole(FCommand, 1, kMaxEchoedBytes));
   data.Add("successful", "0");
   data.Add("code");
   data.Add("describe", DescribeText(message));
@@ -227,7 +234,7 @@ void TPDAClient::pda_answerCode(int code) {
   AnswerNode data = AnswerNow();
   data.Clear();
   data.Add("error", "errorflag");
-  data.Add("ackcommand", FCommand);
+  data.Add("ackcommand", text::CopyWhole(FCommand, 1, kMaxEchoedBytes));
   data.Add("successful", code != 0 ? "0" : "1");
   data.Add("code", std::to_string(code));
   data.Add("describe", Fixed().codeFailure);
@@ -242,7 +249,8 @@ void TPDAClient::Serialise() {
   const bool error = IsErrorAnswer();
   pugi::xml_node root = DocOut.document_element();
   root.attribute("ack") = "0";
-  if (!error) root.attribute("cmd") = GbkToXml(FEncCmd).c_str();
+  if (!error)
+    root.attribute("cmd") = GbkToXml(text::CopyWhole(FEncCmd, 1, kMaxEchoedBytes)).c_str();
 
   StringWriter writer;
   DocOut.save(writer, "   ", pugi::format_indent | pugi::format_no_declaration,

@@ -9,6 +9,7 @@
 // needs through the accessors. Text is GBK.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -39,8 +40,14 @@ class EBadRequestXml : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Requests larger than this are refused before parsing.
-inline constexpr std::size_t kMaxRequestBytes = 8u << 20;
+// Request texts larger than this are refused before parsing. (The gateway's framer refuses what
+// has not ended within kMaxFramedRequestBytes; the declaration it may put in front makes the text
+// a little longer, hence the margin.)
+inline constexpr std::size_t kMaxParsedRequestBytes = 8u << 20;
+
+// An answer repeats a device's own words (the command word in `ackcommand` and `cmd`) only up to
+// this many bytes: a device sending a megabyte word must not get a megabyte back.
+inline constexpr int kMaxEchoedBytes = 64;
 
 class TPDAClient {
  public:
@@ -98,6 +105,15 @@ class TPDAClient {
 
   CommandTable& Commands() { return commands_; }
 
+  // Decides, before any handler runs, whether the device may use a command the table knows:
+  // nothing admits it, a text refuses it with the error answer carrying that text (which also
+  // becomes the log text). Without one every device is admitted.
+  using Admission =
+      std::function<std::optional<std::string>(std::string_view uid, std::string_view word)>;
+  void SetAdmission(Admission admission) { admission_ = std::move(admission); }
+  // The answer made is an error answer ("errorflag").
+  bool AnsweredWithError() const { return IsErrorAnswer(); }
+
  private:
   // Handlers reach the request through their context only.
   friend class CommandContext;
@@ -124,6 +140,7 @@ class TPDAClient {
   std::filesystem::path programFolder_;
   platform::Clock clock_;
   catalogue::Catalogue* catalogue_;
+  Admission admission_;
   CommandTable commands_;
   ScrambleTable scrambleTable_;
   bool scrambleFromFile_ = false;

@@ -1,5 +1,6 @@
 #include "waiterhub/service/gateway_core.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "platform/file_names.h"
@@ -8,6 +9,7 @@
 #include "text/gbk_width.h"
 #include "text/lines.h"
 #include "waiterhub/gateway/answer_bytes.h"
+#include "waiterhub/gateway/gateway_limits.h"
 #include "waiterhub/gateway/local_time.h"
 #include "waiterhub/gateway/request_envelope.h"
 #include "waiterhub/gateway/request_log_line.h"
@@ -15,6 +17,7 @@
 #include "waiterhub/gateway/status_texts.h"
 #include "waiterhub/protocol/xml_encoding.h"
 #include "waiterhub/service/command_registration.h"
+#include "waiterhub/service/device_admission.h"
 #include "waiterhub/service/program_catalogue.h"
 
 namespace orvanta::waiterhub {
@@ -37,6 +40,8 @@ std::string TextForWire(std::string_view text, std::string_view whole, bool utf1
   }
   return std::string(text);
 }
+
+constexpr std::size_t kMaxDebugCopyBytes = 64 * 1024;
 
 // Folders the gateway keeps beside the program.
 constexpr const char* kFolders[] = {"log", "CaipPic", "Skins", "media", "txt"};
@@ -62,8 +67,11 @@ GatewayCore::GatewayCore(std::filesystem::path programFolder, GatewaySettings se
       clock_(clock ? std::move(clock) : platform::Clock(platform::LocalNow)),
       log_(folder_, clock_),
       channel_(handles.frontDesk, poster_, signal_) {
+  // The DEBUG copies of command files: a command may carry a device's long text unpadded.
   exchange::FileTextLogger debugLog = [this](std::string_view header, std::string_view text) {
-    log_.AppendFileText(header, text);
+    log_.AppendFileText(header, text.size() <= kMaxDebugCopyBytes
+                                    ? std::string(text)
+                                    : text::CopyWhole(text, 1, int(kMaxDebugCopyBytes)) + "...");
   };
   const auto options = exchange::ExchangeOptions::From(settings_, folder_);
   exchange_ = std::make_unique<exchange::CommandExchange>(options, channel_, debugLog);
@@ -106,6 +114,7 @@ void GatewayCore::Start(const std::string& version) {
   client_ = std::make_unique<TPDAClient>(settings_, *registry_, folder_, clock_, catalogue_.get());
   if (!client_->ScrambleKeyLoaded()) status_(client_->ScrambleKeyLoaded().Reason());
   RegisterAllCommands(client_->Commands());
+  client_->SetAdmission(RegistryAdmission(*registry_));
 }
 
 std::string GatewayCore::ExchangeAndReturn(TPDAClient& client) {
@@ -127,9 +136,12 @@ RequestOutcome GatewayCore::Process(const gateway::FramedRequest& request,
     return out;
   }
   if (envelope.action == gateway::RequestAction::kResume) {
-    out.statusLines.push_back(
-        gateway::ResumeLogText(envelope.uid.value_or(""), envelope.resumeCharacters));
-    if (envelope.uid && registry_->IndexOfUID(*envelope.uid) >= 0) {
+    const bool known = envelope.uid && registry_->IndexOfUID(*envelope.uid) >= 0;
+    if (known || logBudget_.Allow(peerAddress, std::chrono::steady_clock::now())) {
+      out.statusLines.push_back(
+          gateway::ResumeLogText(envelope.uid.value_or(""), envelope.resumeCharacters));
+    }
+    if (known) {
       const std::string remembered = registry_->GetSendXML(*envelope.uid);
       const std::string answer = gateway::ResumeAnswer(remembered, envelope.resumeCharacters);
       out.bytes = gateway::AnswerBytes(TextForWire(answer, remembered, request.utf16),
@@ -146,6 +158,16 @@ RequestOutcome GatewayCore::Process(const gateway::FramedRequest& request,
   entry.utf16 = request.utf16;
   entry.requestLength = request.receivedBytes;
   entry.commentAddress = envelope.commentAddress;
+
+  if (const auto tags = std::count(envelope.text.begin(), envelope.text.end(), '<');
+      std::size_t(tags) > gateway::kMaxRequestTags) {
+    RequestOutcome refused =
+        Failed(peerAddress, envelope.address,
+               "request of " + std::to_string(tags) + " tags is refused (at most " +
+                   std::to_string(gateway::kMaxRequestTags) + ")");
+    refused.closeConnection = envelope.closeAfterAnswer;
+    return refused;
+  }
 
   std::string answer;
   gateway::AnswerKind kind = gateway::AnswerKind::kText;
@@ -166,11 +188,9 @@ RequestOutcome GatewayCore::Process(const gateway::FramedRequest& request,
       kind = gateway::AnswerKind::kBinary;
     }
   } catch (const std::exception& e) {
-    const std::string line = gateway::ProcessingErrorLine(clock_(), envelope.address, e.what());
-    log_.Append(line);
-    out.statusLines.push_back(line);
-    out.closeConnection = envelope.closeAfterAnswer;
-    return out;
+    RequestOutcome failed = Failed(peerAddress, envelope.address, e.what());
+    failed.closeConnection = envelope.closeAfterAnswer;
+    return failed;
   }
 
   if (envelope.uid && kind == gateway::AnswerKind::kText)
@@ -181,11 +201,22 @@ RequestOutcome GatewayCore::Process(const gateway::FramedRequest& request,
                                                         : std::move(answer);
   entry.answered = clock_();
   entry.answerLength = gateway::LoggedAnswerLength(wire, kind, request.utf16);
-  out.requestLogLine = gateway::RequestLogLine(entry);
-  log_.Append(out.requestLogLine);
-  // Database failures are reported by the front desk: only its answer counts, never what a
-  // device wrote into the log text.
-  if (entry.exchanged && gateway::HasShutdownTrigger(text::JoinLines(client.RFileLines()))) {
+  const std::string line = gateway::RequestLogLine(entry);
+  // Every request of a registered device at work keeps its line. Devices outside the registry,
+  // and requests the gateway turned away at once, could write lines without end: those are
+  // written while the address's log budget allows.
+  const bool unbounded =
+      entry.deviceName.empty() || (!entry.exchanged && client.AnsweredWithError());
+  if (!unbounded) {
+    log_.Append(line);
+    out.requestLogLine = line;
+  } else if (LogLimited(peerAddress, line)) {
+    out.requestLogLine = line;
+  }
+  // Database failures are the front desk's own only when the command did not carry the words: it
+  // quotes what devices wrote (a service call's note), and no device may close the gateway.
+  if (entry.exchanged && gateway::HasShutdownTrigger(text::JoinLines(client.RFileLines()),
+                                                     text::JoinLines(client.TFileLines()))) {
     shutdownDue_ = true;
   }
 
@@ -196,6 +227,42 @@ RequestOutcome GatewayCore::Process(const gateway::FramedRequest& request,
   return out;
 }
 
+RequestOutcome GatewayCore::Failed(const std::string& peerAddress, std::string_view address,
+                                   std::string_view message) {
+  RequestOutcome out;
+  const std::string line = gateway::ProcessingErrorLine(clock_(), address, message);
+  if (LogLimited(peerAddress, line)) out.statusLines.push_back(line);
+  return out;
+}
+
+RequestOutcome GatewayCore::Serve(const gateway::FramedRequest& request,
+                                  const std::string& peerAddress) noexcept {
+  try {
+    try {
+      return Process(request, peerAddress);
+    } catch (const std::exception& e) {
+      return Failed(peerAddress, peerAddress, e.what());
+    } catch (...) {
+      return Failed(peerAddress, peerAddress, "unknown failure");
+    }
+  } catch (...) {
+    // Not even the line could be made (memory ran out): no answer, and the caller goes on.
+    return {};
+  }
+}
+
+bool GatewayCore::LogLimited(std::string_view peerAddress, const std::string& line) {
+  if (!logBudget_.Allow(peerAddress, std::chrono::steady_clock::now())) return false;
+  log_.Append(line);
+  return true;
+}
+
+std::vector<std::string> GatewayCore::FlushLogSummaries() {
+  std::vector<std::string> lines = logBudget_.Summaries(std::chrono::steady_clock::now(), clock_());
+  for (const std::string& line : lines) log_.Append(line);
+  return lines;
+}
+
 bool GatewayCore::OrderFilePending() const { return relay_->Pending(); }
 
 void GatewayCore::RelayOrderFile() {
@@ -204,6 +271,10 @@ void GatewayCore::RelayOrderFile() {
     relay_->Run();
   } catch (const std::exception& e) {
     const std::string line = gateway::ProcessingErrorLine(clock_(), "t0.txt", e.what());
+    log_.Append(line);
+    status_(line);
+  } catch (...) {
+    const std::string line = gateway::ProcessingErrorLine(clock_(), "t0.txt", "unknown failure");
     log_.Append(line);
     status_(line);
   }

@@ -19,6 +19,7 @@
 #include "waiterhub/exchange/t0_relay.h"
 #include "waiterhub/gateway/daily_log.h"
 #include "waiterhub/gateway/discovery.h"
+#include "waiterhub/gateway/log_budget.h"
 #include "waiterhub/gateway/request_framer.h"
 #include "waiterhub/protocol/pda_client.h"
 #include "waiterhub/registry/mobile_mgr.h"
@@ -59,8 +60,13 @@ class GatewayCore {
   // banner, the device registry. Throws with a message on failure.
   void Start(const std::string& version);
 
-  // On the worker: one complete request from a connection whose peer is `peerAddress`.
+  // On the worker: one complete request from a connection whose peer is `peerAddress`. A request
+  // that fails is logged and gets no answer; exceptions of the request handler do not pass.
   RequestOutcome Process(const gateway::FramedRequest& request, const std::string& peerAddress);
+  // Process that never throws: whatever still escapes is logged as the request's processing
+  // error, so the caller always gets an outcome and can release what the request held.
+  RequestOutcome Serve(const gateway::FramedRequest& request,
+                       const std::string& peerAddress) noexcept;
   // On the worker: relays txt\t0.txt when it is there.
   void RelayOrderFile();
   bool OrderFilePending() const;
@@ -71,6 +77,15 @@ class GatewayCore {
   gateway::DiscoveryOutcome OnDiscovery(std::string_view datagram, std::string_view sender);
   // Ends the wait for the front desk at once, and every later one (used when shutting down).
   void AbandonWaits();
+
+  // Any thread: a line that one address can cause without end (failed or refused requests,
+  // requests of devices outside the registry, connections refused or closed by a limit) goes to
+  // the daily log only while that address's log budget allows. True when written, so that the
+  // caller shows it in the status log as well.
+  bool LogLimited(std::string_view peerAddress, const std::string& line);
+  // Timer: one line per address whose lines were left out in a minute that is over, written to
+  // the daily log and returned for the status log.
+  std::vector<std::string> FlushLogSummaries();
 
   // A request's log text carried a database failure and a watchdog can restart us.
   bool AutoShutdownDue() const { return shutdownDue_ && handles_.watchdog != 0; }
@@ -85,6 +100,8 @@ class GatewayCore {
 
  private:
   std::string ExchangeAndReturn(TPDAClient& client);
+  RequestOutcome Failed(const std::string& peerAddress, std::string_view address,
+                        std::string_view message);
 
   std::filesystem::path folder_;
   GatewaySettings settings_;
@@ -93,6 +110,7 @@ class GatewayCore {
   StatusSink status_;
   platform::Clock clock_;
   gateway::DailyLog log_;
+  gateway::LogBudget logBudget_;
   exchange::AnswerSignal signal_;
   exchange::FrontDeskChannel channel_;
   std::unique_ptr<exchange::CommandExchange> exchange_;

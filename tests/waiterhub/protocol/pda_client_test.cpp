@@ -358,7 +358,7 @@ TEST_F(PdaClientTest, MalformedRequestsThrowAndTheNextRequestStillWorks) {
       "<?xml version=\"1.0\" encoding=\"UTF-8\" ?><orvanta></orvant>",
       "<?xml version=\"1.0\" encoding=\"UTF-8\" ?><orvanta><data></orvanta>",
       "plain text",
-      Request(R"(cmd="check")", std::string(kMaxRequestBytes, 'x')),
+      Request(R"(cmd="check")", std::string(kMaxParsedRequestBytes, 'x')),
   };
   for (const std::string& request : cases) {
     EXPECT_THROW(client_->ParserXml(request), EBadRequestXml) << request.substr(0, 80);

@@ -18,6 +18,10 @@
 #include "support/gbk.h"
 #include "support/temp_folder.h"
 #include "text/codec.h"
+#include "text/lines.h"
+#include "waiterhub/gateway/gateway_limits.h"
+#include "waiterhub/gateway/log_budget.h"
+#include "waiterhub/gateway/request_log_line.h"
 #include "waiterhub/protocol/command_context.h"
 
 namespace orvanta::waiterhub {
@@ -283,6 +287,13 @@ TEST_F(GatewayCoreTest, FailedProcessingLogsAnErrorLineAndSendsNoAnswer) {
       {"not well-formed XML", Request(R"(UID="DEV1" cmd="check")", "<open>")},
       // The front desk writes no R-file and none is there from before.
       {"missing R-file", Request(R"(UID="DEV1" cmd="probe")")},
+      // Well-formed, but its element tree would take many times its size.
+      {"too many tags",
+       [] {
+         std::string data;
+         for (std::size_t i = 0; i < gateway::kMaxRequestTags; ++i) data += "<a/>";
+         return Request(R"(UID="DEV1" cmd="check")", data);
+       }()},
   };
   DeskThread::Answer silent = [](const std::string&) { return std::nullopt; };
   for (const Case& c : cases) {
@@ -295,6 +306,7 @@ TEST_F(GatewayCoreTest, FailedProcessingLogsAnErrorLineAndSendsNoAnswer) {
         [&lines](const std::string& l) { lines.push_back(l); }, platform::FixedClock(kNow));
     AnswerTo(quietDesk, &gateway);
     gateway.Start("1");
+    ASSERT_GE(gateway.Registry().AddMobile("DEV1", "", 1), 0);
     gateway.Client().Commands().Register(
         CommandSpec{"probe", "pda_probe", {"TST"}, [](CommandContext& ctx) {
                       ctx.BeginTFile("TST");
@@ -347,6 +359,7 @@ TEST_F(GatewayCoreTest, DatabaseFailureInTheLogTextCallsForShutdownOnlyWithAWatc
                         failingDesk.Poster(), [](const std::string&) {});
     AnswerTo(failingDesk, &gateway);
     gateway.Start("1");
+    ASSERT_GE(gateway.Registry().AddMobile("D", "", 1), 0);
     gateway.Client().Commands().Register(
         CommandSpec{"probe", "pda_probe", {"TST"}, [](CommandContext& ctx) {
                       if (!ctx.HasAnswer()) {
@@ -380,6 +393,144 @@ TEST_F(GatewayCoreTest, DatabaseFailureWordsSentByADeviceDoNotCallForShutdown) {
     EXPECT_FALSE(out.bytes.empty());
     EXPECT_FALSE(core->AutoShutdownDue());
   }
+}
+
+TEST_F(GatewayCoreTest, DatabasePhraseCountsOnlyWhenTheCommandDidNotCarryIt) {
+  // The front desk quotes the note of a service call back in its answer, as real ones do; its own
+  // failures come without the device's words.
+  struct Case {
+    const char* name;
+    std::string note;
+    std::string deskLine;  // the desk's answer line; empty: it quotes the note
+    bool shutdown;
+  };
+  const Case cases[] = {
+      {"the note quoted back", G("连接异常"), "", false},
+      {"the note broken by blanks", G("连接") + "  " + G("异常"), G("连接异常"), false},
+      {"the front desk's own failure", G("加水"), G("数据库连接异常"), true},
+      {"another phrase than the note's", G("连接异常"), G("未指定的错误"), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    DeskThread quotingDesk(folder.Path(), [&c](const std::string& tFile) {
+      const std::vector<std::string> lines = text::SplitLinesCopy(tFile);
+      const std::string said = c.deskLine.empty() ? lines.back() : c.deskLine;
+      return lines.front().substr(0, 5) + "\r\n" + G("已通知服务员：") + said + "\r\n";
+    });
+    GatewayCore gateway(folder.Path(), {}, {kOwnHandle, kDeskHandle, 31003}, quotingDesk.Poster(),
+                        [](const std::string&) {});
+    AnswerTo(quotingDesk, &gateway);
+    gateway.Start("1");
+    ASSERT_GE(gateway.Registry().AddMobile("DEV1", "", 1), 0);
+    gateway.Client().Commands().Register(
+        CommandSpec{"note", "pda_note", {"TST"}, [](CommandContext& ctx) {
+                      if (!ctx.HasAnswer()) {
+                        ctx.BeginTFile("TST");
+                        ctx.AddLine(ctx.Named("param1"));
+                        return;
+                      }
+                      ctx.AnswerWithMessage();
+                    }});
+    gateway.Process(Framed(Request(R"(UID="DEV1" cmd="note")", "<param1>" + c.note + "</param1>")),
+                    "10.1.2.3");
+    EXPECT_EQ(quotingDesk.CommandFilesSeen().size(), 1u);
+    EXPECT_EQ(gateway.AutoShutdownDue(), c.shutdown);
+  }
+}
+
+TEST_F(GatewayCoreTest, DevicesOutsideTheRegistryMayOnlyAskTheTimeAndSignIn) {
+  StartCore();
+  RegisterProbe();
+  const std::string refusal = "设备未登记，请在接口设置中添加：NOBODY";
+  auto ask = [&](const std::string& uid, const std::string& cmd) {
+    const RequestOutcome out =
+        core->Process(Framed(Request("UID=\"" + uid + "\" cmd=\"" + cmd + "\"")), "10.1.2.3");
+    pugi::xml_document doc;
+    Parse(doc, AnswerText(out.bytes));
+    return std::pair{std::string(doc.document_element().child("data").child_value("describe")),
+                     bool(doc.document_element().child("data").child("time"))};
+  };
+  EXPECT_EQ(ask("NOBODY", "check"), (std::pair{std::string(), true}));
+  EXPECT_EQ(ask("NOBODY", "login").first, refusal);  // login's own refusal
+  for (const char* cmd :
+       {"probe", "opendesk", "changedesk", "deskunion", "cleardesk", "deskstate", "call"}) {
+    EXPECT_EQ(ask("NOBODY", cmd).first, refusal) << cmd;
+  }
+  // A word no command has stays unsupported.
+  EXPECT_EQ(ask("NOBODY", "nosuch").first, "不支持的指令：nosuch");
+  EXPECT_TRUE(desk.CommandFilesSeen().empty());
+  const std::string log = text::GbkToUtf8(LogText());
+  EXPECT_NE(log.find("\t" + refusal + ",A"), std::string::npos) << log;
+
+  // A registered device needs no login first: its commands reach the front desk.
+  ASSERT_GE(core->Registry().AddMobile("DEV1", "", 1), 0);
+  EXPECT_EQ(ask("DEV1", "probe").first, "");
+  EXPECT_EQ(desk.CommandFilesSeen().size(), 1u);
+}
+
+TEST_F(GatewayCoreTest, AnswersEchoOnlyABoundedPieceOfTheCommandWord) {
+  StartCore();
+  ASSERT_GE(core->Registry().AddMobile("DEV1", "", 1), 0);
+  const std::string word(1 << 20, 'x');
+  const RequestOutcome out =
+      core->Process(Framed(Request("UID=\"DEV1\" cmd=\"" + word + "\"")), "10.1.2.3");
+  EXPECT_LT(out.bytes.size(), 1000u);
+  pugi::xml_document doc;
+  pugi::xml_node data = Parse(doc, AnswerText(out.bytes)).child("data");
+  EXPECT_EQ(std::string(data.child_value("ackcommand")), std::string(kMaxEchoedBytes, 'x'));
+  EXPECT_EQ(std::string(data.child_value("describe")).substr(0, 22), "不支持的指令：x");
+  EXPECT_LT(out.requestLogLine.size(), 2 * gateway::kMaxLoggedTextBytes + 200);
+  EXPECT_LT(LogText().size(), 4000u);
+}
+
+TEST_F(GatewayCoreTest, LinesAnAddressCanRepeatWithoutEndAreWrittenWithinItsBudget) {
+  StartCore();
+  ASSERT_GE(core->Registry().AddMobile("DEV1", "", 1), 0);
+  RegisterProbe();
+  const std::size_t budget = gateway::kLoggedLinesPerAddressAndMinute;
+  auto requestLines = [&](const std::string& address) {
+    const std::string log = LogText();
+    std::size_t n = 0;
+    for (std::size_t at = log.find("," + address + " ,"); at != std::string::npos;
+         at = log.find("," + address + " ,", at + 1)) {
+      ++n;
+    }
+    return n;
+  };
+  std::size_t shown = 0;
+  for (int i = 0; i < 50; ++i) {
+    // Not XML, a device outside the registry, a word no command has.
+    const RequestOutcome bad =
+        core->Process(Framed(Request(R"(UID="DEV1" cmd="check")", "<open>")), "10.0.0.1");
+    shown += bad.statusLines.size();
+    core->Process(Framed(Request(R"(UID="NOBODY" cmd="check")")), "10.0.0.2");
+    core->Process(Framed(Request(R"(UID="DEV1" cmd="nosuch")")), "10.0.0.3");
+    // A registered device at work keeps every line, also for what the front desk refused.
+    core->Process(Framed(Request(R"(UID="DEV1" cmd="check")")), "10.0.0.4");
+    core->Process(Framed(Request(R"(UID="DEV1" cmd="probe")")), "10.0.0.5");
+  }
+  EXPECT_EQ(shown, budget);
+  EXPECT_NE(LogText().find(G("10.0.0.1,数据处理错误 ,")), std::string::npos);
+  for (const char* address : {"10.0.0.2", "10.0.0.3"}) EXPECT_EQ(requestLines(address), budget);
+  EXPECT_EQ(requestLines("10.0.0.4"), 50u);
+  EXPECT_EQ(requestLines("10.0.0.5"), 50u);
+}
+
+TEST_F(GatewayCoreTest, ServeLogsWhateverAHandlerThrowsAndStillGivesAnOutcome) {
+  StartCore();
+  ASSERT_GE(core->Registry().AddMobile("DEV1", "", 1), 0);
+  core->Client().Commands().Register(
+      CommandSpec{"boom", "pda_boom", {}, [](CommandContext&) { throw 42; }});
+  const RequestOutcome out = core->Serve(Framed(Request(R"(UID="DEV1" cmd="boom")")), "10.1.2.3");
+  EXPECT_TRUE(out.bytes.empty());
+  ASSERT_EQ(out.statusLines.size(), 1u);
+  EXPECT_NE(out.statusLines[0].find(G("10.1.2.3,数据处理错误 ,unknown failure")),
+            std::string::npos);
+  EXPECT_NE(LogText().find(out.statusLines[0]), std::string::npos);
+  // The gateway goes on.
+  const RequestOutcome next = core->Serve(Framed(Request(R"(UID="DEV1" cmd="check")")), "10.1.2.3");
+  EXPECT_FALSE(next.bytes.empty());
 }
 
 TEST_F(GatewayCoreTest, DebugCannedAnswerFileWinsOverTheFrontDesksAnswer) {

@@ -1,0 +1,15 @@
+#include "waiterhub/service/device_admission.h"
+
+#include "waiterhub/commands/session_commands.h"
+#include "waiterhub/registry/mobile_mgr.h"
+
+namespace orvanta::waiterhub {
+
+TPDAClient::Admission RegistryAdmission(const TMobileMgr& registry) {
+  return [&registry](std::string_view uid, std::string_view word) -> std::optional<std::string> {
+    if (word == "check" || word == "login" || registry.IndexOfUID(uid) >= 0) return std::nullopt;
+    return UnregisteredDeviceText(uid);
+  };
+}
+
+}  // namespace orvanta::waiterhub
