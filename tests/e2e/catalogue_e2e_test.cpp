@@ -85,7 +85,7 @@ TEST_F(CatalogueTest, DownloadsOverTheWire) {
 
   // A name that leaves the folder gets an error answer on the same connection.
   const DeviceAnswer refused =
-      Ask(*connection, RequestFromWords("getfile", {"", "", "", "../radaru.ini", "bmp"}));
+      Ask(*connection, RequestFromWords("getfile", {"", "", "", "../radaru.ini", "bmp"}, kTablet));
   EXPECT_TRUE(refused.IsError());
   EXPECT_EQ(refused.Field("describe"), "无法读取文件：../radaru.ini");
   EXPECT_NE(
@@ -96,10 +96,10 @@ TEST_F(CatalogueTest, DownloadsOverTheWire) {
 TEST_F(CatalogueTest, AMenuThatDoesNotExistLeavesTheMenuInUse) {
   StartGateway();
   auto connection = Connect();
-  const DeviceAnswer refused = Ask(*connection, RequestFromWords("setcaipu", {"nosuch"}));
+  const DeviceAnswer refused = Ask(*connection, RequestFromWords("setcaipu", {"nosuch"}, kTablet));
   EXPECT_TRUE(refused.IsError());
   EXPECT_EQ(refused.Field("code"), "117");
-  const DeviceAnswer dishes = Ask(*connection, RequestFromWords("query", {"caip"}));
+  const DeviceAnswer dishes = Ask(*connection, RequestFromWords("query", {"caip"}, kTablet));
   std::size_t rows = 0;
   for ([[maybe_unused]] pugi::xml_node row : dishes.Data().children("row")) ++rows;
   EXPECT_EQ(rows, 74u);

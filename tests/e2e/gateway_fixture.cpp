@@ -104,6 +104,11 @@ void GatewayTest::LaunchGateway(const GatewayOptions& options) {
   ChildOptions child;
   child.argv = {(kBin / "frontdesk-sim").string(), "--home", home_.string(), "--gateway",
                 (kBin / "waiterhub").string()};
+  if (!options.gatewayArguments.empty()) {
+    child.argv.push_back("--");
+    child.argv.insert(child.argv.end(), options.gatewayArguments.begin(),
+                      options.gatewayArguments.end());
+  }
   child.env = ChildEnvironment();
   child.output = scratch_ / "frontdesk-sim.out";
   child.deathSignal = SIGINT;  // a test process that dies still closes the gateway

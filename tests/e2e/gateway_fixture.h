@@ -34,6 +34,8 @@ struct GatewayOptions {
   std::map<std::string, std::string> settings{};
   // Runs on the program folder before the gateway starts: canned answers, registry rows, ...
   std::function<void(const std::filesystem::path& home)> prepare{};
+  // Arguments of the gateway after the front desk's handle (a watchdog handle).
+  std::vector<std::string> gatewayArguments{};
 };
 
 // A device answer, parsed. The fields of interest are in Data().

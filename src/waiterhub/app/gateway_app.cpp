@@ -1,5 +1,6 @@
 #include "gateway_app.h"
 
+#include <malloc.h>
 #include <unistd.h>
 #include <QCoreApplication>
 #include <QHostAddress>
@@ -27,20 +28,16 @@
 namespace orvanta::waiterhub {
 namespace {
 
-// Requests one connection may have waiting for the worker; past it the connection is not read
-// until answers go out, so one device cannot queue without bound.
-constexpr int kMaxInFlightPerConnection = 64;
-constexpr std::size_t kMaxInFlightBytesPerConnection = std::size_t{8} << 20;
-// Devices connected at once; a restaurant has tens. Past it new connections are closed, so that
-// connections cannot be used to make the gateway hold without bound.
-constexpr std::size_t kMaxConnections = 512;
 constexpr int kListenBacklog = 30;
-constexpr qint64 kReadBufferBytes = 1 << 20;
+constexpr qint64 kReadChunkBytes = 64 * 1024;
+constexpr int kTicksBetweenTrims = 10;
 
 std::atomic<bool> terminationRequested{false};
 void OnTerminationSignal(int) { terminationRequested = true; }
 
 std::string Utf8(const QString& s) { return s.toUtf8().toStdString(); }
+
+std::chrono::steady_clock::time_point Now() { return std::chrono::steady_clock::now(); }
 
 }  // namespace
 
@@ -161,68 +158,106 @@ void GatewayApp::StartDeviceServer() {
 }
 
 void GatewayApp::OnNewConnection() {
+  const gateway::GatewayLimits& limits = ledger_.Limits();
   while (QTcpSocket* socket = server_->nextPendingConnection()) {
-    if (connections_.size() >= kMaxConnections) {
-      Status(gateway::ConnectionErrorText(
-          gateway::LocalNow(), gateway::PlainPeerAddress(Utf8(socket->peerAddress().toString())),
-          text::Utf8ToGbk("连接数已达上限 " + std::to_string(kMaxConnections) + "，连接已关闭"), {},
-          {}));
+    const std::string address = gateway::PlainPeerAddress(Utf8(socket->peerAddress().toString()));
+    const std::uint64_t id = nextConnection_++;
+    const gateway::Admission admission = ledger_.Admit(id, address, Now());
+    if (!admission.admitted) {
+      const std::string line = gateway::ConnectionErrorText(
+          gateway::LocalNow(), address,
+          text::Utf8ToGbk("连接数已达上限（每个地址" +
+                          std::to_string(limits.maxConnectionsPerAddress) + "，共" +
+                          std::to_string(limits.maxConnections) + "），连接已关闭"),
+          {}, {});
+      if (core_->LogLimited(address, line)) Status(line);
       socket->abort();
       socket->deleteLater();
       continue;
     }
+    if (admission.evicted) CloseForLimit(*admission.evicted, "空闲连接让位于新连接，已关闭");
     auto connection = std::make_unique<Connection>();
-    connection->id = nextConnection_++;
+    connection->id = id;
     connection->socket = socket;
-    connection->address = gateway::PlainPeerAddress(Utf8(socket->peerAddress().toString()));
-    socket->setReadBufferSize(kReadBufferBytes);
+    connection->address = address;
+    // What the socket takes in before we read it counts toward the memory a connection holds.
+    socket->setReadBufferSize(qint64(limits.socketReadBufferBytes));
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    const std::uint64_t id = connection->id;
-    if (auto outcome =
-            records_.Connect(connection->address, id, std::chrono::system_clock::now())) {
-      presenter_->OnConnected(outcome->row, connection->address);
+    if (auto outcome = records_.Connect(address, id, std::chrono::system_clock::now())) {
+      presenter_->OnConnected(outcome->row, address);
     }
     connect(socket, &QTcpSocket::readyRead, this, [this, id] { OnReadable(id); });
+    connect(socket, &QTcpSocket::bytesWritten, this, [this, id] { OnBytesWritten(id); });
     connect(socket, &QTcpSocket::disconnected, this, [this, id] { OnDisconnected(id); });
     connections_[id] = std::move(connection);
   }
+}
+
+void GatewayApp::CloseForLimit(std::uint64_t id, const std::string& why) {
+  auto it = connections_.find(id);
+  if (it == connections_.end()) return;
+  const std::string line = gateway::ConnectionErrorText(gateway::LocalNow(), it->second->address,
+                                                        text::Utf8ToGbk(why), {}, {});
+  if (core_->LogLimited(it->second->address, line)) Status(line);
+  // Aborting reports the disconnection at once, which removes the connection.
+  QPointer<QTcpSocket> socket = it->second->socket;
+  if (socket) socket->abort();
 }
 
 void GatewayApp::OnReadable(std::uint64_t id) {
   auto it = connections_.find(id);
   if (it == connections_.end() || !it->second->socket) return;
   Connection& c = *it->second;
+  paused_.erase(id);
   std::vector<gateway::FramedRequest> complete;
-  // Reading pauses while the connection has many or large requests waiting; Deliver resumes it.
-  while (!c.closeWhenAnswered && c.inFlight < kMaxInFlightPerConnection &&
-         c.inFlightBytes < kMaxInFlightBytesPerConnection && c.socket->bytesAvailable() > 0) {
-    const QByteArray chunk = c.socket->read(qint64{64} * 1024);
-    const auto fed =
-        c.framer.Feed(std::string_view(chunk.constData(), std::size_t(chunk.size())), complete);
-    for (gateway::FramedRequest& request : complete) {
-      ++c.inFlight;
-      const std::size_t bytes = request.text.size();
-      c.inFlightBytes += bytes;
-      records_.MarkRequest(c.address, std::chrono::system_clock::now());
-      worker_->Post([this, id, bytes, address = c.address, request = std::move(request)] {
-        Finished({id, bytes, core_->Process(request, address)});
-      });
+  while (!c.closeWhenAnswered) {
+    // Requests the framer held back come before new bytes; both stop at the connection's caps
+    // and at the gateway's memory budget.
+    const std::size_t room = ledger_.RequestRoom(id);
+    gateway::FeedResult fed;
+    if (room == 0) break;
+    if (c.heldBack) {
+      fed = c.framer.Feed({}, complete, room);
+    } else {
+      if (!ledger_.MayRead(id) || c.socket->bytesAvailable() <= 0) break;
+      const QByteArray chunk = c.socket->read(kReadChunkBytes);
+      fed = c.framer.Feed(std::string_view(chunk.constData(), std::size_t(chunk.size())), complete,
+                          room);
     }
+    c.heldBack = fed == gateway::FeedResult::kLimitReached;
+    for (gateway::FramedRequest& request : complete) Enqueue(c, std::move(request));
     complete.clear();
+    ledger_.SetPending(id, c.framer.HeldBytes(), !c.heldBack && c.framer.PendingBytes() > 0, Now());
     if (fed == gateway::FeedResult::kTooLarge) {
       const std::string text = gateway::ConnectionErrorText(
           gateway::LocalNow(), c.address,
           text::Utf8ToGbk("请求超过" + std::to_string(c.framer.MaxRequestBytes() >> 20) +
                           "MB仍未结束，连接已关闭"),
           {}, {});
-      Status(text);
-      core_->Log().Append(text);
+      if (core_->LogLimited(c.address, text)) Status(text);
       // The requests completed before it are answered first.
       c.closeWhenAnswered = true;
-      if (c.inFlight == 0) c.socket->abort();
+      if (ledger_.WaitingRequests(id) == 0) c.socket->abort();
       return;
     }
   }
+  if (!c.closeWhenAnswered && (c.heldBack || c.socket->bytesAvailable() > 0)) paused_.insert(id);
+}
+
+void GatewayApp::Enqueue(Connection& c, gateway::FramedRequest request) {
+  ledger_.Queued(c.id, request.text.size(), Now());
+  records_.MarkRequest(c.address, std::chrono::system_clock::now());
+  queue_.Push({c.id, c.address, std::move(request)});
+  // One job per request; each job takes whichever request's turn it is.
+  worker_->Post([this] { ServeNext(); });
+}
+
+void GatewayApp::ServeNext() {
+  std::optional<gateway::QueuedRequest> next = queue_.Take();
+  if (!next) return;
+  const std::size_t bytes = next->request.text.size();
+  // Serve never throws: the request always comes back, and with it what its connection counts.
+  Finished({next->connection, bytes, core_->Serve(next->request, next->peerAddress)});
 }
 
 void GatewayApp::Finished(FinishedRequest finished) {
@@ -241,18 +276,19 @@ void GatewayApp::DeliverFinished() {
     deliveryPosted_ = false;
   }
   for (const FinishedRequest& finished : batch) Deliver(finished);
+  ResumePaused();
 }
 
 void GatewayApp::Deliver(const FinishedRequest& finished) {
   const RequestOutcome& outcome = finished.outcome;
   for (const std::string& line : outcome.statusLines) Status(line);
   if (!outcome.requestLogLine.empty()) presenter_->OnRequestLogged(outcome.requestLogLine);
+  ledger_.Done(finished.connection, finished.requestBytes);
   auto it = connections_.find(finished.connection);
   if (it == connections_.end() || !it->second->socket) return;
   Connection& c = *it->second;
-  --c.inFlight;
-  c.inFlightBytes -= finished.requestBytes;
-  const bool closeNow = outcome.closeConnection || (c.closeWhenAnswered && c.inFlight == 0);
+  const bool closeNow = outcome.closeConnection ||
+                        (c.closeWhenAnswered && ledger_.WaitingRequests(finished.connection) == 0);
   // A failed write or a close reports the disconnection at once, which removes the connection:
   // hold the socket, not the record.
   QPointer<QTcpSocket> socket = c.socket;
@@ -261,12 +297,42 @@ void GatewayApp::Deliver(const FinishedRequest& finished) {
     socket->flush();  // out now rather than on the next turn of the event loop
   }
   if (!socket || socket->state() != QAbstractSocket::ConnectedState) return;
+  ledger_.SetUnsent(finished.connection, std::size_t(socket->bytesToWrite()), Now());
   if (closeNow) {
     socket->disconnectFromHost();
     return;
   }
-  // Reading paused at the in-flight caps goes on now.
-  if (socket->bytesAvailable() > 0) OnReadable(finished.connection);
+  // Reading paused at the connection's caps goes on now.
+  OnReadable(finished.connection);
+}
+
+void GatewayApp::OnBytesWritten(std::uint64_t id) {
+  auto it = connections_.find(id);
+  if (it == connections_.end() || !it->second->socket) return;
+  ledger_.SetUnsent(id, std::size_t(it->second->socket->bytesToWrite()), Now());
+  // The device read: this connection, or others held back by the budget, may go on.
+  ScheduleResume();
+}
+
+void GatewayApp::ScheduleResume() {
+  // Queued: a socket may report written bytes in the middle of a write of ours.
+  if (resumePosted_ || paused_.empty()) return;
+  resumePosted_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        resumePosted_ = false;
+        ResumePaused();
+      },
+      Qt::QueuedConnection);
+}
+
+void GatewayApp::ResumePaused() {
+  if (paused_.empty()) return;
+  const std::vector<std::uint64_t> ids(paused_.begin(), paused_.end());
+  for (std::uint64_t id : ids) {
+    if (paused_.count(id) && (ledger_.MayRead(id) || ledger_.RequestRoom(id) > 0)) OnReadable(id);
+  }
 }
 
 void GatewayApp::OnDisconnected(std::uint64_t id) {
@@ -274,8 +340,11 @@ void GatewayApp::OnDisconnected(std::uint64_t id) {
   if (it == connections_.end()) return;
   Connection& c = *it->second;
   if (auto row = records_.Disconnect(c.address, id)) presenter_->OnDisconnected(*row, c.address);
+  ledger_.Closed(id);
+  paused_.erase(id);
   if (c.socket) c.socket->deleteLater();
   connections_.erase(it);
+  ScheduleResume();  // what it held is free for the others
 }
 
 void GatewayApp::OnBusReadable() {
@@ -307,6 +376,22 @@ void GatewayApp::OnDatagrams() {
 
 void GatewayApp::OnTimer() {
   presenter_->OnTimer();
+  for (const gateway::ExpiredConnection& expired : ledger_.Expired(Now())) {
+    CloseForLimit(expired.id,
+                  expired.why == gateway::Expiry::kIncompleteRequest
+                      ? "请求" + std::to_string(ledger_.Limits().incompleteRequestTimeout.count()) +
+                            "秒内仍未结束，连接已关闭"
+                      : "应答" + std::to_string(ledger_.Limits().unreadAnswerTimeout.count()) +
+                            "秒未被读取，连接已关闭");
+  }
+  for (const std::string& line : core_->FlushLogSummaries()) Status(line);
+  ResumePaused();
+  // Memory freed after a burst (large requests, many answers) goes back to the system rather
+  // than staying with the process.
+  if (++ticksSinceTrim_ >= kTicksBetweenTrims) {
+    ticksSinceTrim_ = 0;
+    ::malloc_trim(0);
+  }
   if (terminationRequested.exchange(false)) {
     Shutdown();
     return;

@@ -8,13 +8,16 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/message_bus.h"
 #include "platform/serial_worker.h"
+#include "waiterhub/gateway/connection_ledger.h"
 #include "waiterhub/gateway/connection_records.h"
+#include "waiterhub/gateway/fair_request_queue.h"
 #include "waiterhub/gateway/request_framer.h"
 #include "waiterhub/service/gateway_core.h"
 #include "waiterhub/service/main_window_presenter.h"
@@ -46,10 +49,10 @@ class GatewayApp : public QObject {
     QPointer<QTcpSocket> socket;
     std::string address;
     gateway::RequestFramer framer;
-    int inFlight = 0;               // requests queued or being processed
-    std::size_t inFlightBytes = 0;  // their size
-    bool closeWhenAnswered =
-        false;  // a request passed the size cap: answer the earlier ones, then close
+    // The framer holds complete requests back: the connection had no room for them yet.
+    bool heldBack = false;
+    // A request passed the size cap: answer the earlier ones, then close.
+    bool closeWhenAnswered = false;
   };
   struct FinishedRequest {
     std::uint64_t connection = 0;
@@ -60,7 +63,17 @@ class GatewayApp : public QObject {
   void StartDeviceServer();
   void OnNewConnection();
   void OnReadable(std::uint64_t id);
+  void OnBytesWritten(std::uint64_t id);
   void OnDisconnected(std::uint64_t id);
+  // Goes on reading the connections that stopped at a limit, where the limit now allows it; at
+  // once, or on the next turn of the event loop.
+  void ResumePaused();
+  void ScheduleResume();
+  // Closes a connection the limits put an end to, with a line for the logs.
+  void CloseForLimit(std::uint64_t id, const std::string& why);
+  void Enqueue(Connection& c, gateway::FramedRequest request);
+  // Worker side: processes the next request in the connections' turn.
+  void ServeNext();
   void Deliver(const FinishedRequest& finished);
   // Worker side: hands a finished request to this thread. Under load many outcomes travel in one
   // event, so the window thread is woken once per batch rather than once per request.
@@ -82,7 +95,12 @@ class GatewayApp : public QObject {
   MainWindow* window_ = nullptr;
   std::unique_ptr<MainWindowPresenter> presenter_;
   gateway::ConnectionRecords records_;
+  gateway::ConnectionLedger ledger_;
+  gateway::FairRequestQueue queue_;
   std::map<std::uint64_t, std::unique_ptr<Connection>> connections_;
+  std::set<std::uint64_t> paused_;  // stopped at a limit with bytes or requests left to take
+  bool resumePosted_ = false;
+  int ticksSinceTrim_ = 0;
   std::uint64_t nextConnection_ = 1;
   QTcpServer* server_ = nullptr;
   QUdpSocket* discovery_ = nullptr;

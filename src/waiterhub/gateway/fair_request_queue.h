@@ -1,8 +1,11 @@
 #pragma once
-// The requests waiting for the worker, served in turn by connection: each connection's requests
-// stay in the order they came, and a connection with many waiting takes one turn like any other,
-// so a device with one request is not kept behind another's backlog. The I/O side pushes, the
-// worker takes; a mutex guards both.
+// The requests waiting for the worker, served in turn by connection, by deficit round robin: each
+// turn gives a connection credit for kTurnBytes, and it is served while its next request costs no
+// more than its credit (a request costs its bytes plus kRequestCostBytes). Each connection's
+// requests stay in the order they came; a device with one ordinary request waits at most one turn
+// of each other connection, and a connection sending megabyte requests gets one of them served
+// only every few turns, not one per turn. The I/O side pushes, the worker takes; a mutex guards
+// both.
 #include <cstddef>
 #include <deque>
 #include <mutex>
@@ -15,6 +18,9 @@
 
 namespace orvanta::waiterhub::gateway {
 
+inline constexpr std::size_t kTurnBytes = 64 * kKiB;
+inline constexpr std::size_t kRequestCostBytes = 2 * kKiB;
+
 struct QueuedRequest {
   ConnectionId connection = 0;
   std::string peerAddress;
@@ -24,14 +30,20 @@ struct QueuedRequest {
 class FairRequestQueue {
  public:
   void Push(QueuedRequest request);
-  // The oldest request of the connection whose turn it is; nullopt when none waits.
+  // The next request in the connections' turns; nullopt when none waits.
   std::optional<QueuedRequest> Take();
   std::size_t Size() const;
 
  private:
+  struct Waiting {
+    std::deque<QueuedRequest> requests;
+    std::size_t credit = 0;
+    bool inTurn = false;  // its turn has begun (credit given) and not ended yet
+  };
+
   mutable std::mutex mutex_;
-  std::unordered_map<ConnectionId, std::deque<QueuedRequest>> waiting_;
-  std::deque<ConnectionId> turns_;  // connections with requests waiting, next turn first
+  std::unordered_map<ConnectionId, Waiting> waiting_;
+  std::deque<ConnectionId> turns_;  // connections with requests waiting, the one in turn first
   std::size_t size_ = 0;
 };
 

@@ -12,6 +12,7 @@ constexpr char kUtf16TerminatorBytes[] = "<\0/\0o\0r\0v\0a\0n\0t\0a\0>\0";
 constexpr std::string_view kUtf16Terminator(kUtf16TerminatorBytes,
                                             sizeof kUtf16TerminatorBytes - 1);
 constexpr std::string_view kUtf16Bom("\xFF\xFE", 2);
+constexpr std::size_t kKeptBufferBytes = 64 * 1024;
 
 bool IsUtf16(std::string_view request) {
   return request.size() >= 2 && (request[1] == '\0' || request.substr(0, 2) == kUtf16Bom);
@@ -79,12 +80,19 @@ FeedResult RequestFramer::Feed(std::string_view chunk, std::vector<FramedRequest
     searchFrom_ = end;
   }
   if (result == FeedResult::kTooLarge) {
-    buffer_.clear();
+    std::string().swap(buffer_);
     searchFrom_ = 0;
     return result;
   }
   buffer_.erase(0, start);
   searchFrom_ = searchFrom_ > start ? searchFrom_ - start : 0;
+  // A large request leaves a large buffer behind: give it back once most of it is unused, so that
+  // a connection holds memory for what it is sending now, not for the largest it ever sent.
+  if (buffer_.empty()) {
+    std::string().swap(buffer_);
+  } else if (buffer_.capacity() > kKeptBufferBytes && buffer_.size() < buffer_.capacity() / 4) {
+    buffer_.shrink_to_fit();
+  }
   return result;
 }
 

@@ -43,8 +43,10 @@ class RequestFramer {
   FeedResult Feed(std::string_view chunk, std::vector<FramedRequest>& complete,
                   std::size_t maxRequests = SIZE_MAX);
 
-  // Bytes of the request still being received.
+  // Bytes of the request still being received (or of requests held back by `maxRequests`), and
+  // the memory the framer holds for them.
   std::size_t PendingBytes() const { return buffer_.size(); }
+  std::size_t HeldBytes() const { return buffer_.empty() ? 0 : buffer_.capacity(); }
   std::size_t MaxRequestBytes() const { return maxRequestBytes_; }
 
  private:

@@ -229,6 +229,23 @@ TEST(RequestFramer, CutsNoMoreRequestsThanAskedAndKeepsTheRestForLater) {
   EXPECT_EQ(framer.PendingBytes(), 0u);
 }
 
+TEST(RequestFramer, HoldsMemoryForWhatIsPendingNotForTheLargestRequestSeen) {
+  RequestFramer framer;
+  std::vector<FramedRequest> requests;
+  const std::string big = "<orvanta>" + std::string(1 << 20, 'a') + "</orvanta>";
+  framer.Feed(big.substr(0, 600000), requests);
+  EXPECT_GE(framer.HeldBytes(), 600000u);
+  framer.Feed(big.substr(600000), requests);
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(framer.HeldBytes(), 0u);
+
+  framer.Feed(big.substr(0, 600000), requests);
+  framer.Feed(big.substr(600000) + "<orv", requests);
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(framer.PendingBytes(), 4u);
+  EXPECT_LT(framer.HeldBytes(), 64u * 1024);
+}
+
 TEST(RequestFramer, LimitOfUtf16RequestsKeepsTheirAlignment) {
   const std::string one = Utf16(kCheck);
   RequestFramer framer;
