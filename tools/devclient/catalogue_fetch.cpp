@@ -139,7 +139,8 @@ class Fetcher {
   std::optional<pugi::xml_document> Query(const std::string& cmd, std::vector<Field> fields,
                                           const fs::path& file, const std::string& what,
                                           const char* element) {
-    const std::optional<std::string> answer = Exchange(connection_, Request(cmd, fields));
+    const std::optional<std::string> answer =
+        Exchange(connection_, Request(cmd, std::move(fields)));
     if (!answer) {
       summary_.problems.push_back(what + ": no answer");
       return std::nullopt;

@@ -11,8 +11,8 @@ namespace orvanta::devclient {
 struct Field {
   std::string name;
   std::string value;  // UTF-8
-  std::vector<Field> children;
-  std::vector<std::pair<std::string, std::string>> attributes;
+  std::vector<Field> children{};
+  std::vector<std::pair<std::string, std::string>> attributes{};
 };
 
 enum class Encoding { Gbk, Utf8, Utf16 };

@@ -249,9 +249,11 @@ bool ParseOptions(int argc, char** argv, Options* o) {
       if (i + 1 >= argc) throw std::invalid_argument(a + " needs a value");
       return argv[++i];
     };
-    if (!o->words.empty())
-      o->words.push_back(a);
-    else if (a == "--help") {
+    if (!o->words.empty()) {
+      o->words.push_back(a);  // everything after the first word belongs to the request
+      continue;
+    }
+    if (a == "--help") {
       std::cout << kUsage;
       std::exit(0);
     } else if (a == "--version") {

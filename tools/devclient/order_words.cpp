@@ -61,7 +61,7 @@ bool ReadWord(const std::string& text, std::string_view keys, Word* word, std::s
 }
 
 std::string NumberOf(const Word& word, long long* nextNumber) {
-  const std::string given = word.Option("n");
+  std::string given = word.Option("n");
   if (!given.empty()) return given;
   return std::to_string((*nextNumber)++);
 }

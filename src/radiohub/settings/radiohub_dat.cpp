@@ -11,7 +11,7 @@
 namespace orvanta::radiohub::settings {
 namespace {
 
-constexpr std::size_t kMaxSettingsBytes = 64 * 1024;
+constexpr std::size_t kMaxSettingsBytes = std::size_t{64} * 1024;
 
 std::string Marker(std::string_view key) { return "[" + std::string(key) + "]"; }
 

@@ -20,7 +20,7 @@ namespace {
 constexpr std::uint8_t kCodeMessagesPoll = 253;
 constexpr std::uint8_t kCodeFlashError = 33;
 constexpr const char* kShortMessageFile = "TXT\\DX.Txt";
-constexpr std::size_t kMaxShortMessageFileBytes = 64 * 1024;
+constexpr std::size_t kMaxShortMessageFileBytes = std::size_t{64} * 1024;
 
 // Requests that may reach the front desk again at once: start-up, login, password change, the
 // delivery of messages (screens 3 and 4 never get here).

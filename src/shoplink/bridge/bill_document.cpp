@@ -44,11 +44,10 @@ QuantityAndUnit SplitQuantityAndUnit(std::string_view rest) {
   QuantityAndUnit split;
   for (char c : text::CopyWhole(rest, 1, 8)) {
     const bool numeric = (c >= '0' && c <= '9') || c == '.' || c == '-';
-    if (!split.unit.empty()) {
-      split.unit += c;
-    } else if (numeric) {
+    // Digits until the unit begins; from the first other character after them, the unit.
+    if (split.unit.empty() && numeric) {
       split.quantity += c;
-    } else if (!split.quantity.empty()) {
+    } else if (!split.unit.empty() || !split.quantity.empty()) {
       split.unit += c;
     }
   }
@@ -75,7 +74,7 @@ std::string GetBillFromZdcx(const TO2Pay& pay, const std::vector<std::string>& r
     if (s == 0) continue;
     if (s > 21) s = 21;
     const int m = FindGbk(line, marker, s);
-    if (m > 0 && m >= 28 && s <= 20) s = 21;
+    if (m >= 28 && s <= 20) s = 21;
     const std::string name = Copy(line, 1, s - 1);
     const std::string rest = Copy(line, s, kToEnd);
     QuantityAndUnit split = SplitQuantityAndUnit(rest);

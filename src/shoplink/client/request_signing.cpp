@@ -60,7 +60,7 @@ std::string SignatureOf(std::string_view signingTextUtf8) {
   unsigned char digest[SHA_DIGEST_LENGTH];
   SHA1(reinterpret_cast<const unsigned char*>(gbk.data()), gbk.size(), digest);
   std::string hex;
-  hex.reserve(2 * SHA_DIGEST_LENGTH);
+  hex.reserve(std::size_t{2} * SHA_DIGEST_LENGTH);
   for (unsigned char byte : digest) {
     hex += kHex[byte >> 4];
     hex += kHex[byte & 0x0F];

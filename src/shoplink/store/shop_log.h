@@ -13,7 +13,7 @@ namespace orvanta::shoplink::store {
 class ShopLog {
  public:
   // A single write is cut after this many bytes: a log line never holds a whole runaway answer.
-  static constexpr std::size_t kMaxWriteBytes = 256 * 1024;
+  static constexpr std::size_t kMaxWriteBytes = std::size_t{256} * 1024;
 
   explicit ShopLog(std::filesystem::path programFolder, platform::Clock clock = platform::LocalNow);
 

@@ -123,11 +123,12 @@ Database::Database(const std::filesystem::path& file) : file_(file) {
   const int result =
       sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (result != SQLITE_OK) {
-    DatabaseError error(db_ ? sqlite3_extended_errcode(db_) : result,
-                        db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(result));
+    // The message belongs to the connection: it is copied before the connection is closed.
+    const int code = db_ ? sqlite3_extended_errcode(db_) : result;
+    const std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(result);
     sqlite3_close(db_);
     db_ = nullptr;
-    throw error;
+    throw DatabaseError(code, message);
   }
   sqlite3_extended_result_codes(db_, 1);
   sqlite3_busy_timeout(db_, kBusyTimeoutMs);
@@ -135,10 +136,11 @@ Database::Database(const std::filesystem::path& file) : file_(file) {
   // into an error at opening. A lock held by another process is no reason to refuse it.
   const int check = sqlite3_exec(db_, "PRAGMA schema_version", nullptr, nullptr, nullptr);
   if (check != SQLITE_OK && (check & 0xff) != SQLITE_BUSY && (check & 0xff) != SQLITE_LOCKED) {
-    DatabaseError error(sqlite3_extended_errcode(db_), sqlite3_errmsg(db_));
+    const int code = sqlite3_extended_errcode(db_);
+    const std::string message = sqlite3_errmsg(db_);
     sqlite3_close(db_);
     db_ = nullptr;
-    throw error;
+    throw DatabaseError(code, message);
   }
 }
 
