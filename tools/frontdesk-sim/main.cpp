@@ -83,6 +83,7 @@ pid_t StartGateway(const std::string& program, std::int64_t handle, const std::s
   std::vector<std::string> args = {program, std::to_string(handle), "--home", home, "--headless"};
   args.insert(args.end(), extra.begin(), extra.end());
   std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   pid_t pid = 0;

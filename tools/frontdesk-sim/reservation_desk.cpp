@@ -43,7 +43,9 @@ class ReservationDesk {
  public:
   ReservationDesk(std::shared_ptr<TableBook> tables, std::shared_ptr<ReservationBook> reservations,
                   platform::Clock clock)
-      : tables_(std::move(tables)), reservations_(std::move(reservations)), clock_(clock) {}
+      : tables_(std::move(tables)),
+        reservations_(std::move(reservations)),
+        clock_(std::move(clock)) {}
 
   // YD: table (5), UID (8); number (10), guest (16), phone (12), kind (8), guests (3),
   // arrival (17), remark (40).
@@ -128,7 +130,7 @@ class QueryPages {
       : tables_(std::move(tables)),
         reservations_(std::move(reservations)),
         consumption_(std::move(consumption)),
-        clock_(clock) {}
+        clock_(std::move(clock)) {}
 
   // CHAX: the query's name; its two parameters.
   std::vector<std::string> Answer(const Command& c) {

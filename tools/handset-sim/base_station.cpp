@@ -14,7 +14,7 @@ constexpr int kCodeMessage = 28;
 constexpr int kCodeLogin = 29;
 constexpr int kCodePassword = 30;
 constexpr std::size_t kRow = 20;
-constexpr std::size_t kMaxShown = 64 * 1024;
+constexpr std::size_t kMaxShown = std::size_t{64} * 1024;
 // A request that radiohub did not take (damaged on the way) or did not answer goes again at the
 // handset's next turns, three times in all.
 constexpr int kAttempts = 3;
@@ -43,7 +43,8 @@ std::optional<Fault> FaultByName(std::string_view name) {
   return std::nullopt;
 }
 
-BaseStation::BaseStation(std::vector<int> handsets, platform::Clock clock, Show show, Show frameLog)
+BaseStation::BaseStation(const std::vector<int>& handsets, platform::Clock clock, Show show,
+                         Show frameLog)
     : clock_(std::move(clock)), show_(std::move(show)), frameLog_(std::move(frameLog)) {
   for (int n : handsets) handsets_[n].number = n;
 }

@@ -34,7 +34,8 @@ class BaseStation {
   // Receives what a handset shows, and the frame log when wanted (UTF-8 lines).
   using Show = std::function<void(const std::string& line)>;
 
-  BaseStation(std::vector<int> handsets, platform::Clock clock, Show show, Show frameLog = {});
+  BaseStation(const std::vector<int>& handsets, platform::Clock clock, Show show,
+              Show frameLog = {});
 
   // Bytes from radiohub; returns the bytes the handsets send back.
   std::string Receive(std::string_view bytes);
