@@ -108,7 +108,7 @@ GatewayProcess::GatewayProcess(const GatewayLaunch& launch) {
 
   // frontdesk-sim names the gateway's process when it starts it.
   const std::regex started(R"(started gateway .* \(process (\d+)\))");
-  for (int i = 0; i < 200 && (gateway_ < 0 || !Listening(port_)); ++i) {
+  for (int i = 0; i < 400 && (gateway_ < 0 || !Listening(port_)); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     std::smatch m;
     const std::string out = platform::ReadFile(output).value_or("");
@@ -158,6 +158,29 @@ std::uintmax_t GatewayProcess::FolderBytes() const {
   for (auto it = std::filesystem::recursive_directory_iterator(home_, ec);
        it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
     if (it->is_regular_file(ec)) bytes += it->file_size(ec);
+  }
+  return bytes;
+}
+
+std::uintmax_t GatewayProcess::LogFolderBytes() const {
+  std::uintmax_t bytes = 0;
+  std::error_code ec;
+  for (auto it = std::filesystem::directory_iterator(home_ / "log", ec);
+       it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    if (it->is_regular_file(ec)) bytes += it->file_size(ec);
+  }
+  return bytes;
+}
+
+std::uintmax_t GatewayProcess::DeviceLogBytes() const {
+  std::uintmax_t bytes = 0;
+  std::error_code ec;
+  for (auto it = std::filesystem::directory_iterator(home_, ec);
+       it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    if (it->is_regular_file(ec) &&
+        it->path().filename().string().find(".log") != std::string::npos) {
+      bytes += it->file_size(ec);
+    }
   }
   return bytes;
 }

@@ -35,6 +35,9 @@ class GatewayProcess {
   // Bytes of every file in the program folder, and how many files there are.
   std::uintmax_t FolderBytes() const;
   std::size_t FolderFiles() const;
+  // Bytes of the daily logs (log/), and of the devices' own logs ("*.log*" in the folder itself).
+  std::uintmax_t LogFolderBytes() const;
+  std::uintmax_t DeviceLogBytes() const;
   // Standard output of frontdesk-sim and of the headless gateway (its status log), kept beside
   // the program folder.
   std::uintmax_t OutputBytes() const;
