@@ -79,7 +79,7 @@ std::string DeviceUid(int d) { return "ORDERLOAD" + std::to_string(d); }
 
 // The demo's tables 0101-0116 and 0201-0208.
 std::string TableOf(int d) {
-  char table[8];
+  char table[24];  // room for any two ints: the compiler cannot see that both have two digits
   std::snprintf(table, sizeof table, "%02d%02d", d < 16 ? 1 : 2, d < 16 ? d + 1 : d - 15);
   return table;
 }

@@ -133,8 +133,8 @@ TEST(ServedFileNameTest, OnlyPlainNamesArePlain) {
   EXPECT_FALSE(commands::RefusedFileName("01001.jpg"));
   EXPECT_FALSE(commands::RefusedFileName(G("宫保鸡丁.jpg")));
   EXPECT_FALSE(commands::RefusedFileName("a..b.jpg"));
-  for (const std::string name : {std::string("a\0b", 3), std::string("a\rb"), std::string("x/y"),
-                                 std::string("x\\y"), std::string("c:y"), std::string("..")}) {
+  for (const std::string& name : {std::string("a\0b", 3), std::string("a\rb"), std::string("x/y"),
+                                  std::string("x\\y"), std::string("c:y"), std::string("..")}) {
     EXPECT_TRUE(commands::RefusedFileName(name)) << name;
   }
 }
