@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <iostream>
@@ -17,6 +18,7 @@
 
 #include "answer_logic.h"
 #include "front_desk.h"
+#include "platform/clock.h"
 #include "platform/file_names.h"
 #include "platform/files.h"
 #include "platform/message_bus.h"
@@ -54,11 +56,9 @@ std::atomic<bool> stopRequested{false};
 void OnSignal(int) { stopRequested = true; }
 
 std::string Now() {
-  std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  char buf[16];
-  std::strftime(buf, sizeof buf, "%H:%M:%S", &tm);
+  const platform::LocalTime t = platform::LocalNow();
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", t.hour, t.minute, t.second);
   return buf;
 }
 

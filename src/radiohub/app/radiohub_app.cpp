@@ -11,6 +11,7 @@
 #include <ctime>
 #include <mutex>
 
+#include "platform/clock.h"
 #include "platform/file_names.h"
 #include "radiohub/settings/radiohub_dat.h"
 #include "radiohub/translate/front_desk_messages.h"
@@ -31,14 +32,10 @@ void OnTerminationSignal(int) {
 
 void RadioHubApp::Status(const std::string& line) {
   static std::mutex mutex;
-  const auto now = std::chrono::system_clock::now();
-  const std::time_t t = std::chrono::system_clock::to_time_t(now);
-  const int ms = int(
-      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  char stamp[32];
-  std::snprintf(stamp, sizeof stamp, "%02d:%02d:%02d.%03d", tm.tm_hour, tm.tm_min, tm.tm_sec, ms);
+  const platform::LocalTime now = platform::LocalNow();
+  char stamp[64];
+  std::snprintf(stamp, sizeof stamp, "%02d:%02d:%02d.%03d", now.hour, now.minute, now.second,
+                now.millisecond);
   std::lock_guard lock(mutex);
   std::fprintf(stdout, "%s radiohub: %s\n", stamp, line.c_str());
   std::fflush(stdout);
