@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds the programs and tests with AddressSanitizer and UndefinedBehaviorSanitizer (warnings as
+# errors) into build-sanitize/ and runs every test there. Any sanitizer report ends its test with
+# a failure. Leaks inside system libraries are suppressed by scripts/lsan.supp, ours never.
+#   scripts/sanitize.sh [ctest arguments, e.g. -R Gateway]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+build=build-sanitize
+[ -f "$build/build.ninja" ] || cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DORVANTA_SANITIZE=ON -DORVANTA_WERROR=ON -DORVANTA_BENCH=OFF >/dev/null
+cmake --build "$build"
+
+# The child processes the end-to-end tests start inherit these too.
+export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
+cd "$build"
+ctest --output-on-failure -j"$(nproc)" "$@"
