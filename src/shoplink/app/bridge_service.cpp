@@ -1,5 +1,7 @@
 #include "shoplink/app/bridge_service.h"
 
+#include <cstdio>
+
 #include "platform/clock.h"
 #include "platform/file_names.h"
 #include "shoplink/store/backup.h"
@@ -24,7 +26,7 @@ BridgeService::BridgeService(ServiceOptions options) : options_(std::move(option
   }
   settings_ = settings::LoadBridgeSettings(options_.folder);
   log.Event("　启动! 17001");
-  log.Event("　门店 " + settings_.storeId);
+  log.Event("　门店 " + store::ForLog(settings_.storeId));
 
   catalogue_ = std::make_unique<catalogue::Catalogue>(
       options_.folder, catalogue::Variant::Shoplink,
@@ -50,22 +52,44 @@ BridgeService::~BridgeService() {
   if (store_) store_->Log().Event("　关闭! 17001");
 }
 
-void BridgeService::FrontDeskAnswered() {
-  store_->Log().WriteLog(store::LogStamp(platform::LocalNow()) + " GetMessage WParam:0 LParam:0");
+std::string BridgeService::FrontDeskAnswered(std::int64_t wParam, std::int64_t lParam) {
+  const platform::LocalTime t = store_->Log().Now();
+  char stamp[16];
+  std::snprintf(stamp, sizeof stamp, "%02d:%02d:%02d.%03d", t.hour, t.minute, t.second,
+                t.millisecond);
+  const std::string line = std::string(stamp) + " GetMessage WParam:" + std::to_string(wParam) +
+                           " LParam:" + std::to_string(lParam);
+  store_->Log().WriteLog(line);
   signal_.Set();
+  return line;
+}
+
+void BridgeService::AbandonWaits() { signal_.ReleaseForever(); }
+
+settings::BridgeSettings BridgeService::Settings() const {
+  std::lock_guard lock(settingsMutex_);
+  return settings_;
 }
 
 void BridgeService::ReloadSettings() {
-  settings_ = settings::LoadBridgeSettings(options_.folder);
-  client_->FiwxKey = settings_.appKey;
-  client_->FiwxShopID = settings_.storeId;
-  client_->bDebugLog = settings_.wxDebug;
-  client_->ApiUrl = settings_.apiUrl;
+  const settings::BridgeSettings loaded = settings::LoadBridgeSettings(options_.folder);
+  {
+    std::lock_guard lock(settingsMutex_);
+    settings_ = loaded;
+  }
+  client_->FiwxKey = loaded.appKey;
+  client_->FiwxShopID = loaded.storeId;
+  client_->bDebugLog = loaded.wxDebug;
+  client_->ApiUrl = loaded.apiUrl;
 }
 
 std::string BridgeService::Tick() {
-  settings_ = settings::LoadBridgeSettings(options_.folder);
-  if (tick_->Run(settings_) && options_.status) options_.status(tick_->Label());
+  const settings::BridgeSettings loaded = settings::LoadBridgeSettings(options_.folder);
+  {
+    std::lock_guard lock(settingsMutex_);
+    settings_ = loaded;
+  }
+  if (tick_->Run(loaded) && options_.status) options_.status(tick_->Label());
   return tick_->Label();
 }
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "catalogue/catalogue.h"
@@ -38,19 +39,26 @@ class BridgeService {
   ~BridgeService();
 
   bool Standalone() const { return options_.frontDeskHandle == 0; }
-  // The front desk's message 1280 arrived.
-  void FrontDeskAnswered();
+  // The front desk's message 1280 arrived: the answer flag is set and the line
+  // "hh:nn:ss.zzz GetMessage WParam:<w> LParam:<l>" is logged and returned (the window keeps it
+  // in its message memo). Safe from any thread.
+  std::string FrontDeskAnswered(std::int64_t wParam, std::int64_t lParam);
+  // For ending the program: a wait for the front desk, now or later, ends at once.
+  void AbandonWaits();
   // One polling tick with the settings as the file holds them now; the label afterwards.
   std::string Tick();
   // After the settings dialog: reload and hand the key, store id and debug switch to the client.
   void ReloadSettings();
-  const settings::BridgeSettings& Settings() const { return settings_; }
+  // The settings in use (a copy: ticks replace them on the thread that runs them).
+  settings::BridgeSettings Settings() const;
   client::PollingTick& Polling() { return *tick_; }
+  const store::ShopLog& Log() const { return store_->Log(); }
 
  private:
   ServiceOptions options_;
   std::unique_ptr<store::LocalStore> store_;
   std::unique_ptr<catalogue::Catalogue> catalogue_;
+  mutable std::mutex settingsMutex_;
   settings::BridgeSettings settings_;
   waiterhub::exchange::AnswerSignal signal_;
   std::unique_ptr<waiterhub::exchange::FrontDeskChannel> channel_;

@@ -1,12 +1,14 @@
 // shoplink: the online bridge. Started by the front desk with its window handle, or on its own
-// (standalone mode). Without windows (--headless, and for now always) the status log goes to
-// standard output.
+// (standalone mode). With a display it shows the floating status window and keeps the
+// administration main window in the notification area; without one (--headless, or no display)
+// the status log goes to standard output.
 #include <unistd.h>
 
 #include <atomic>
 #include <charconv>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <iostream>
 #include <thread>
 
@@ -15,6 +17,9 @@
 #include "platform/program_folder.h"
 #include "shoplink/app/bridge_service.h"
 #include "shoplink/store/shop_log.h"
+#if SHOPLINK_WINDOWS
+#include "windows_shell.h"
+#endif
 
 namespace {
 
@@ -25,7 +30,9 @@ void OnSignal(int) { stopRequested.store(true); }
 constexpr char kUsage[] =
     "shoplink [FRONTDESK-HANDLE [HOST]] [--home DIR] [--headless] [--help] [--version]\n"
     "Fetches the online platform's orders (IWAPIURL in radaru.ini) every ten seconds and hands\n"
-    "them to the front desk; without FRONTDESK-HANDLE it runs standalone.\n";
+    "them to the front desk; without FRONTDESK-HANDLE it runs standalone. It shows its status\n"
+    "window and keeps \"资料维护\" in the notification area; with --headless, or without a\n"
+    "display, it opens no window and writes its status lines to standard output.\n";
 
 constexpr std::chrono::seconds kFirstTick{1};
 constexpr std::chrono::seconds kTickInterval{10};
@@ -35,6 +42,16 @@ std::int64_t NumberOr0(const std::string& text) {
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   return (ec == std::errc() && end == text.data() + text.size() && value > 0) ? value : 0;
 }
+
+#if SHOPLINK_WINDOWS
+bool DisplayAvailable() {
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  if (platform && *platform) return std::string(platform) != "offscreen";
+  const char* x = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x && *x) || (wayland && *wayland);
+}
+#endif
 
 void Status(const std::string& line) {
   std::cout << orvanta::shoplink::store::LogStamp(orvanta::platform::LocalNow()) << " " << line
@@ -61,11 +78,18 @@ int main(int argc, char** argv) {
   const auto folder = platform::ResolveProgramFolder(commandLine);
   platform::SetProgramFolder(folder);
 
+  const std::int64_t frontDeskHandle =
+      commandLine.positional.empty() ? 0 : NumberOr0(commandLine.positional[0]);
+#if SHOPLINK_WINDOWS
+  if (!commandLine.headless && DisplayAvailable()) {
+    return shoplink::app::RunWithWindows(argc, argv, folder, frontDeskHandle);
+  }
+#endif
+
   shoplink::app::ServiceOptions options;
   options.folder = folder;
   options.ownHandle = getpid();
-  options.frontDeskHandle =
-      commandLine.positional.empty() ? 0 : NumberOr0(commandLine.positional[0]);
+  options.frontDeskHandle = frontDeskHandle;
   options.poster = [](std::int64_t handle, const platform::BusMessage& m) {
     return platform::PostBusMessage(handle, m);
   };
@@ -80,7 +104,7 @@ int main(int argc, char** argv) {
       while (!stopRequested.load()) {
         auto m = endpoint.Receive(std::chrono::milliseconds(200));
         if (!m) continue;
-        if (m->msg == platform::kMsgExchange) service.FrontDeskAnswered();
+        if (m->msg == platform::kMsgExchange) service.FrontDeskAnswered(m->wParam, m->lParam);
         if (m->msg == platform::kMsgClose) stopRequested.store(true);
       }
     });

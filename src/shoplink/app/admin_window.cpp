@@ -1,0 +1,118 @@
+#include "admin_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QStyle>
+#include <QSystemTrayIcon>
+#include <QUrl>
+
+#include "settings_dialog_view.h"
+
+namespace orvanta::shoplink::app {
+namespace {
+
+QString Q(const std::string& utf8) {
+  return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+}
+
+// The memo keeps the latest answer messages only: the bridge runs for weeks.
+constexpr int kMaxMemoLines = 1000;
+
+}  // namespace
+
+AdminWindow::AdminWindow(QWidget* parent) : QMainWindow(parent) {
+  setWindowTitle(Q(ui::kAdminCaption));
+  setWindowFlags(Qt::Window | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                 Qt::WindowCloseButtonHint);
+  // The order manager and the administration windows open inside it.
+  area_ = new QMdiArea(this);
+  setCentralWidget(area_);
+  memo_ = new QPlainTextEdit(this);
+  memo_->setObjectName("messageMemo");
+  memo_->setReadOnly(true);
+  memo_->setMaximumBlockCount(kMaxMemoLines);
+  memo_->hide();
+
+  for (const ui::Menu& menu : ui::AdminMenu()) {
+    QMenu* m = menuBar()->addMenu(Q(menu.caption));
+    for (const ui::MenuItem& item : menu.items) {
+      if (item.caption.empty()) {
+        m->addSeparator();
+        continue;
+      }
+      QAction* action = m->addAction(Q(item.caption));
+      action->setEnabled(item.enabled);
+      const ui::AdminAction which = item.action;
+      connect(action, &QAction::triggered, this, [this, which] {
+        if (presenter_) presenter_->OnMenu(which);
+      });
+    }
+  }
+
+  if (QSystemTrayIcon::isSystemTrayAvailable()) {
+    tray_ = new QSystemTrayIcon(style()->standardIcon(QStyle::SP_DriveNetIcon), this);
+    tray_->setToolTip(Q(ui::kAdminCaption));
+    auto* trayMenu = new QMenu(this);
+    trayMenu->addAction(Q(ui::kAdminCaption), this, [this] {
+      if (presenter_) presenter_->OnTrayActivated();
+    });
+    trayMenu->addAction(QStringLiteral("接口设置"), this, [this] {
+      if (presenter_) presenter_->OnMenu(ui::AdminAction::kSetup);
+    });
+    tray_->setContextMenu(trayMenu);
+    connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
+      if (r != QSystemTrayIcon::Context && presenter_) presenter_->OnTrayActivated();
+    });
+    tray_->show();
+  }
+  resize(900, 640);
+}
+
+AdminWindow::~AdminWindow() = default;
+
+void AdminWindow::AppendMessage(const std::string& line) { memo_->appendPlainText(Q(line)); }
+
+void AdminWindow::HideToTray() {
+  // Without a notification area the window would be out of reach: it stays on the task bar.
+  if (tray_ == nullptr && isVisible()) {
+    showMinimized();
+    return;
+  }
+  hide();
+}
+
+void AdminWindow::RestoreFromTray() {
+  showNormal();
+  raise();
+  activateWindow();
+}
+
+void AdminWindow::ShowSettingsDialog(settings::SettingsDialogPresenter& dialog) {
+  SettingsDialogView view(dialog, this);
+  view.exec();
+}
+
+void AdminWindow::OpenFile(const std::filesystem::path& file) {
+  QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file.string())));
+}
+
+void AdminWindow::EndProgram() {
+  ending_ = true;
+  emit endRequested();
+}
+
+void AdminWindow::closeEvent(QCloseEvent* event) {
+  if (ending_) {
+    event->accept();
+    return;
+  }
+  event->ignore();
+  if (presenter_) presenter_->OnCloseBox();
+}
+
+}  // namespace orvanta::shoplink::app

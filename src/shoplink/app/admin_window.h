@@ -1,0 +1,46 @@
+#pragma once
+// The administration main window "资料维护": a thin view over AdminWindowPresenter. It starts
+// hidden with its icon in the notification area; the close box only hides it.
+#include <QMainWindow>
+
+#include "shoplink/ui/admin_window_presenter.h"
+
+class QMdiArea;
+class QPlainTextEdit;
+class QSystemTrayIcon;
+
+namespace orvanta::shoplink::app {
+
+class AdminWindow : public QMainWindow, public ui::AdminView {
+  Q_OBJECT
+ public:
+  explicit AdminWindow(QWidget* parent = nullptr);
+  ~AdminWindow() override;
+
+  // The presenter the menu and the tray report to; set once, before anything is shown.
+  void Attach(ui::AdminWindowPresenter* presenter) { presenter_ = presenter; }
+  QSystemTrayIcon* Tray() const { return tray_; }
+
+  // ui::AdminView
+  void AppendMessage(const std::string& line) override;
+  void HideToTray() override;
+  void RestoreFromTray() override;
+  void ShowSettingsDialog(settings::SettingsDialogPresenter& dialog) override;
+  void OpenFile(const std::filesystem::path& file) override;
+  void EndProgram() override;
+
+ signals:
+  void endRequested();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  ui::AdminWindowPresenter* presenter_ = nullptr;
+  QMdiArea* area_ = nullptr;
+  QPlainTextEdit* memo_ = nullptr;
+  QSystemTrayIcon* tray_ = nullptr;
+  bool ending_ = false;
+};
+
+}  // namespace orvanta::shoplink::app

@@ -1,0 +1,90 @@
+#include "shoplink/ui/admin_window_presenter.h"
+
+#include "platform/ini_file.h"
+#include "shoplink/settings/bridge_settings.h"
+
+namespace orvanta::shoplink::ui {
+
+std::vector<Menu> AdminMenu() {
+  using A = AdminAction;
+  return {
+      {"资料管理",
+       {{"菜谱管理", A::kCaipMgr, false},
+        {"桌台维护", A::kDeskMgr, false},
+        {"客户要求", A::kKouw, false},
+        {"", A::kClose, false},
+        {"从TXT导入", A::kImportTxt, false},
+        {"导出到TXT", A::kExportTxt, false}}},
+      {"订单管理", {{"历史订单", A::kOrders, false}}},
+      {"系统设置",
+       {{"接口设置", A::kSetup, true},
+        {"查看日志", A::kShowLog, true},
+        {"", A::kClose, false},
+        {"关闭", A::kClose, true}}},
+  };
+}
+
+AdminWindowPresenter::AdminWindowPresenter(AdminView& view, AdminOptions options, Dispatch dispatch)
+    : view_(view), options_(std::move(options)), dispatch_(std::move(dispatch)) {
+  app::ServiceOptions service;
+  service.folder = options_.folder;
+  service.ownHandle = options_.ownHandle;
+  service.frontDeskHandle = options_.frontDeskHandle;
+  service.poster = options_.poster;
+  // Lines come from the bridge's thread during ticks: they reach the memo on the window's.
+  service.status = [this](const std::string& line) {
+    dispatch_.toWindow([this, line] { view_.AppendMessage(line); });
+  };
+  service_ = std::make_unique<app::BridgeService>(std::move(service));
+}
+
+AdminWindowPresenter::~AdminWindowPresenter() = default;
+
+void AdminWindowPresenter::OnMenu(AdminAction action) {
+  switch (action) {
+    case AdminAction::kSetup:
+      OpenSettings();
+      return;
+    case AdminAction::kShowLog:
+      view_.OpenFile(service_->Log().CurrentFile());
+      return;
+    case AdminAction::kClose:
+      view_.HideToTray();
+      return;
+    default:
+      // The administration windows and the catalogue files are not reachable from here yet; their
+      // entries are disabled, so nothing arrives here but by mistake.
+      return;
+  }
+}
+
+void AdminWindowPresenter::OnCloseBox() { view_.HideToTray(); }
+
+void AdminWindowPresenter::OnTrayActivated() { view_.RestoreFromTray(); }
+
+void AdminWindowPresenter::OnNewOrderNotice() { view_.RestoreFromTray(); }
+
+void AdminWindowPresenter::OnBusMessage(const platform::BusMessage& m) {
+  if (m.msg == platform::kMsgExchange) {
+    view_.AppendMessage(service_->FrontDeskAnswered(m.wParam, m.lParam));
+  } else if (m.msg == platform::kMsgClose) {
+    EndProgram();
+  }
+}
+
+void AdminWindowPresenter::OpenSettings() {
+  platform::IniFile ini(options_.folder / settings::kSettingsFile);
+  std::vector<std::string> printers;
+  if (options_.installedPrinters) printers = options_.installedPrinters();
+  settings::SettingsDialogPresenter dialog(ini, service_->Settings().storeId, std::move(printers));
+  view_.ShowSettingsDialog(dialog);
+  dispatch_.toBridge([this] { service_->ReloadSettings(); });
+}
+
+void AdminWindowPresenter::EndProgram() {
+  if (ending_) return;
+  ending_ = true;
+  view_.EndProgram();
+}
+
+}  // namespace orvanta::shoplink::ui

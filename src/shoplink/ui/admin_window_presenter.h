@@ -1,0 +1,107 @@
+#pragma once
+// The administration main window "资料维护", shoplink's main window, without a screen. It lives in
+// the notification area: the close box and "关闭" only hide it, and only WM_CLOSE from the bus ends
+// the program. At creation the bridge service prepares the store, announces this window's handle
+// to the front desk (or switches to standalone mode) and loads the settings; afterwards the window
+// takes the front desk's answer messages, which end the bridge's wait for the answer file.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/message_bus.h"
+#include "shoplink/app/bridge_service.h"
+#include "shoplink/settings/settings_dialog.h"
+#include "shoplink/ui/dispatch.h"
+#include "waiterhub/exchange/front_desk_channel.h"
+
+namespace orvanta::shoplink::ui {
+
+inline constexpr char kAdminCaption[] = "资料维护";
+
+enum class AdminAction {
+  kCaipMgr,    // "菜谱管理"
+  kDeskMgr,    // "桌台维护"
+  kKouw,       // "客户要求"
+  kImportTxt,  // "从TXT导入"
+  kExportTxt,  // "导出到TXT"
+  kOrders,     // "历史订单"
+  kSetup,      // "接口设置"
+  kShowLog,    // "查看日志"
+  kClose,      // "关闭"
+};
+
+struct MenuItem {
+  std::string caption;  // empty: a separator
+  AdminAction action = AdminAction::kClose;
+  bool enabled = false;
+};
+
+struct Menu {
+  std::string caption;
+  std::vector<MenuItem> items;
+};
+
+// The main menu in its order. Entries of windows that are not built yet are there, disabled.
+std::vector<Menu> AdminMenu();
+
+class AdminView {
+ public:
+  virtual ~AdminView() = default;
+  // A line for the hidden message memo.
+  virtual void AppendMessage(const std::string& line) = 0;
+  virtual void HideToTray() = 0;
+  virtual void RestoreFromTray() = 0;
+  // Shows "接口设置" modally over its presenter and returns once it is closed.
+  virtual void ShowSettingsDialog(settings::SettingsDialogPresenter& dialog) = 0;
+  virtual void OpenFile(const std::filesystem::path& file) = 0;
+  // The orderly end: the shell lets the bridge finish the job it runs, then the program ends.
+  virtual void EndProgram() = 0;
+};
+
+struct AdminOptions {
+  std::filesystem::path folder;
+  std::int64_t ownHandle = 0;        // this window's handle (the process id)
+  std::int64_t frontDeskHandle = 0;  // from the command line; 0: standalone mode
+  waiterhub::exchange::MessagePoster poster;
+  // The printer choice of the settings dialog (the CUPS destinations in the program).
+  std::function<std::vector<std::string>()> installedPrinters;
+};
+
+class AdminWindowPresenter {
+ public:
+  // The window's creation: the bridge service starts (hourly backup, schema, folders, the handle
+  // posted with message 1280 or the standalone line, settings, start lines in the log). Throws
+  // when the store cannot be opened. The service's status lines go to the message memo.
+  AdminWindowPresenter(AdminView& view, AdminOptions options, Dispatch dispatch = {});
+  ~AdminWindowPresenter();
+
+  app::BridgeService& Service() { return *service_; }
+  bool Standalone() const { return service_->Standalone(); }
+  bool Ending() const { return ending_; }
+
+  void OnMenu(AdminAction action);
+  // The close box: hidden in the tray, the program runs on.
+  void OnCloseBox();
+  void OnTrayActivated();
+  // The platform has new orders to look at: the window comes back from the tray.
+  void OnNewOrderNotice();
+  // A message from the bus: 1280 is the front desk's answer (memo, log, answer flag); WM_CLOSE
+  // ends the program; anything else is ignored.
+  void OnBusMessage(const platform::BusMessage& m);
+  // "接口设置": the dialog, then the bridge reloads its settings (on the bridge's thread).
+  void OpenSettings();
+  // Ends the program in order; a second request changes nothing.
+  void EndProgram();
+
+ private:
+  AdminView& view_;
+  AdminOptions options_;
+  Dispatch dispatch_;
+  std::unique_ptr<app::BridgeService> service_;
+  bool ending_ = false;
+};
+
+}  // namespace orvanta::shoplink::ui
