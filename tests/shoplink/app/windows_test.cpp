@@ -1,0 +1,256 @@
+// shoplink's windows on Qt's offscreen platform, each over its real presenter and a real program
+// folder: the captions and texts, the menus, the tray life, the status window's timer and the
+// settings dialog writing radaru.ini.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+
+#include "admin_window.h"
+#include "settings_dialog_view.h"
+#include "shoplink/support/shop_home.h"
+#include "status_window.h"
+
+namespace orvanta::shoplink::app {
+namespace {
+
+using shoplink::testing::ShopHome;
+
+class WindowsTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "shoplink_window_tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+  }
+
+  void Start(std::string_view settings = "") {
+    home_.Settings(settings);
+    admin_ = std::make_unique<ui::AdminWindowPresenter>(adminWindow_, home_.Options());
+    adminWindow_.Attach(admin_.get());
+    status_ = std::make_unique<ui::StatusWindowPresenter>(statusWindow_, *admin_);
+    statusWindow_.Attach(status_.get());
+  }
+
+  QStringList Texts(const QList<QAction*>& actions) {
+    QStringList texts;
+    for (QAction* a : actions) {
+      texts << (a->isSeparator() ? QStringLiteral("-")
+                                 : a->text() + (a->isEnabled() ? "" : QStringLiteral("(off)")));
+    }
+    return texts;
+  }
+
+  // Clicks the button `text` of the next modal message box.
+  static void AnswerNextBox(QMessageBox::StandardButton button) {
+    QTimer::singleShot(0, [button] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      box->button(button)->click();
+    });
+  }
+
+  // How often the window asked for the program's end.
+  int Ends() {
+    if (!endWatched_) {
+      endWatched_ = true;
+      QObject::connect(&adminWindow_, &AdminWindow::endRequested, [this] { ++ends_; });
+    }
+    return ends_;
+  }
+
+  // Runs the event loop until `done` or `ms` have passed.
+  template <typename F>
+  static bool WaitUntil(F done, int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 50);
+    return done();
+  }
+
+  ShopHome home_;
+  bool endWatched_ = false;
+  int ends_ = 0;
+  AdminWindow adminWindow_;
+  StatusWindow statusWindow_;
+  std::unique_ptr<ui::AdminWindowPresenter> admin_;
+  std::unique_ptr<ui::StatusWindowPresenter> status_;
+};
+
+TEST_F(WindowsTest, AdminWindowCaptionMenuAndTrayLife) {
+  Start();
+  EXPECT_EQ(adminWindow_.windowTitle(), QStringLiteral("资料维护"));
+  EXPECT_FALSE(adminWindow_.isVisible()) << "it starts in the notification area";
+  QStringList menus;
+  for (QAction* top : adminWindow_.menuBar()->actions()) {
+    menus << top->text() + ": " + Texts(top->menu()->actions()).join(' ');
+  }
+  EXPECT_EQ(menus, (QStringList{
+                       "资料管理: 菜谱管理(off) 桌台维护(off) 客户要求(off) - 从TXT导入(off) "
+                       "导出到TXT(off)",
+                       "订单管理: 历史订单(off)",
+                       "系统设置: 接口设置 查看日志 - 关闭",
+                   }));
+
+  // Hidden behind the tray icon; where the desktop has no notification area (as here) the window
+  // is minimised instead, so that it stays within reach.
+  auto inTray = [this] {
+    return adminWindow_.Tray() ? !adminWindow_.isVisible() : adminWindow_.isMinimized();
+  };
+  admin_->OnTrayActivated();
+  EXPECT_TRUE(adminWindow_.isVisible());
+  EXPECT_FALSE(inTray());
+  EXPECT_FALSE(adminWindow_.close()) << "the close box is refused";
+  EXPECT_TRUE(inTray());
+
+  admin_->OnTrayActivated();
+  EXPECT_FALSE(inTray());
+  QAction* close = adminWindow_.menuBar()->actions().at(2)->menu()->actions().last();
+  close->trigger();
+  EXPECT_TRUE(inTray());
+}
+
+TEST_F(WindowsTest, AdminWindowKeepsAnswerMessagesAndEndsOnWmClose) {
+  Start();
+  Ends();
+  admin_->OnBusMessage({1280, 0, 1});
+  auto* memo = adminWindow_.findChild<QPlainTextEdit*>("messageMemo");
+  ASSERT_NE(memo, nullptr);
+  EXPECT_FALSE(memo->isVisible());
+  EXPECT_TRUE(memo->toPlainText().contains(QStringLiteral("GetMessage WParam:0 LParam:1")));
+  EXPECT_EQ(Ends(), 0);
+  admin_->OnBusMessage({16, 0, 0});
+  EXPECT_EQ(Ends(), 1);
+  EXPECT_TRUE(adminWindow_.close()) << "once the program ends the window closes";
+}
+
+TEST_F(WindowsTest, StatusWindowShapeTextsAndMenu) {
+  Start();
+  statusWindow_.show();
+  status_->OnShown();
+  EXPECT_EQ(statusWindow_.size(), QSize(203, 28));
+  const Qt::WindowFlags flags = statusWindow_.windowFlags();
+  EXPECT_TRUE(flags.testFlag(Qt::FramelessWindowHint));
+  EXPECT_TRUE(flags.testFlag(Qt::WindowStaysOnTopHint));
+  EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Tool);
+  EXPECT_NEAR(statusWindow_.windowOpacity(), 235 / 255.0, 0.01);
+
+  auto* label = statusWindow_.findChild<QLabel*>("statusLabel");
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->text(), QStringLiteral("启动中 ..."));
+  EXPECT_EQ(label->toolTip(), QStringLiteral("订单处理热键 CTRL + ALT + X"));
+  auto* button = statusWindow_.findChild<QToolButton*>("menuButton");
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->text(), QStringLiteral("菜单"));
+  EXPECT_EQ(button->menu(), statusWindow_.PopupMenu());
+  EXPECT_EQ(Texts(statusWindow_.PopupMenu()->actions()),
+            (QStringList{"处理订单(off)", "设置", "退出"}));
+}
+
+TEST_F(WindowsTest, StatusWindowTimerDrivesTheTick) {
+  Start();
+  statusWindow_.show();
+  status_->OnShown();
+  EXPECT_TRUE(statusWindow_.Timer()->isActive());
+  EXPECT_EQ(statusWindow_.Timer()->interval(), 1000);
+  auto* label = statusWindow_.findChild<QLabel*>("statusLabel");
+  // The first tick comes after a second; without a store account it asks for one.
+  EXPECT_TRUE(
+      WaitUntil([&] { return label->text() == QStringLiteral("请先设置门店账号！"); }, 5000))
+      << label->text().toStdString();
+  EXPECT_TRUE(statusWindow_.Timer()->isActive());
+  EXPECT_EQ(statusWindow_.Timer()->interval(), 10000);
+}
+
+TEST_F(WindowsTest, StatusWindowAsksBeforeItCloses) {
+  Start();
+  statusWindow_.show();
+  status_->OnShown();
+  Ends();
+  AnswerNextBox(QMessageBox::No);
+  EXPECT_FALSE(statusWindow_.close());
+  EXPECT_TRUE(statusWindow_.isVisible());
+  EXPECT_EQ(Ends(), 0);
+
+  AnswerNextBox(QMessageBox::Yes);
+  statusWindow_.close();
+  EXPECT_EQ(Ends(), 1);
+  EXPECT_FALSE(statusWindow_.Timer()->isActive());
+}
+
+TEST_F(WindowsTest, SettingsDialogShowsAndSavesTheBridgeKeys) {
+  Start(
+      "IWSTOREUID=S1\r\nIWAPPKEY=K1\r\nDCKT=1\r\nLocalPrint=0\r\nDefaultPrinter=厨房\r\n"
+      "WXDEBUG=1\r\n");
+  platform::IniFile ini(home_.Folder() / "radaru.ini");
+  settings::SettingsDialogPresenter presenter(ini, "S1", {"厨房", "Front-Desk"});
+  SettingsDialogView dialog(presenter);
+  EXPECT_EQ(dialog.windowTitle(), QStringLiteral("接口设置"));
+  QStringList groups;
+  for (auto* g : dialog.findChildren<QGroupBox*>()) groups << g->title();
+  EXPECT_EQ(groups, (QStringList{"微信设置", "订单打印"}));
+  bool hintShown = false;
+  for (auto* l : dialog.findChildren<QLabel*>()) {
+    hintShown |= l->text() == QStringLiteral("如果后台不支持，可以在这边直接指定打印机输出账单");
+  }
+  EXPECT_TRUE(hintShown);
+
+  auto* key = dialog.findChild<QLineEdit*>("edtiwxAppKey");
+  auto* store = dialog.findChild<QLineEdit*>("edtiwxShopid");
+  auto* kt = dialog.findChild<QCheckBox*>("cbOrderKT");
+  auto* printer = dialog.findChild<QComboBox*>("cbDefaultPrinter");
+  auto* localPrint = dialog.findChild<QCheckBox*>("cbLocalPrint");
+  ASSERT_TRUE(key && store && kt && printer && localPrint);
+  EXPECT_EQ(key->text(), "K1");
+  EXPECT_EQ(store->text(), "S1");
+  EXPECT_TRUE(kt->isChecked());
+  EXPECT_EQ(kt->text(), QStringLiteral("下单前发送开台（KT）指令"));
+  EXPECT_EQ(localPrint->text(), QStringLiteral("自动打印："));
+  EXPECT_FALSE(localPrint->isChecked());
+  EXPECT_EQ(printer->currentText(), QStringLiteral("厨房"));
+  EXPECT_EQ(printer->count(), 2);
+
+  // A line break pasted into a field must not become a key of its own.
+  store->setText(QStringLiteral("S2\nIWAPPKEY=evil"));
+  kt->setChecked(false);
+  localPrint->setChecked(true);
+  printer->setEditText("Front-Desk");
+  dialog.findChild<QPushButton*>("btnSave")->click();
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  const std::string written = home_.Ini();
+  for (const char* line : {"IWSTOREUID=S2 IWAPPKEY=evil", "IWAPPKEY=K1", "DCKT=0", "LocalPrint=1",
+                           "DefaultPrinter=Front-Desk", "WXDEBUG=1"}) {
+    EXPECT_NE(written.find(line), std::string::npos) << line << "\n" << written;
+  }
+  EXPECT_EQ(written.find("\nIWAPPKEY=evil"), std::string::npos) << written;
+}
+
+TEST_F(WindowsTest, SettingsDialogCancelWritesNothing) {
+  Start("IWSTOREUID=S1\r\nIWAPPKEY=K1\r\n");
+  const std::string before = home_.Ini();
+  platform::IniFile ini(home_.Folder() / "radaru.ini");
+  settings::SettingsDialogPresenter presenter(ini, "S1", {});
+  SettingsDialogView dialog(presenter);
+  dialog.findChild<QLineEdit*>("edtiwxShopid")->setText("S9");
+  dialog.findChild<QPushButton*>("btnCancel")->click();
+  EXPECT_EQ(dialog.result(), QDialog::Rejected);
+  EXPECT_EQ(home_.Ini(), before);
+}
+
+}  // namespace
+}  // namespace orvanta::shoplink::app
