@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -106,13 +107,25 @@ class OnlineBridgeE2E : public ::testing::Test {
         << port_ << "/Api/\r\n";
   }
 
-  std::unique_ptr<e2e::ChildProcess> StartShoplink(std::vector<std::string> extra) {
+  // `windows`: with its status window and main window, on Qt's minimal platform (a display
+  // without a screen); else headless.
+  std::unique_ptr<e2e::ChildProcess> StartShoplink(std::vector<std::string> extra,
+                                                   bool windows = false) {
     std::vector<std::string> argv = {Bin("shoplink")};
     argv.insert(argv.end(), extra.begin(), extra.end());
-    argv.insert(argv.end(), {"--home", home_.string(), "--headless"});
-    return std::make_unique<e2e::ChildProcess>(e2e::ChildOptions{
-        argv, {{"ORVANTA_BUS", bus_.string()}}, folder_.Path() / "shoplink.out", SIGKILL});
+    argv.insert(argv.end(), {"--home", home_.string()});
+    std::map<std::string, std::string> env = {{"ORVANTA_BUS", bus_.string()}};
+    if (windows) {
+      env["QT_QPA_PLATFORM"] = "minimal";
+    } else {
+      argv.push_back("--headless");
+    }
+    return std::make_unique<e2e::ChildProcess>(
+        e2e::ChildOptions{argv, env, folder_.Path() / "shoplink.out", SIGKILL});
   }
+
+  // An order, a bill and a payment through the front desk, then WM_CLOSE.
+  void OrderBillAndPayment(bool windows);
 
   nlohmann::json Records() {
     e2e::RunResult r = e2e::RunProgram(
@@ -144,9 +157,9 @@ class OnlineBridgeE2E : public ::testing::Test {
   int calls_ = 0;
 };
 
-TEST_F(OnlineBridgeE2E, OrderBillAndPaymentThroughTheFrontDesk) {
+void OnlineBridgeE2E::OrderBillAndPayment(bool windows) {
   BusFrontDesk desk(home_, bus_);
-  auto shoplink = StartShoplink({std::to_string(kDeskHandle)});
+  auto shoplink = StartShoplink({std::to_string(kDeskHandle)}, windows);
   const auto records = WaitForRecords(
       [](const nlohmann::json& r) {
         return r.is_object() && r["pendingOrders"].empty() && r["pendingPayments"].empty();
@@ -168,9 +181,20 @@ TEST_F(OnlineBridgeE2E, OrderBillAndPaymentThroughTheFrontDesk) {
 
   // WM_CLOSE ends it in order.
   platform::PostBusMessage(shoplink->Pid(), {platform::kMsgClose, 0, 0}, bus_);
-  EXPECT_TRUE(shoplink->WaitFor(5s));
+  EXPECT_TRUE(shoplink->WaitFor(5s)) << shoplink->Output();
   EXPECT_EQ(shoplink->Finish(), 0);
+  std::string log;
+  for (const auto& entry : std::filesystem::directory_iterator(home_ / "log")) {
+    log += text::GbkToUtf8(platform::ReadFile(entry.path()).value_or(""));
+  }
+  EXPECT_NE(log.find("　关闭! 17001"), std::string::npos) << "ended in order";
 }
+
+TEST_F(OnlineBridgeE2E, OrderBillAndPaymentThroughTheFrontDesk) { OrderBillAndPayment(false); }
+
+// The same with the windows: the polling runs from the status window's timer, the main window
+// takes the front desk's answers and WM_CLOSE from the bus.
+TEST_F(OnlineBridgeE2E, OrderBillAndPaymentWithTheWindows) { OrderBillAndPayment(true); }
 
 TEST_F(OnlineBridgeE2E, KilledAndRestartedNeverPlacesAnOrderTwice) {
   BusFrontDesk desk(home_, bus_);
