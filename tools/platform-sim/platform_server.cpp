@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 #include <stdexcept>
@@ -53,6 +54,13 @@ void PlatformServer::SetFault(const std::string& mode, int count, int delayMs) {
   std::lock_guard lock(mutex_);
   faultMode_ = mode;
   faultCount_ = count;
+  faultDelayMs_ = delayMs;
+}
+
+void PlatformServer::SetFaultRate(const std::string& mode, double rate, int delayMs) {
+  std::lock_guard lock(mutex_);
+  rateMode_ = mode;
+  faultRate_ = std::clamp(rate, 0.0, 1.0);
   faultDelayMs_ = delayMs;
 }
 
@@ -114,6 +122,10 @@ void PlatformServer::Route() {
         --faultCount_;
         mode = faultMode_;
         delayMs = faultDelayMs_;
+      } else if (faultRate_ > 0 &&
+                 std::uniform_real_distribution<double>(0.0, 1.0)(draws_) < faultRate_) {
+        mode = rateMode_;
+        delayMs = faultDelayMs_;
       }
     }
     if (options_.verbose) std::cout << "platform-sim: " << seen.word << std::endl;
@@ -157,7 +169,11 @@ void PlatformServer::Route() {
   server_->Post("/admin/fault", [this](const httplib::Request& req, httplib::Response& res) {
     try {
       const nlohmann::json doc = nlohmann::json::parse(req.body);
-      SetFault(doc.value("mode", ""), doc.value("count", 1), doc.value("ms", 0));
+      if (doc.contains("rate")) {
+        SetFaultRate(doc.value("mode", ""), doc.value("rate", 0.0), doc.value("ms", 0));
+      } else {
+        SetFault(doc.value("mode", ""), doc.value("count", 1), doc.value("ms", 0));
+      }
       res.set_content("{\"status\":1}", "application/json");
     } catch (const std::exception& e) {
       res.status = 400;

@@ -3,13 +3,16 @@
 // a wrong one refused as the platform does) and an admin path for people and tests:
 //   POST /admin/orders    an order object or an array of them
 //   POST /admin/payments  a payment request, an array of them, or a cash_get_request answer
-//   POST /admin/fault     {"mode": "fail"|"slow"|"garbage"|"empty", "count": n, "ms": delay}
+//   POST /admin/fault     {"mode": "fail"|"slow"|"garbage"|"empty", "count": n, "ms": delay}, or
+//                         with "rate": r (0 to 1) instead of a count: each request from now on
+//                         fails that way with probability r (rate 0 ends it)
 //   GET  /admin/records   what the restaurant sent back, and what is still waiting
 #include <atomic>
 #include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <random>
 #include <string>
 #include <thread>
 
@@ -52,6 +55,9 @@ class PlatformServer {
 
   // The next `count` API requests fail this way.
   void SetFault(const std::string& mode, int count, int delayMs);
+  // From now on each API request fails this way with probability `rate` (drawn from a fixed
+  // seed, so runs repeat); a rate of 0 ends it.
+  void SetFaultRate(const std::string& mode, double rate, int delayMs);
   // The last API requests (at most 200), oldest first.
   std::deque<SeenRequest> Seen() const;
 
@@ -70,6 +76,9 @@ class PlatformServer {
   std::string faultMode_;
   int faultCount_ = 0;
   int faultDelayMs_ = 0;
+  std::string rateMode_;
+  double faultRate_ = 0;
+  std::mt19937 draws_{20261213};
 };
 
 }  // namespace platform_sim
