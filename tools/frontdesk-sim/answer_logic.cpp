@@ -81,9 +81,11 @@ class Logic {
     if (!t) return {Header(c), G("桌台不存在：") + std::string(Column(line, 1, 5))};
     if (t->state == TableState::InUse)
       return {Header(c), G("桌台[") + TableLabel(*t) + G("]已开台")};
+    // The online bridge opens a table with a shorter line: table (5), guests (2), waiter (6).
+    const bool shortForm = line.size() <= 13;
     t->state = TableState::InUse;
-    t->guests = text::IntDef(Column(line, 6, 3), 0);
-    t->waiter = std::string(Column(line, 9, 6));
+    t->guests = text::IntDef(Column(line, 6, shortForm ? 2 : 3), 0);
+    t->waiter = std::string(Column(line, shortForm ? 8 : 9, 6));
     return {Header(c), G("开台成功"),
             G("桌台[") + TableLabel(*t) + G("] 人数:") + std::to_string(t->guests)};
   }
@@ -113,14 +115,7 @@ class Logic {
     Table* t = book_.Find(std::string(Column(Line(c, 0), 1, 8)));
     if (!t) return {Header(c), G("桌台不存在")};
     if (t->state == TableState::Free) return {Header(c), G("桌台未开台，无需清台")};
-    const std::string id = t->id;
-    *t = Table{.id = t->id, .name = t->name};
-    consumption_->Clear(id);
-    for (const Table& other : book_.Tables()) {
-      if (other.mergedInto != id) continue;
-      *book_.Find(other.id) = Table{.id = other.id, .name = other.name};
-      consumption_->Clear(other.id);
-    }
+    ReleaseTable(book_, *consumption_, t->id);
     return {Header(c), G("清台成功")};
   }
 
@@ -173,9 +168,22 @@ class Logic {
 
 }  // namespace
 
+void ReleaseTable(TableBook& tables, ConsumptionBook& consumption, const std::string& id) {
+  Table* t = tables.Find(id);
+  if (!t) return;
+  *t = Table{.id = t->id, .name = t->name};
+  consumption.Clear(id);
+  for (const Table& other : tables.Tables()) {
+    if (other.mergedInto != id) continue;
+    *tables.Find(other.id) = Table{.id = other.id, .name = other.name};
+    consumption.Clear(other.id);
+  }
+}
+
 FrontDeskBooks InstallAnswerLogic(FrontDesk& desk) {
   FrontDeskBooks books{std::make_shared<TableBook>(LoadTableBook(desk.ProgramFolder())),
-                       std::make_shared<ConsumptionBook>()};
+                       std::make_shared<ConsumptionBook>(),
+                       std::make_shared<CardBook>(LoadCardBook(desk.ProgramFolder())), nullptr};
   auto logic = std::make_shared<Logic>(books.tables, books.consumption);
   auto bind = [&desk, logic](const char* code,
                              std::vector<std::string> (Logic::*fn)(const Command&)) {
@@ -196,6 +204,8 @@ FrontDeskBooks InstallAnswerLogic(FrontDesk& desk) {
   InstallQueryPageLogic(desk, books.tables, reservations, books.consumption);
   InstallOrderLogic(desk, books.tables, books.consumption,
                     LoadRestaurantMenu(desk.ProgramFolder()));
+  books.bills = InstallBillLogic(desk, books.tables, books.consumption, books.cards,
+                                 LoadQrPages(desk.ProgramFolder()));
   return books;
 }
 

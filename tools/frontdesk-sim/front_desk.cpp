@@ -29,6 +29,11 @@ void FrontDesk::SetLogic(const std::string& code, AnswerLogic logic) {
   logic_[code] = std::move(logic);
 }
 
+const AnswerLogic* FrontDesk::LogicFor(const std::string& code) const {
+  const auto it = logic_.find(code);
+  return it == logic_.end() ? nullptr : &it->second;
+}
+
 namespace {
 
 // The code names a canned file: only letters and digits, so that no code reaches outside the

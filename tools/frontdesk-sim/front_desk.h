@@ -12,10 +12,10 @@ namespace orvanta::frontdesk {
 
 // A T-file as the gateway wrote it (GBK lines).
 struct Command {
-  std::string code;                // the first word of the header, upper case ("KT")
-  std::string header;              // the whole first line
-  std::string device;              // the header after the 5-byte code field, trimmed (padid)
-  std::vector<std::string> lines;  // the lines after the header
+  std::string code;                  // the first word of the header, upper case ("KT")
+  std::string header;                // the whole first line
+  std::string device;                // the header after the 5-byte code field, trimmed (padid)
+  std::vector<std::string> lines{};  // the lines after the header
 };
 
 Command ParseCommand(const std::string& tfileBytes);
@@ -30,6 +30,8 @@ class FrontDesk {
   FrontDesk(std::filesystem::path programFolder, std::filesystem::path cannedFolder);
 
   void SetLogic(const std::string& code, AnswerLogic logic);
+  // The logic installed for a code; null when none.
+  const AnswerLogic* LogicFor(const std::string& code) const;
   const std::filesystem::path& ProgramFolder() const { return folder_; }
 
   // The R-file bytes for a T-file's bytes, and a one-line description of what was done.

@@ -197,8 +197,10 @@ int main(int argc, char** argv) {
       platform::WriteFileAtomically(platform::ResolveName(home, "TXT\\R1.TXT"), rfile,
                                     platform::Durability::kTransient);
       Log(what);
-      // A sign-in's password is not shown.
-      const std::string shown = waiterhub::exchange::TFileTextForLog(text::SplitLinesCopy(*tfile));
+      // Neither a sign-in's password nor a member card's is shown.
+      std::vector<std::string> tlines = text::SplitLinesCopy(*tfile);
+      if (frontdesk::ParseCommand(*tfile).code == "ZTDK" && tlines.size() > 2) tlines[2] = "*";
+      const std::string shown = waiterhub::exchange::TFileTextForLog(tlines);
       if (!quiet)
         std::cout << "  T1.TXT\n"
                   << Indented(shown) << "  R1.TXT\n"

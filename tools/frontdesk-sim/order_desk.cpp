@@ -77,41 +77,17 @@ class OrderDesk {
         printer_(std::move(printer)) {}
 
   Lines Order(const Command& c) {
+    const std::string first = Line(c, 0);
+    // The online bridge's order names no table in its first line (order id, waiter, blanks,
+    // remark, guests, stamp: the guests fill bytes 33-37, which a device leaves blank); its
+    // table comes with the dishes, and a table that is not open yet is opened for it.
+    const bool online = !Col(first, 33, 5).empty();
+    if (online) return OnlineOrder(c);
     Table* table = nullptr;
-    if (Lines refusal = OpenTable(c, Col(Line(c, 0), 1, 8), &table); !refusal.empty()) {
+    if (Lines refusal = OpenTable(c, Col(first, 1, 8), &table); !refusal.empty()) {
       return refusal;
     }
-    if (c.lines.size() < 2) return {Header(c), G("没有点菜")};
-    std::vector<ConsumptionLine> order;
-    std::vector<const SetMeal*> setOfLine;
-    for (std::size_t i = 1; i < c.lines.size(); ++i) {
-      std::string problem;
-      const SetMeal* set = nullptr;
-      std::optional<ConsumptionLine> line = ReadDish(ReadOrderLine(c.lines[i]), &set, &problem);
-      if (!line) return {Header(c), problem};
-      line->device = c.device;
-      line->waiter = table->waiter;
-      order.push_back(std::move(*line));
-      setOfLine.push_back(set);
-    }
-    // Member lines join the head line of their set ordered before them in this order.
-    std::string headId;
-    const SetMeal* headSet = nullptr;
-    const std::string time = TimeOfDay(clock_());
-    for (std::size_t i = 0; i < order.size(); ++i) {
-      ConsumptionLine& line = order[i];
-      line.time = time;
-      if (line.isSetHead) {
-        headSet = setOfLine[i];
-        headId = book_->Add(table->id, line);
-        continue;
-      }
-      if (!line.setId.empty() && headSet && setOfLine[i] == headSet) line.setHead = headId;
-      book_->Add(table->id, line);
-    }
-    return {Header(c), G("点菜成功"),
-            G("桌台[") + Label(*table) + G("]本次") + std::to_string(order.size()) + G("项，合计") +
-                Money(book_->Total(table->id))};
+    return Book(c, table->id, Label(*table), table->waiter);
   }
 
   Lines Cancel(const Command& c) {
@@ -265,6 +241,71 @@ class OrderDesk {
       return {Header(c), G("桌台[") + Label(**table) + G("]未开台")};
     }
     return {};
+  }
+
+  Lines OnlineOrder(const Command& c) {
+    if (c.lines.size() < 2) return {Header(c), G("没有点菜")};
+    const std::string first = Line(c, 0);
+    const std::string name = Col(c.lines[1], 1, 8);
+    const std::string waiter = Col(first, 9, 6);
+    // A takeaway ("0000 1" after the code) may name no table of the restaurant: its dishes are
+    // booked under the name it gives.
+    const bool takeaway = c.device.size() > 1 && c.device.ends_with(" 1");
+    Table* table = tables_->Find(name);
+    if (!table) {
+      if (!takeaway || name.empty()) return {Header(c), G("桌台不存在：") + name};
+      return Book(c, name, name, waiter);
+    }
+    if (table->state == TableState::Reserved) {
+      return {Header(c), G("桌台[") + Label(*table) + G("]已预订")};
+    }
+    const bool opened = table->state == TableState::Free;
+    if (opened) {
+      table->state = TableState::InUse;
+      table->guests = text::IntDef(Col(first, 33, 5), 0);
+      table->waiter = waiter;
+    }
+    Lines answer = Book(c, table->id, Label(*table), table->waiter);
+    // A refused order leaves the table as it was.
+    if (opened && answer.size() < 3) *table = Table{.id = table->id, .name = table->name};
+    return answer;
+  }
+
+  // Books the dish lines of an order (the lines after the first) at the table; nothing when a
+  // line is refused.
+  Lines Book(const Command& c, const std::string& tableId, const std::string& label,
+             const std::string& waiter) {
+    if (c.lines.size() < 2) return {Header(c), G("没有点菜")};
+    std::vector<ConsumptionLine> order;
+    std::vector<const SetMeal*> setOfLine;
+    for (std::size_t i = 1; i < c.lines.size(); ++i) {
+      std::string problem;
+      const SetMeal* set = nullptr;
+      std::optional<ConsumptionLine> line = ReadDish(ReadOrderLine(c.lines[i]), &set, &problem);
+      if (!line) return {Header(c), problem};
+      line->device = c.device;
+      line->waiter = waiter;
+      order.push_back(std::move(*line));
+      setOfLine.push_back(set);
+    }
+    // Member lines join the head line of their set ordered before them in this order.
+    std::string headId;
+    const SetMeal* headSet = nullptr;
+    const std::string time = TimeOfDay(clock_());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      ConsumptionLine& line = order[i];
+      line.time = time;
+      if (line.isSetHead) {
+        headSet = setOfLine[i];
+        headId = book_->Add(tableId, line);
+        continue;
+      }
+      if (!line.setId.empty() && headSet && setOfLine[i] == headSet) line.setHead = headId;
+      book_->Add(tableId, line);
+    }
+    return {Header(c), G("点菜成功"),
+            G("桌台[") + label + G("]本次") + std::to_string(order.size()) + G("项，合计") +
+                Money(book_->Total(tableId))};
   }
 
   // The table of a print command (number (8)), which must have consumption.
