@@ -101,6 +101,10 @@ class LineReader {
       line.price = value->ToString();
       return true;
     }
+    if (!rules_.menuPrice) {
+      line.price = item.price;
+      return true;
+    }
     line.price = dish ? dish->Price().ToString() : "-1";
     return true;
   }

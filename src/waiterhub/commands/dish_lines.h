@@ -38,6 +38,9 @@ struct DishLine {
 struct OrderRules {
   bool removeTasteCommas = false;  // the main installation's front desk reads tastes without ","
   bool newAddDish = false;         // extra charge (6) and second quantity (3) in the line
+  // A line with neither a unit price nor the device's price takes the menu's. An order settled
+  // at once (payadddish) is paid at the prices the device showed, so it never does.
+  bool menuPrice = true;
 };
 
 struct DishLines {

@@ -27,6 +27,8 @@ bool CommandContext::HasCatalogue() const { return client_.catalogue_ != nullptr
 
 platform::LocalTime CommandContext::Now() const { return client_.clock_(); }
 
+payrelay::PaymentRelay* CommandContext::PayRelay() const { return client_.paymentRelay_; }
+
 const std::string& CommandContext::DeviceUid() const { return client_.FSrcid; }
 const std::string& CommandContext::DeviceType() const { return client_.FSrcGroupid; }
 const std::string& CommandContext::DeviceName() const { return client_.padid; }

@@ -18,6 +18,10 @@ namespace orvanta::catalogue {
 class Catalogue;
 }
 
+namespace orvanta::waiterhub::payrelay {
+class PaymentRelay;
+}
+
 namespace orvanta::waiterhub {
 
 class TPDAClient;
@@ -40,6 +44,8 @@ class CommandContext {
   bool HasCatalogue() const;
   // The gateway's clock.
   platform::LocalTime Now() const;
+  // The payment relay of the QR-payment commands; null when the gateway runs without one.
+  payrelay::PaymentRelay* PayRelay() const;
 
   // --- the request ---
   const RequestNode& Request() const { return request_; }  // the request's data element

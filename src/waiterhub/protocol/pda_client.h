@@ -29,6 +29,10 @@ namespace orvanta::catalogue {
 class Catalogue;
 }
 
+namespace orvanta::waiterhub::payrelay {
+class PaymentRelay;
+}
+
 namespace orvanta::waiterhub {
 
 class TMobileMgr;
@@ -105,6 +109,10 @@ class TPDAClient {
 
   CommandTable& Commands() { return commands_; }
 
+  // The payment relay the QR-payment commands ask (none: they answer that the payment service is
+  // not available). Not owned; it must outlive the request handler's requests.
+  void SetPaymentRelay(payrelay::PaymentRelay* relay) { paymentRelay_ = relay; }
+
   // Decides, before any handler runs, whether the device may use a command the table knows:
   // nothing admits it, a text refuses it with the error answer carrying that text (which also
   // becomes the log text). Without one every device is admitted.
@@ -140,6 +148,7 @@ class TPDAClient {
   std::filesystem::path programFolder_;
   platform::Clock clock_;
   catalogue::Catalogue* catalogue_;
+  payrelay::PaymentRelay* paymentRelay_ = nullptr;
   Admission admission_;
   CommandTable commands_;
   ScrambleTable scrambleTable_;

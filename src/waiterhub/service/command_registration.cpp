@@ -1,5 +1,6 @@
 #include "waiterhub/service/command_registration.h"
 
+#include "waiterhub/commands/bill_commands.h"
 #include "waiterhub/commands/catalogue_commands.h"
 #include "waiterhub/commands/check_command.h"
 #include "waiterhub/commands/ordering_commands.h"
@@ -13,6 +14,7 @@ void RegisterAllCommands(CommandTable& table) {
   RegisterTableCommands(table);
   RegisterOrderingCommands(table);
   RegisterCatalogueCommands(table);
+  RegisterBillCommands(table);
 }
 
 }  // namespace orvanta::waiterhub

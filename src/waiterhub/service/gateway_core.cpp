@@ -15,6 +15,7 @@
 #include "waiterhub/gateway/request_log_line.h"
 #include "waiterhub/gateway/shutdown_trigger.h"
 #include "waiterhub/gateway/status_texts.h"
+#include "waiterhub/payrelay/http_payment_relay.h"
 #include "waiterhub/protocol/xml_encoding.h"
 #include "waiterhub/service/command_registration.h"
 #include "waiterhub/service/device_admission.h"
@@ -114,6 +115,9 @@ void GatewayCore::Start(const std::string& version) {
   client_ = std::make_unique<TPDAClient>(settings_, *registry_, folder_, clock_, catalogue_.get());
   if (!client_->ScrambleKeyLoaded()) status_(client_->ScrambleKeyLoaded().Reason());
   RegisterAllCommands(client_->Commands());
+  paymentRelay_ = std::make_unique<payrelay::HttpPaymentRelay>(
+      payrelay::HttpPaymentRelay::FromSettings(settings_));
+  client_->SetPaymentRelay(paymentRelay_.get());
   client_->SetAdmission(RegistryAdmission(*registry_));
 }
 

@@ -21,6 +21,7 @@
 #include "waiterhub/gateway/discovery.h"
 #include "waiterhub/gateway/log_budget.h"
 #include "waiterhub/gateway/request_framer.h"
+#include "waiterhub/payrelay/payment_relay.h"
 #include "waiterhub/protocol/pda_client.h"
 #include "waiterhub/registry/mobile_mgr.h"
 #include "waiterhub/settings/gateway_settings.h"
@@ -117,6 +118,7 @@ class GatewayCore {
   std::unique_ptr<exchange::T0Relay> relay_;
   std::unique_ptr<catalogue::Catalogue> catalogue_;
   std::unique_ptr<TMobileMgr> registry_;
+  std::unique_ptr<payrelay::PaymentRelay> paymentRelay_;
   std::unique_ptr<TPDAClient> client_;
   std::atomic<bool> shutdownDue_{false};
 };

@@ -32,6 +32,11 @@ GatewaySettings GatewaySettings::Read(const platform::IniFile& ini) {
   s.port = PortOr(ini, "PORT", s.port);
   s.discoveryPort = PortOr(ini, "DISCOVERYPORT", s.discoveryPort);
   s.payUrl = ini.ReadString(sec, "PAYURL", s.payUrl);
+  s.aliShopId = ini.ReadString(sec, "AliShopID");
+  s.aliShopKey = ini.ReadString(sec, "AliShopKey");
+  s.wxShopId = ini.ReadString(sec, "WXShopID");
+  s.wxAppId = ini.ReadString(sec, "WXAPPID");
+  s.wxShopKey = ini.ReadString(sec, "WXShopKey");
   s.idleToBack = ini.ReadInteger(sec, "IdleToBack", s.idleToBack);
   s.billTimeOut = ini.ReadInteger(sec, "BillTimeOut", s.billTimeOut);
   s.selfOrderDish = ini.ReadInteger(sec, "SelfOrderDish", s.selfOrderDish);

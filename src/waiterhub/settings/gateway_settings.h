@@ -30,6 +30,13 @@ struct GatewaySettings {
   int port = 7990;            // PORT: TCP for devices, UDP for discovery
   int discoveryPort = 17992;  // DISCOVERYPORT: where discovery replies are broadcast
   std::string payUrl = "http://127.0.0.1:8088";  // PAYURL: the payment relay
+  // The restaurant's shop accounts at the payment relay (no defaults). The keys are secrets: they
+  // go into the relay's requests only, never into a log.
+  std::string aliShopId;   // AliShopID
+  std::string aliShopKey;  // AliShopKey
+  std::string wxShopId;    // WXShopID
+  std::string wxAppId;     // WXAPPID
+  std::string wxShopKey;   // WXShopKey
   // What devices are told in their settings (query "caipu"):
   int idleToBack = 60;   // IdleToBack: seconds idle before a device returns to its main screen
   int billTimeOut = 15;  // BillTimeOut: minutes of the serving countdown
