@@ -3,10 +3,12 @@
 #include <csignal>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
 
+#include "pay_relay.h"
 #include "platform_server.h"
 
 namespace {
@@ -18,10 +20,17 @@ void OnSignal(int) { stopRequested = 1; }
 constexpr char kUsage[] =
     "platform-sim [--port N] [--host ADDR] [--store ID] [--key KEY] [--orders FILE]\n"
     "             [--payments FILE] [--port-file FILE] [--quiet] [--help] [--version]\n"
+    "             [--pay-port N [--pay-port-file FILE] [--ali-shop ID] [--ali-key KEY]\n"
+    "              [--wx-shop ID] [--wx-app ID] [--wx-key KEY]]\n"
     "Plays the online ordering platform: API under /Api/, admin under /admin/ (orders,\n"
     "payments, fault, records). FILEs hold JSON: an order or an array of orders; a payment\n"
     "request, an array of them or a cash_get_request answer. --port 0 picks a free port and\n"
-    "--port-file writes it. The key may also come from $PLATFORM_SIM_KEY.\n";
+    "--port-file writes it. The key may also come from $PLATFORM_SIM_KEY.\n"
+    "--pay-port plays the payment relay on that port as well (waiterhub's PAYURL, normally\n"
+    "8088): /ipadpay/getaliewm.do, getwxewm.do, alipayfinish.do, wxpayfinish.do; admin\n"
+    "POST /admin/pay {\"goodid\",\"buyer\"} marks a payment paid, /admin/fault, GET\n"
+    "/admin/goods. With shop accounts given, requests naming others are refused; the keys\n"
+    "may also come from $PAY_RELAY_ALI_KEY and $PAY_RELAY_WX_KEY.\n";
 
 nlohmann::json ReadJson(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -31,13 +40,24 @@ nlohmann::json ReadJson(const std::string& path) {
   return nlohmann::json::parse(text.str());
 }
 
+// Written whole under another name first, so a reader never sees half a number.
+void WritePortFile(const std::string& path, int port) {
+  std::ofstream(path + ".tmp") << port << "\n";
+  std::rename((path + ".tmp").c_str(), path.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   platform_sim::ServerOptions options;
   options.verbose = true;
   if (const char* key = std::getenv("PLATFORM_SIM_KEY")) options.key = key;
-  std::string ordersFile, paymentsFile, portFile;
+  std::string ordersFile, paymentsFile, portFile, payPortFile;
+  platform_sim::RelayOptions relay;
+  relay.verbose = true;
+  relay.port = -1;  // no relay unless asked for
+  if (const char* key = std::getenv("PAY_RELAY_ALI_KEY")) relay.aliShopKey = key;
+  if (const char* key = std::getenv("PAY_RELAY_WX_KEY")) relay.wxShopKey = key;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto next = [&]() -> std::string {
@@ -60,6 +80,25 @@ int main(int argc, char** argv) {
         std::cerr << "--port needs a number\n";
         return 2;
       }
+    } else if (arg == "--pay-port") {
+      try {
+        relay.port = std::stoi(next());
+      } catch (const std::exception&) {
+        std::cerr << "--pay-port needs a number\n";
+        return 2;
+      }
+    } else if (arg == "--pay-port-file") {
+      payPortFile = next();
+    } else if (arg == "--ali-shop") {
+      relay.aliShopId = next();
+    } else if (arg == "--ali-key") {
+      relay.aliShopKey = next();
+    } else if (arg == "--wx-shop") {
+      relay.wxShopId = next();
+    } else if (arg == "--wx-app") {
+      relay.wxAppId = next();
+    } else if (arg == "--wx-key") {
+      relay.wxShopKey = next();
     } else if (arg == "--host") {
       options.host = next();
     } else if (arg == "--store") {
@@ -74,6 +113,7 @@ int main(int argc, char** argv) {
       portFile = next();
     } else if (arg == "--quiet") {
       options.verbose = false;
+      relay.verbose = false;
     } else if (arg == "--headless") {
     } else {
       std::cerr << "unknown argument " << arg << "\n" << kUsage;
@@ -85,15 +125,22 @@ int main(int argc, char** argv) {
     if (!ordersFile.empty()) server.Book().AddOrders(ReadJson(ordersFile));
     if (!paymentsFile.empty()) server.Book().AddPayments(ReadJson(paymentsFile));
     const int port = server.Start();
-    if (!portFile.empty()) {
-      std::ofstream(portFile + ".tmp") << port << "\n";
-      std::rename((portFile + ".tmp").c_str(), portFile.c_str());
-    }
+    if (!portFile.empty()) WritePortFile(portFile, port);
     std::cout << "platform-sim: serving http://" << options.host << ":" << port << "/Api/"
               << std::endl;
+    relay.host = options.host;
+    std::unique_ptr<platform_sim::PayRelay> payRelay;
+    if (relay.port >= 0) {
+      payRelay = std::make_unique<platform_sim::PayRelay>(relay);
+      const int payPort = payRelay->Start();
+      if (!payPortFile.empty()) WritePortFile(payPortFile, payPort);
+      std::cout << "platform-sim: payment relay on http://" << relay.host << ":" << payPort
+                << "/ipadpay/" << std::endl;
+    }
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     while (!stopRequested) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (payRelay) payRelay->Stop();
     server.Stop();
   } catch (const std::exception& e) {
     std::cerr << "platform-sim: " << e.what() << "\n";

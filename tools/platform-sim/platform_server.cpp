@@ -51,17 +51,11 @@ void PlatformServer::Stop() {
 }
 
 void PlatformServer::SetFault(const std::string& mode, int count, int delayMs) {
-  std::lock_guard lock(mutex_);
-  faultMode_ = mode;
-  faultCount_ = count;
-  faultDelayMs_ = delayMs;
+  faults_.Set(mode, count, delayMs);
 }
 
 void PlatformServer::SetFaultRate(const std::string& mode, double rate, int delayMs) {
-  std::lock_guard lock(mutex_);
-  rateMode_ = mode;
-  faultRate_ = std::clamp(rate, 0.0, 1.0);
-  faultDelayMs_ = delayMs;
+  faults_.SetRate(mode, rate, delayMs);
 }
 
 std::deque<SeenRequest> PlatformServer::Seen() const {
@@ -112,37 +106,13 @@ void PlatformServer::Route() {
             name + ";filename=" + file.filename + ";" + std::to_string(file.content.size()) + "\n";
       }
     }
-    std::string mode;
-    int delayMs = 0;
     {
       std::lock_guard lock(mutex_);
       seen_.push_back(seen);
       if (seen_.size() > kMaxSeen) seen_.pop_front();
-      if (faultCount_ > 0) {
-        --faultCount_;
-        mode = faultMode_;
-        delayMs = faultDelayMs_;
-      } else if (faultRate_ > 0 &&
-                 std::uniform_real_distribution<double>(0.0, 1.0)(draws_) < faultRate_) {
-        mode = rateMode_;
-        delayMs = faultDelayMs_;
-      }
     }
     if (options_.verbose) std::cout << "platform-sim: " << seen.word << std::endl;
-    if (mode == "slow") std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
-    if (mode == "fail") {
-      res.status = 500;
-      res.set_content("busy", "text/plain");
-      return;
-    }
-    if (mode == "garbage") {
-      res.set_content("<html>\x01\xff not json", "text/html");
-      return;
-    }
-    if (mode == "empty") {
-      res.set_content("", "application/json");
-      return;
-    }
+    if (PlayFault(faults_.Next(), res)) return;
     int status = 200;
     const std::string answer = Answer(seen.word, seen, status);
     res.status = status;
@@ -168,12 +138,7 @@ void PlatformServer::Route() {
   server_->Post("/admin/payments", adder(false));
   server_->Post("/admin/fault", [this](const httplib::Request& req, httplib::Response& res) {
     try {
-      const nlohmann::json doc = nlohmann::json::parse(req.body);
-      if (doc.contains("rate")) {
-        SetFaultRate(doc.value("mode", ""), doc.value("rate", 0.0), doc.value("ms", 0));
-      } else {
-        SetFault(doc.value("mode", ""), doc.value("count", 1), doc.value("ms", 0));
-      }
+      faults_.SetFromJson(req.body);
       res.set_content("{\"status\":1}", "application/json");
     } catch (const std::exception& e) {
       res.status = 400;

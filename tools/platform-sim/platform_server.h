@@ -12,10 +12,10 @@
 #include <deque>
 #include <memory>
 #include <mutex>
-#include <random>
 #include <string>
 #include <thread>
 
+#include "fault_plan.h"
 #include "platform_book.h"
 
 namespace httplib {
@@ -73,12 +73,7 @@ class PlatformServer {
 
   mutable std::mutex mutex_;
   std::deque<SeenRequest> seen_;
-  std::string faultMode_;
-  int faultCount_ = 0;
-  int faultDelayMs_ = 0;
-  std::string rateMode_;
-  double faultRate_ = 0;
-  std::mt19937 draws_{20261213};
+  FaultPlan faults_;
 };
 
 }  // namespace platform_sim
