@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bill_words.h"
 #include "catalogue_fetch.h"
 #include "device_connection.h"
 #include "device_request.h"
@@ -42,8 +43,20 @@ Orders in words (see README):
   order TABLE WAITER DISH...     adddish; DISH = CODE[xQTY][:t=TASTES][:u=UNIT][:p=PRICE]
                                  [:c=METHOD][:a=CHARGE][:n=NUMBER]; a set meal: SET/CHOICE/CHOICE
   cancel TABLE WAITER LINE...    deldish; LINE = LINE[xQTY][:d=NAME][:r=REASON][:n=NUMBER]
+  payorder TABLE WAITER [cash=N] [pay=MODE] [card=CARD] DISH...
+                                 payadddish: order and settle in one step
 Each line takes the device's next order number: from --number, else from the last login's
 dishcount, else 1; it moves on when the gateway accepts.
+
+Bills, cards and payment in words:
+  bill TABLE                         deskdetail (the bill)
+  readcard TABLE CARD PASSWORD [ID]  cardxiaof (the password is never shown)
+  paycards TABLE AMOUNT[@CARD]...    jies (an amount without card is cash) [id=ID]
+  sharebill WAITER TABLE [P1 [P2]]   share
+  qrpage WAITER TABLE                game (the table's QR-code pages)
+  evaluate TABLE OVERALL TASTE SERVICE AMBIENCE [SUGGESTION]   pingj
+  qrpay TABLE AMOUNT [ID [PUSHID]]   prepay (QR codes from the payment relay)
+  checkqr TABLE ALIGOODID WXGOODID   checkpay ("-" for no id)
 
 options:
   --host HOST      gateway address (127.0.0.1)
@@ -123,6 +136,7 @@ std::string Summary(const DeviceRequest& request) {
     ++position;
     std::string value = f.value;
     if (request.cmd == "login" && position == 2) value = std::string(value.size(), '*');
+    if (f.name == "pass") value = std::string(value.size(), '*');
     const bool positional = f.name == "f" + std::to_string(position);
     out += " " + (positional && f.children.empty() && f.attributes.empty()
                       ? value
@@ -184,7 +198,14 @@ class Session {
     DeviceRequest request = o_.base;
     request.cmd = words.at(0);
     request.seq = std::to_string(++seq_);
-    for (std::size_t i = 1; i < words.size(); ++i) {
+    if (IsBillWord(words.at(0))) {
+      std::string error;
+      if (!BuildBillRequest(words, &request, &error)) {
+        std::cerr << "devclient: " << error << "\n";
+        return false;
+      }
+    }
+    for (std::size_t i = 1; i < words.size() && !IsBillWord(words.at(0)); ++i) {
       Field field;
       std::string error;
       if (!ParseFieldWord(words[i], static_cast<int>(i), &field, &error)) {
@@ -221,9 +242,17 @@ class Session {
   }
 
  private:
+  // The request as the terminal shows it: a member card's password is masked.
   std::string Display(const std::string& bytes) const {
-    if (o_.encoding == Encoding::Utf16) return text::Utf16LeToUtf8(bytes);
-    return o_.encoding == Encoding::Gbk ? text::GbkToUtf8(bytes) : bytes;
+    std::string shown = o_.encoding == Encoding::Utf16 ? text::Utf16LeToUtf8(bytes)
+                        : o_.encoding == Encoding::Gbk ? text::GbkToUtf8(bytes)
+                                                       : bytes;
+    const std::size_t open = shown.find("<pass>");
+    const std::size_t close = shown.find("</pass>");
+    if (open != std::string::npos && close != std::string::npos && close > open) {
+      shown.replace(open + 6, close - open - 6, "***");
+    }
+    return shown;
   }
 
   // The login answer's dishcount: the device's next order number of the day.

@@ -101,22 +101,47 @@ Field CancelItem(const Word& word, long long* nextNumber) {
 
 }  // namespace
 
-bool IsOrderWord(const std::string& word) { return word == "order" || word == "cancel"; }
+bool IsOrderWord(const std::string& word) {
+  return word == "order" || word == "cancel" || word == "payorder";
+}
 
 bool BuildOrderRequest(const std::vector<std::string>& words, long long* nextNumber,
                        DeviceRequest* request, std::string* error) {
-  const bool order = words.at(0) == "order";
-  if (words.size() < 4) {
-    *error = words[0] + " needs a table, a waiter and at least one " + (order ? "dish" : "line");
+  const std::string& verb = words.at(0);
+  const bool order = verb != "cancel";
+  const bool pay = verb == "payorder";
+  // payorder's settlement words come before its dishes.
+  std::size_t first = 3;
+  std::vector<Field> settlement;
+  if (pay) {
+    const std::pair<const char*, const char*> names[] = {
+        {"cash=", "cash"}, {"pay=", "pay"}, {"card=", "cardid"}};
+    for (; first < words.size(); ++first) {
+      bool named = false;
+      for (const auto& [prefix, name] : names) {
+        if (!words[first].starts_with(prefix)) continue;
+        Field field;
+        field.name = name;
+        field.value = words[first].substr(std::string_view(prefix).size());
+        settlement.push_back(std::move(field));
+        named = true;
+      }
+      if (!named) break;
+    }
+  }
+  if (words.size() < first + 1) {
+    *error = verb + " needs a table, a waiter and at least one " + (order ? "dish" : "line");
     return false;
   }
-  request->cmd = order ? "adddish" : "deldish";
+  request->cmd = pay ? "payadddish" : order ? "adddish" : "deldish";
   request->fields = {Positional(1, words[1]), Positional(2, ""), Positional(3, words[2]),
                      Positional(4, "")};
+  // payadddish carries its items as the seventh field.
+  if (pay) request->fields.insert(request->fields.end(), {Positional(5, ""), Positional(6, "")});
   Field items;
   items.name = "items";
   long long number = *nextNumber;
-  for (std::size_t i = 3; i < words.size(); ++i) {
+  for (std::size_t i = first; i < words.size(); ++i) {
     if (!order) {
       Word line;
       if (!ReadWord(words[i], "drn", &line, error)) return false;
@@ -132,6 +157,7 @@ bool BuildOrderRequest(const std::vector<std::string>& words, long long* nextNum
     }
   }
   request->fields.push_back(std::move(items));
+  for (Field& field : settlement) request->fields.push_back(std::move(field));
   *nextNumber = number;
   return true;
 }

@@ -3,6 +3,8 @@
 //
 //   order TABLE WAITER DISH...    an adddish request
 //   cancel TABLE WAITER LINE...   a deldish request
+//   payorder TABLE WAITER [cash=AMOUNT] [pay=MODE] [card=CARD] DISH...
+//                                 a payadddish request: order and settle in one step
 //
 //   DISH  CODE[xQTY][:t=TASTE,TASTE][:u=UNIT][:p=PRICE][:c=METHOD][:a=CHARGE][:n=NUMBER]
 //         a set meal is its dish word followed by its choices, each after "/":
@@ -20,10 +22,10 @@
 
 namespace orvanta::devclient {
 
-// True when `word` is a command word of this module ("order", "cancel").
+// True when `word` is a command word of this module ("order", "cancel", "payorder").
 bool IsOrderWord(const std::string& word);
 
-// Fills `request` (its cmd and fields) from the words (the first is "order" or "cancel").
+// Fills `request` (its cmd and fields) from the words (the first is one of this module's).
 // `nextNumber` gives the order numbers and is left at the one after the last line's. False with
 // a message for words it cannot read.
 bool BuildOrderRequest(const std::vector<std::string>& words, long long* nextNumber,
