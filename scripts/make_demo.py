@@ -9,6 +9,7 @@ the front-desk system exports them. Running the script again writes the same byt
     python3 scripts/make_demo.py [--out DIR]
 """
 import argparse
+import hashlib
 import pathlib
 import sys
 
@@ -289,6 +290,20 @@ USERS = [  # id, name, description, e-mail, password (demo credentials, see READ
     ("101", "赵敏", "楼面经理", "zhaomin@example.com", "8888"),
 ]
 
+# The front desk's member cards (frontdesk-sim plays them): number, balance, type, holder,
+# password (demo credentials, see README.md; the file keeps only a digest of each password).
+MEMBER_CARDS = [
+    ("8001", 1000, "金卡", "孙建国", "2468"),
+    ("8002", 30, "普通卡", "周丽", "1357"),
+    ("8003", 500, "银卡", "吴海涛", "8080"),
+]
+
+# The table's QR-code pages the front desk gives a table tablet ("{table}" is the table's id).
+QR_PAGES = [
+    ("http://yuehexuan.example/menu?table={table}", "扫码点餐"),
+    ("http://yuehexuan.example/follow", "关注悦和轩"),
+]
+
 CUSTOMERS = [  # id, name, company, e-mail, telephone, address
     ("K0001", "孙建国", "华夏科技有限公司", "sunjg@example.com", "13800138001",
      "北京市朝阳区建国路88号华夏大厦12层"),
@@ -377,6 +392,13 @@ SETTINGS = [  # radaru.ini, section REVUDAD; TITLE is left out so the default ca
     ("BillTimeOut", "15"),
     ("SelfOrderDish", "0"),
     ("PAYURL", "http://127.0.0.1:8088"),
+    # The restaurant's accounts at the payment relay (platform-sim --pay-port plays it; demo.sh
+    # hands it the same accounts).
+    ("AliShopID", "YHX-ALI-0001"),
+    ("AliShopKey", "demo-ali-key"),
+    ("WXShopID", "YHX-WX-0001"),
+    ("WXAPPID", "wxdemo0001"),
+    ("WXShopKey", "demo-wx-key"),
     ("IWAPIURL", "http://127.0.0.1:8090/Api/"),
     ("DCKT", "0"),
     ("LocalPrint", "0"),
@@ -408,6 +430,14 @@ def taste_line(taste_id, name, quick, group, kind, long_name):
 def customer_line(cid, name, company, mail, phone, address):
     head = record([(1, 5, cid), (6, 20, name), (26, 40, company), (66, 30, mail), (96, 20, phone)])
     return free_tail(head, address)
+
+
+def card_line(card, balance, kind, holder, password):
+    """A member card: number 1-15, balance 16-24, type 25-34, holder 35-54, then the SHA-256 of
+    "number:password" in hex (55-118) instead of the password."""
+    digest = hashlib.sha256(f"{card}:{password}".encode(ENCODING)).hexdigest()
+    return record([(1, 15, card), (16, 9, number(balance)), (25, 10, kind), (35, 20, holder),
+                   (55, 64, digest)])
 
 
 def dish_list_line(code, name, price, unit):
@@ -526,6 +556,8 @@ def build():
         record([(1, 5, i), (6, 20, n), (26, 20, d), (46, 30, m), (76, 20, p)])
         for i, n, d, m, p in USERS)
     files["txt/客户表.TXT"] = lines_file(customer_line(*c) for c in CUSTOMERS)
+    files["txt/会员卡.TXT"] = lines_file(card_line(*c) for c in MEMBER_CARDS)
+    files["txt/桌台二维码.TXT"] = lines_file(encode(f"{url},{name}") for url, name in QR_PAGES)
     files.update(device_files())
     files["wxlist0.dat"] = registry_file()
     files["radaru.ini"] = ini_file(
