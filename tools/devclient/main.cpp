@@ -43,8 +43,9 @@ Orders in words (see README):
   order TABLE WAITER DISH...     adddish; DISH = CODE[xQTY][:t=TASTES][:u=UNIT][:p=PRICE]
                                  [:c=METHOD][:a=CHARGE][:n=NUMBER]; a set meal: SET/CHOICE/CHOICE
   cancel TABLE WAITER LINE...    deldish; LINE = LINE[xQTY][:d=NAME][:r=REASON][:n=NUMBER]
-  payorder TABLE WAITER [cash=N] [pay=MODE] [card=CARD] DISH...
-                                 payadddish: order and settle in one step
+  payorder TABLE WAITER [cash=N] [pay=N] [card=CARD] DISH...
+                                 payadddish: order and settle in one step (cash tendered,
+                                 the amount paid otherwise, the member card that pays it)
 Each line takes the device's next order number: from --number, else from the last login's
 dishcount, else 1; it moves on when the gateway accepts.
 

@@ -3,8 +3,9 @@
 //
 //   order TABLE WAITER DISH...    an adddish request
 //   cancel TABLE WAITER LINE...   a deldish request
-//   payorder TABLE WAITER [cash=AMOUNT] [pay=MODE] [card=CARD] DISH...
-//                                 a payadddish request: order and settle in one step
+//   payorder TABLE WAITER [cash=AMOUNT] [pay=AMOUNT] [card=CARD] DISH...
+//                                 a payadddish request: order and settle in one step (cash
+//                                 tendered, the amount paid otherwise, the card that pays it)
 //
 //   DISH  CODE[xQTY][:t=TASTE,TASTE][:u=UNIT][:p=PRICE][:c=METHOD][:a=CHARGE][:n=NUMBER]
 //         a set meal is its dish word followed by its choices, each after "/":

@@ -176,17 +176,21 @@ class BillDesk {
     if (table->state == TableState::Reserved) {
       return Refuse(c, G("桌台[") + Label(*table) + G("]已预订"));
     }
+    // Cash tendered (7) and the amount paid otherwise (10): by the card given (12), else by
+    // other means (a QR payment); change comes from the cash only.
     const std::optional<Currency> cash = Amount(Col(first, 17, 7));
-    if (!cash) return Refuse(c, G("付款金额不正确：") + Col(first, 17, 7));
-    const std::string mode = Col(first, 24, 10);
+    if (!cash) return Refuse(c, G("现金金额不正确：") + Col(first, 17, 7));
+    const std::optional<Currency> other = Amount(Col(first, 24, 10));
+    if (!other) return Refuse(c, G("支付金额不正确：") + Col(first, 24, 10));
     const std::string number = Col(first, 47, 12);
 
     // Ordering and settling is one step: a refusal leaves the table and its dishes as they were.
     const Table before = *table;
     const std::vector<ConsumptionLine> linesBefore = book_->Lines(table->id);
-    auto restore = [&] {
+    auto refuse = [&](const std::string& reason) {
       *table = before;
       book_->Lines(table->id) = linesBefore;
+      return Refuse(c, reason);
     };
     if (table->state == TableState::Free) {
       table->state = TableState::InUse;
@@ -200,46 +204,46 @@ class BillDesk {
       dc.lines.insert(dc.lines.end(), c.lines.begin() + 1, c.lines.end());
       const Lines booked = order ? (*order)(dc) : Lines{};
       if (booked.size() < 2 || booked[1] != G("点菜成功")) {
-        restore();
-        return Refuse(c, booked.size() >= 2 ? booked[1] : G("不能点菜"));
+        return refuse(booked.size() >= 2 ? booked[1] : G("不能点菜"));
       }
     }
     const Currency due = Due(table->id);
     if (!book_->HasLines(table->id) || due <= Currency()) {
-      restore();
-      return Refuse(c, G("桌台[") + Label(*table) + G("]没有消费"));
+      return refuse(G("桌台[") + Label(*table) + G("]没有消费"));
     }
+    Currency nonCash = *other;
+    MemberCard* card = nullptr;
     if (!number.empty()) {
       if (Lines refusal = CheckCard(c, number, table->id); !refusal.empty()) {
-        restore();
-        return refusal;
+        return refuse(refusal[1].substr(G("结账失败：").size()));
       }
-      MemberCard& card = *cards_->Find(number);
-      if (card.balance < due) {
-        restore();
-        return Refuse(c, G("会员卡") + number + G("余额不足（余额") + Yuan(card.balance) +
-                             G("，需付") + Yuan(due) + G("）"));
+      card = cards_->Find(number);
+      // A card without an amount pays what the cash leaves.
+      if (nonCash == Currency() && *cash < due) nonCash = due - *cash;
+      if (card->balance < nonCash) {
+        return refuse(G("会员卡") + number + G("余额不足（余额") + Yuan(card->balance) +
+                      G("，需付") + Yuan(nonCash) + G("）"));
       }
-      card.balance -= due;
-      records_->received[table->id] += due;
-      Lines answer = {Header(c), G("结账成功"),
-                      G("桌台[") + Label(*table) + G("] 合计") + Yuan(book_->Total(table->id)) +
-                          G(" 会员卡") + number + G("扣款") + Yuan(due) + G(" 余额") +
-                          Yuan(card.balance)};
-      Close(*table, G("会员卡"));
-      return answer;
     }
-    if (*cash < due) {
-      restore();
-      return Refuse(c, G("付款金额不足（应付") + Yuan(due) + G("，实付") + Yuan(*cash) + G("）"));
+    if (nonCash > due) return refuse(G("付款金额超过应付金额（应付") + Yuan(due) + G("）"));
+    if (*cash + nonCash < due) {
+      return refuse(G("付款金额不足（应付") + Yuan(due) + G("，实付") + Yuan(*cash + nonCash) +
+                    G("）"));
     }
-    records_->received[table->id] += *cash;
-    Lines answer = {Header(c), G("结账成功"),
-                    G("桌台[") + Label(*table) + G("] 合计") + Yuan(book_->Total(table->id)) +
-                        G(" 实收") + Yuan(*cash) + G(" 找零") + Yuan(*cash - due) +
-                        (mode.empty() ? "" : " " + mode)};
-    Close(*table, mode.empty() ? G("现金") : mode);
-    return answer;
+    std::string detail = G("桌台[") + Label(*table) + G("] 合计") + Yuan(book_->Total(table->id));
+    if (card) {
+      card->balance -= nonCash;
+      detail +=
+          G(" 会员卡") + number + G("扣款") + Yuan(nonCash) + G(" 余额") + Yuan(card->balance);
+    } else if (nonCash > Currency()) {
+      detail += G(" 支付") + Yuan(nonCash);
+    }
+    if (*cash > Currency()) {
+      detail += G(" 现金") + Yuan(*cash) + G(" 找零") + Yuan(*cash + nonCash - due);
+    }
+    records_->received[table->id] += due;
+    Close(*table, card ? G("会员卡") : nonCash > Currency() ? G("支付") : G("现金"));
+    return {Header(c), G("结账成功"), detail};
   }
 
   Lines Share(const Command& c) {

@@ -246,11 +246,58 @@ std::string ShownCommand(const std::string& tfile) {
 
 }  // namespace
 
+std::vector<std::string> RadioDesk::ExportDownloadTables(const std::filesystem::path& folder) {
+  auto missing = [&](const char* name) {
+    std::error_code ec;
+    return !std::filesystem::exists(platform::ResolveName(folder, name), ec);
+  };
+  auto write = [&](const char* name, const std::vector<std::string>& lines) {
+    platform::WriteFileAtomically(platform::ResolveName(folder, name), text::JoinLines(lines),
+                                  platform::Durability::kTransient);
+  };
+  // Dish code (5) and name of each line of a recommendation list.
+  auto dishes = [&](const char* file, const char* group) {
+    std::vector<std::string> out;
+    if (auto bytes = platform::ReadFile(platform::ResolveName(folder, file), 1 << 20)) {
+      text::ForEachLine(*bytes, [&](std::string_view line) {
+        if (!text::Trim(line).empty()) out.push_back(group + FitWidth(line, 27));
+      });
+    }
+    return out;
+  };
+  std::vector<std::string> written;
+  if (missing("TXT\\推荐菜品表.Txt")) {
+    write("TXT\\推荐菜品表.Txt", {"01" + G("厨师推荐"), "02" + G("每日新菜")});
+    written.push_back("推荐菜品表.Txt");
+  }
+  if (missing("TXT\\推荐菜品内容表.Txt")) {
+    std::vector<std::string> lines = dishes("TXT\\厨师推荐.TXT", "01");
+    for (std::string& line : dishes("TXT\\每日新菜.TXT", "02")) lines.push_back(std::move(line));
+    write("TXT\\推荐菜品内容表.Txt", lines);
+    written.push_back("推荐菜品内容表.Txt");
+  }
+  if (missing("TXT\\短信息表.Txt")) {
+    write("TXT\\短信息表.Txt", {"01" + G("加水"), "02" + G("催菜"), "03" + G("结账"), "04" + G("打包")});
+    written.push_back("短信息表.Txt");
+  }
+  return written;
+}
+
 bool RadioDesk::Handle(const platform::BusMessage& m) {
   if (m.msg != platform::kMsgExchange) return false;
   if (m.wParam != 0 && m.wParam == m.lParam) {
     radiohub_ = m.lParam;
     std::cout << "frontdesk-sim: radiohub announced handle " << radiohub_ << std::endl;
+    return true;
+  }
+  if (radiohub_ != 0 && m.wParam == 0 && m.lParam == 11) {
+    std::string names;
+    for (const std::string& name : ExportDownloadTables(folder_)) names += " " + name;
+    std::cout << "frontdesk-sim: download asked; tables exported"
+              << (names.empty() ? " (all were there)" : ":" + names) << std::endl;
+    if (!platform::PostBusMessage(radiohub_, {platform::kMsgExchange, 0, 11})) {
+      std::cout << "frontdesk-sim: radiohub did not receive the download consent" << std::endl;
+    }
     return true;
   }
   if (radiohub_ == 0 || m.wParam != 0 || m.lParam < 1 || m.lParam > 9) return false;

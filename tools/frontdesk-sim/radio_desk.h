@@ -3,11 +3,13 @@
 // handle twice, then announces each station's T-file with 1280 (0, n), n the last digit of the
 // station's port. The answer is written as the station's R-file and announced to radiohub with
 // 1280 (0, n). Handsets log in, open tables, order and ask for bills; a short message from one
-// handset to another is passed on through DX.Txt.
+// handset to another is passed on through DX.Txt. Asked for a download with 1280 (0, 11), it
+// exports the handsets' lookup tables and agrees with 1280 (0, 11).
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "front_desk.h"
 #include "platform/message_bus.h"
@@ -26,6 +28,11 @@ class RadioDesk {
 
   // The R-file lines for a T-file of radiohub (GBK), without the files and messages around it.
   std::string Answer(const std::string& tfile, std::string* description);
+
+  // Writes the download tables the folder lacks (recommendations and short-message texts, from
+  // the demo's 厨师推荐.TXT and 每日新菜.TXT); the catalogue's own exports (菜品表.TXT and the
+  // others) are sent as they are. Returns the names written.
+  static std::vector<std::string> ExportDownloadTables(const std::filesystem::path& folder);
 
  private:
   class Logic;

@@ -81,15 +81,15 @@ TEST(BillWords, OrderAndSettleCarriesItsItemsSeventh) {
   DeviceRequest request;
   long long next = 5;
   std::string error;
-  ASSERT_TRUE(BuildOrderRequest({"payorder", "0101", "001", "cash=100", "pay=WeiXin", "02001x2"},
-                                &next, &request, &error))
+  ASSERT_TRUE(BuildOrderRequest({"payorder", "0101", "001", "cash=100", "pay=20", "02001x2"}, &next,
+                                &request, &error))
       << error;
   EXPECT_EQ(request.cmd, "payadddish");
   EXPECT_EQ(
       DataOf(request),
       "<data><f1>0101</f1><f2/><f3>001</f3><f4/><f5/><f6/><items>"
       R"(<item uid="5" gds="02001" qty="2" tasteid="" danw="" price="-1" chucfs="" addamt=""/>)"
-      "</items><cash>100</cash><pay>WeiXin</pay></data>");
+      "</items><cash>100</cash><pay>20</pay></data>");
   EXPECT_EQ(next, 6);
   EXPECT_FALSE(BuildOrderRequest({"payorder", "0101", "001", "cash=1"}, &next, &request, &error));
 }

@@ -72,12 +72,12 @@ std::string PayWithCards(const std::string& table,
   return TFile(Device("DKJZ"), lines);
 }
 
-// DCJZ of a device: table (8), UID (7), a blank, cash (7), pay mode (10), a field (4), stamp (9),
-// card (12); then the dish lines.
+// DCJZ of a device: table (8), UID (7), a blank, cash (7), amount paid otherwise (10), a field
+// (4), stamp (9), card (12); then the dish lines.
 std::string OrderAndSettle(const std::string& table, const std::string& cash,
-                           const std::string& mode, const std::string& card, const Lines& dishes) {
+                           const std::string& pay, const std::string& card, const Lines& dishes) {
   Lines lines = {FitWidth(table, 8) + FitWidth("PAD042", 7) + " " + FitWidth(cash, 7) +
-                 FitWidth(mode, 10) + FitWidth("", 4) + FitWidth("13:00:01", 9) +
+                 FitWidth(pay, 10) + FitWidth("", 4) + FitWidth("13:00:01", 9) +
                  FitWidth(card, 12)};
   lines.insert(lines.end(), dishes.begin(), dishes.end());
   return TFile(Device("DCJZ"), lines);
@@ -376,11 +376,19 @@ TEST_F(BillDeskTest, OrderingAndSettlingInOneStep) {
   EXPECT_EQ(Status(OrderAndSettle("0102", "100", "", "8001", {DishLine("0102", "02001", "1")})),
             G("结账失败：会员卡8001未在本桌读卡验证密码"));
 
+  EXPECT_EQ(Status(OrderAndSettle("0102", "100", "QR", "", {DishLine("0102", "02001", "1")})),
+            G("结账失败：支付金额不正确：QR"));
+  EXPECT_EQ(Status(OrderAndSettle("0102", "", "80", "", {DishLine("0102", "02001", "2")})),
+            G("结账失败：付款金额超过应付金额（应付76元）"));
+
   const Lines settled =
-      Answer(OrderAndSettle("0102", "100", "WeiXin", "", {DishLine("0102", "02001", "2")}));
+      Answer(OrderAndSettle("0102", "100", "", "", {DishLine("0102", "02001", "2")}));
   EXPECT_EQ(settled,
-            (Lines{"DCJZ 0001", G("结账成功"), G("桌台[A02] 合计76元 实收100元 找零24元 WeiXin")}));
+            (Lines{"DCJZ 0001", G("结账成功"), G("桌台[A02] 合计76元 现金100元 找零24元")}));
   EXPECT_EQ(State("0102"), TableState::Free);
+  // Paid by QR code before: the amount comes as the payment, no cash.
+  EXPECT_EQ(Answer(OrderAndSettle("0102", "", "38", "", {DishLine("0102", "02001", "1")}))[2],
+            G("桌台[A02] 合计38元 支付38元"));
 
   // On an open table the new dishes join what was ordered, and a read card pays it all.
   Status(OpenTable("0101", "2"));
