@@ -44,5 +44,20 @@ TEST(GatewaySettings, TitleReplacesTheCaption) {
   EXPECT_EQ(GatewaySettings::Load(dir.Path()).Caption(), G("一号店"));
 }
 
+TEST(GatewaySettings, PaymentRelayAndShopAccounts) {
+  testing::TempFolder dir;
+  dir.Write("radaru.ini",
+            "[REVUDAD]\r\nPAYURL=https://pay.example:9443/\r\naliSHOPid=A01\r\nAliShopKey=k1\r\n"
+            "WXShopID=W01\r\nWXAPPID=wxapp\r\nWXShopKey=k2\r\n");
+  GatewaySettings s = GatewaySettings::Load(dir.Path());
+  EXPECT_EQ(s.payUrl, "https://pay.example:9443/");
+  EXPECT_EQ(s.aliShopId, "A01");
+  EXPECT_EQ(s.aliShopKey, "k1");
+  EXPECT_EQ(s.wxShopId, "W01");
+  EXPECT_EQ(s.wxAppId, "wxapp");
+  EXPECT_EQ(s.wxShopKey, "k2");
+  EXPECT_EQ(GatewaySettings::Load(testing::TempFolder().Path()).aliShopKey, "");
+}
+
 }  // namespace
 }  // namespace orvanta::waiterhub
