@@ -45,6 +45,7 @@ BridgeService::BridgeService(ServiceOptions options) : options_(std::move(option
   tick_ = std::make_unique<client::PollingTick>(*client_, *store_, catalogue_->MenuList(),
                                                 catalogue_->GetZuotList(),
                                                 Standalone() ? nullptr : sender_.get());
+  tick_->RecoverInterruptedExchange();
   ReloadSettings();
 }
 

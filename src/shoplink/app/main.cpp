@@ -34,13 +34,23 @@ constexpr char kUsage[] =
     "window and keeps \"资料维护\" in the notification area; with --headless, or without a\n"
     "display, it opens no window and writes its status lines to standard output.\n";
 
-constexpr std::chrono::seconds kFirstTick{1};
-constexpr std::chrono::seconds kTickInterval{10};
+constexpr std::chrono::milliseconds kFirstTick{1000};
+constexpr std::chrono::milliseconds kTickInterval{10000};
 
 std::int64_t NumberOr0(const std::string& text) {
   std::int64_t value = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   return (ec == std::errc() && end == text.data() + text.size() && value > 0) ? value : 0;
+}
+
+// The time between ticks: ten seconds, or $ORVANTA_SHOPLINK_TICK_MS (100 ... 10000) for load
+// drivers that cannot wait ten seconds a round.
+std::chrono::milliseconds TickInterval() {
+  const char* text = std::getenv("ORVANTA_SHOPLINK_TICK_MS");
+  if (text == nullptr) return kTickInterval;
+  const std::int64_t ms = NumberOr0(text);
+  if (ms < 100 || ms > kTickInterval.count()) return kTickInterval;
+  return std::chrono::milliseconds(ms);
 }
 
 #if SHOPLINK_WINDOWS
@@ -108,6 +118,7 @@ int main(int argc, char** argv) {
         if (m->msg == platform::kMsgClose) stopRequested.store(true);
       }
     });
+    const std::chrono::milliseconds interval = TickInterval();
     auto next = std::chrono::steady_clock::now() + kFirstTick;
     while (!stopRequested.load()) {
       if (std::chrono::steady_clock::now() < next) {
@@ -115,7 +126,7 @@ int main(int argc, char** argv) {
         continue;
       }
       service.Tick();
-      next = std::chrono::steady_clock::now() + kTickInterval;
+      next = std::chrono::steady_clock::now() + interval;
     }
     reader.join();
     Status("shoplink ends");

@@ -1,6 +1,7 @@
 #include "shoplink/client/front_desk_sender.h"
 
 #include "platform/file_names.h"
+#include "platform/files.h"
 #include "text/codec.h"
 #include "text/lines.h"
 #include "waiterhub/exchange/command_files.h"
@@ -11,13 +12,26 @@ namespace {
 constexpr char kRequestFile[] = "txt\\T1.txt";
 constexpr char kAnswerFile[] = "txt\\R1.txt";
 
-std::string Joined(const std::vector<std::string>& lines) {
+}  // namespace
+
+std::string FrontDeskSender::RequestText(const std::vector<std::string>& lines) {
   std::string text;
   for (const auto& line : lines) text += line + "\r\n";
   return text;
 }
 
-}  // namespace
+std::optional<std::vector<std::string>> FrontDeskSender::AnswerLeftFor(
+    std::string_view request) const {
+  const auto sent = platform::ReadFile(platform::ResolveName(folder_, kRequestFile));
+  if (!sent || text::SplitLinesCopy(*sent) != text::SplitLinesCopy(request)) return std::nullopt;
+  try {
+    const std::string answer =
+        waiterhub::exchange::ReadCommandFile(platform::ResolveName(folder_, kAnswerFile), "R1.txt");
+    return text::SplitLinesCopy(answer);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
 
 FrontDeskSender::FrontDeskSender(std::filesystem::path programFolder,
                                  waiterhub::exchange::FrontDeskChannel& desk,
@@ -34,7 +48,7 @@ bool FrontDeskSender::Send(std::vector<std::string>& lines) {
     log_.WriteLog(std::string("写入T1.txt错误 ") + store::ForLog(text::GbkToUtf8(e.what())));
     return false;
   }
-  log_.WriteLog("-----------T1.txt----------\r\n" + text::GbkToUtf8(Joined(lines)));
+  log_.WriteLog("-----------T1.txt----------\r\n" + text::GbkToUtf8(RequestText(lines)));
   desk_.AnnounceCommand();
   const auto outcome = desk_.AwaitAnswer(bound);
   if (!outcome.answered) {

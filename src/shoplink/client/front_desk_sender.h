@@ -3,7 +3,9 @@
 // front-desk window, wait for its 1280 back (301 rounds of 50 ms), read txt\R1.txt.
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "shoplink/store/shop_log.h"
@@ -24,6 +26,14 @@ class FrontDeskSender {
   // result is false (logged); after a time-out `lines` keep the request, after a read failure
   // they are empty.
   bool Send(std::vector<std::string>& lines);
+
+  // After a restart: when the request file still holds `request` (GBK, CR LF after each line) and
+  // the front desk's answer file lies beside it, the answer's lines (GBK). The answer file is
+  // removed before each request is written, so an answer found there answers that request.
+  std::optional<std::vector<std::string>> AnswerLeftFor(std::string_view request) const;
+
+  // The request text as the request file holds it.
+  static std::string RequestText(const std::vector<std::string>& lines);
 
   // Shortens the wait, for tests.
   std::chrono::milliseconds bound = kWaitRound * kWaitRounds;

@@ -9,6 +9,16 @@ HandOffBook::HandOffBook(store::LocalStore& store) : store_(store) {
   store_.Db().Execute(
       "CREATE TABLE IF NOT EXISTS PAYOFF (PAYID TEXT PRIMARY KEY, STAGE INTEGER NOT NULL, "
       "lastmodify TEXT DEFAULT (datetime('now','localtime')))");
+  // A store from before the requests were kept gains the column.
+  for (const char* table : {"HANDOFF", "PAYOFF"}) {
+    bool has = false;
+    auto columns = store_.Db().Prepare(std::string("PRAGMA table_info(") + table + ")");
+    while (columns.Step()) has = has || columns.Text(1) == "REQUEST";
+    if (!has) {
+      store_.Db().Execute(std::string("ALTER TABLE ") + table +
+                          " ADD COLUMN REQUEST TEXT NOT NULL DEFAULT ''");
+    }
+  }
 }
 
 Stage HandOffBook::OrderStage(std::string_view orderId) const {
@@ -45,6 +55,30 @@ void HandOffBook::SetPaymentStage(std::string_view payId, Stage stage) {
       "ON CONFLICT(PAYID) DO UPDATE SET STAGE = @STAGE, lastmodify = datetime('now','localtime')");
   q.Bind("@ID", payId).Bind("@STAGE", static_cast<int>(stage));
   q.Execute();
+}
+
+void HandOffBook::SetOrderSending(std::string_view orderId, std::string_view request) {
+  SetOrderStage(orderId, Stage::kSending);
+  auto q = store_.Db().Prepare("UPDATE HANDOFF SET REQUEST = @REQUEST WHERE ORDERID = @ID");
+  q.Bind("@ID", orderId).Bind("@REQUEST", request);
+  q.Execute();
+}
+
+void HandOffBook::SetPaymentSending(std::string_view payId, std::string_view request) {
+  SetPaymentStage(payId, Stage::kSending);
+  auto q = store_.Db().Prepare("UPDATE PAYOFF SET REQUEST = @REQUEST WHERE PAYID = @ID");
+  q.Bind("@ID", payId).Bind("@REQUEST", request);
+  q.Execute();
+}
+
+std::vector<HandOffBook::InFlight> HandOffBook::Sending() const {
+  std::vector<InFlight> left;
+  auto q = store_.Db().Prepare(
+      "SELECT 1, ORDERID, REQUEST FROM HANDOFF WHERE STAGE = @STAGE UNION ALL "
+      "SELECT 0, PAYID, REQUEST FROM PAYOFF WHERE STAGE = @STAGE");
+  q.Bind("@STAGE", static_cast<int>(Stage::kSending));
+  while (q.Step()) left.push_back({q.Int(0) == 1, q.Text(1), q.Text(2)});
+  return left;
 }
 
 }  // namespace orvanta::shoplink::client

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "shoplink/store/local_store.h"
 
@@ -30,6 +31,19 @@ class HandOffBook {
 
   Stage PaymentStage(std::string_view payId) const;
   void SetPaymentStage(std::string_view payId, Stage stage);
+
+  // kSending with the request as written to the front desk, so that a restart can tell whether
+  // the answer came.
+  void SetOrderSending(std::string_view orderId, std::string_view request);
+  void SetPaymentSending(std::string_view payId, std::string_view request);
+
+  // The records left in kSending (a process that died while the front desk had the request).
+  struct InFlight {
+    bool order = true;  // else a payment
+    std::string id;
+    std::string request;
+  };
+  std::vector<InFlight> Sending() const;
 
  private:
   store::LocalStore& store_;

@@ -109,6 +109,27 @@ bool PollingTick::Run(const settings::BridgeSettings& settings) {
   return true;
 }
 
+void PollingTick::RecoverInterruptedExchange() {
+  if (sender_ == nullptr) return;
+  for (const HandOffBook::InFlight& left : book_.Sending()) {
+    if (left.request.empty()) continue;
+    const auto answer = sender_->AnswerLeftFor(left.request);
+    const std::string code = left.order ? "DC" : "DCJZ";
+    if (!answer || answer->empty() ||
+        answer->front().substr(0, answer->front().find(' ')) != code) {
+      continue;
+    }
+    if (left.order) {
+      std::string hint;
+      for (std::size_t i = 1; i < answer->size(); ++i) hint += text::GbkToUtf8((*answer)[i]);
+      book_.SetOrderStage(left.id, Stage::kAnswered, Trimmed(hint));
+    } else {
+      book_.SetPaymentStage(left.id, Stage::kAnswered);
+    }
+    Log("上次退出前已送前台，应答已到..." + store::ForLog(left.id));
+  }
+}
+
 void PollingTick::DoiwxOrder2WX(const settings::BridgeSettings& settings) {
   const std::vector<std::string> ids = client_.Orders;
   for (const std::string& id : ids) {
@@ -162,7 +183,7 @@ bool PollingTick::HandOffOrder(const std::string& id, const settings::BridgeSett
     }
     lines.clear();
     order->PreDCText(lines);
-    book_.SetOrderStage(id, Stage::kSending);
+    book_.SetOrderSending(id, FrontDeskSender::RequestText(lines));
     if (!sender_->Send(lines)) {
       client_.iwxConfirmOrder(*order, -1, kStoreTimeOut, "");
       book_.SetOrderStage(id, Stage::kAbandoned);
@@ -201,14 +222,16 @@ bool PollingTick::AnswerPayment(const bridge::TO2Pay& pay) {
     lines = {"ZDCX 0000", bridge::GbkField(pay.Fdeskid)};
   } else if (pay.Fstate == 2 || pay.Fstate == 3) {
     const Stage stage = book_.PaymentStage(pay.Fid);
-    if (stage == Stage::kSending || stage == Stage::kAbandoned) {
+    if (stage == Stage::kAbandoned) return true;  // left to a person, said once
+    if (stage == Stage::kSending) {
       Log("付款单未确认，不再重复结账..." + store::ForLog(pay.Fid));
+      book_.SetPaymentStage(pay.Fid, Stage::kAbandoned);
       return true;
     }
     if (stage == Stage::kNone) {
       Log("付款单..." + store::ForLog(pay.Fdeskid) + " 金额:" + store::ForLog(pay.FPayamt));
       lines = {"DCJZ 0000", SettlementLine(pay)};
-      book_.SetPaymentStage(pay.Fid, Stage::kSending);
+      book_.SetPaymentSending(pay.Fid, FrontDeskSender::RequestText(lines));
       if (!sender_->Send(lines)) {
         book_.SetPaymentStage(pay.Fid, Stage::kAbandoned);
         Log("账单超时...");

@@ -36,6 +36,11 @@ class PollingTick {
   // The platform has notices: the shell opens the order manager's new-order view.
   std::function<void()> OnNotice;
 
+  // At start-up, before the first tick: a request the last process sent without living to read
+  // the answer counts as answered when the front desk's answer to it lies in txt\R1.txt, so the
+  // order is confirmed and the payment reported instead of being left to a person.
+  void RecoverInterruptedExchange();
+
   // Timer1Timer without the timer: false when the client was busy and nothing ran. Label()
   // tells what the status window shows afterwards.
   bool Run(const settings::BridgeSettings& settings);

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform_server.h"
@@ -148,6 +151,82 @@ TEST_F(PollingTickTest, AfterARestartAnOrderIsNeverPlacedTwice) {
     EXPECT_EQ(confirms.back()["id"], id);
     EXPECT_EQ(confirms.back()["state"], c.state);
     EXPECT_EQ(confirms.back()["info"], c.info);
+  }
+}
+
+// A process killed while the front desk had its DC or DCJZ: the request file and, when the front
+// desk got to it, the answer file are left behind; the hand-off book says kSending. The restarted
+// process takes the answer it finds for that very request, and never sends the request again.
+TEST_F(PollingTickTest, AfterAKillDuringTheWaitTheAnswerLeftBehindCounts) {
+  struct Case {
+    const char* name;
+    bool payment;
+    bool deskAnswered;
+  };
+  int n = 0;
+  for (const Case& c :
+       {Case{"order answered", false, true}, Case{"order unanswered", false, false},
+        Case{"payment answered", true, true}, Case{"payment unanswered", true, false}}) {
+    SCOPED_TRACE(c.name);
+    const std::string id = (c.payment ? "P30" : "2026121300030") + std::to_string(n++);
+    if (c.payment) {
+      server_.Book().AddPayment(Payment(id, 2));
+    } else {
+      server_.Book().AddOrder(Order(id));
+    }
+    const std::size_t seenBefore = desk_.CommandFilesSeen().size();
+    std::filesystem::remove(folder_.Path() / "txt" / "R1.txt");
+    {
+      // The process dies right after telling the front desk.
+      struct Died {};
+      AnswerSignal signal;
+      auto poster = desk_.Poster();
+      FrontDeskChannel dying{FakeFrontDesk::kHandle,
+                             [&](std::int64_t h, const platform::BusMessage& m) -> bool {
+                               if (c.deskAnswered) poster(h, m);
+                               throw Died{};
+                             },
+                             signal};
+      FrontDeskSender sender{folder_.Path(), dying, Store().Log()};
+      PollingTick tick{client_, Store(), menu_.menu, menu_.tables, &sender};
+      EXPECT_THROW(tick.Run(settings_), Died);
+    }
+    if (c.deskAnswered) {
+      for (int i = 0; i < 200 && desk_.CommandFilesSeen().size() == seenBefore; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      for (int i = 0; i < 200 && !std::filesystem::exists(folder_.Path() / "txt" / "R1.txt"); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+    }
+    const std::size_t seenAfterKill = desk_.CommandFilesSeen().size();
+    EXPECT_EQ(seenAfterKill, seenBefore + (c.deskAnswered ? 1 : 0));
+
+    auto restarted = Restarted(&sender_);
+    restarted->RecoverInterruptedExchange();
+    ASSERT_TRUE(restarted->Run(settings_));
+    EXPECT_EQ(desk_.CommandFilesSeen().size(), seenAfterKill) << "never sent a second time";
+    const auto records = Records();
+    if (c.payment) {
+      bool reported = false;
+      for (const auto& cash : records["cash"]) reported = reported || cash["id"] == id;
+      EXPECT_EQ(reported, c.deskAnswered);
+    } else {
+      const auto confirms = records["confirms"];
+      ASSERT_FALSE(confirms.empty());
+      EXPECT_EQ(confirms.back()["id"], id);
+      EXPECT_EQ(confirms.back()["state"], c.deskAnswered ? "2" : "-1");
+      if (c.deskAnswered) EXPECT_EQ(confirms.back()["hint"], "下单成功单号 88");
+    }
+    // An unanswered payment is left to a person with one log line, not one a tick.
+    ASSERT_TRUE(restarted->Run(settings_));
+    const std::string log = LogText();
+    std::size_t lines = 0;
+    for (std::size_t at = 0;
+         (at = log.find("付款单未确认，不再重复结账..." + id, at)) != std::string::npos; ++at) {
+      ++lines;
+    }
+    EXPECT_EQ(lines, c.payment && !c.deskAnswered ? 1u : 0u);
   }
 }
 
