@@ -13,7 +13,14 @@ constexpr int kCodeStartup = 5;
 constexpr int kCodeMessage = 28;
 constexpr int kCodeLogin = 29;
 constexpr int kCodePassword = 30;
+constexpr int kCodeWake = 35;
+constexpr int kCodeEnd = 4;
+constexpr int kCodeNotTaken = 33;
+constexpr int kBroadcast = 254;
 constexpr std::size_t kRow = 20;
+// A handset keeps at most this many records of one table (the count travels in two base-200
+// digits of 1..254).
+constexpr int kMaxHeldRecords = 254 * 200;
 constexpr std::size_t kMaxShown = std::size_t{64} * 1024;
 // A request that radiohub did not take (damaged on the way) or did not answer goes again at the
 // handset's next turns, three times in all.
@@ -32,7 +39,24 @@ std::string Hex(std::string_view bytes) {
 
 std::string Utf8(std::string_view gbk) { return text::GbkToUtf8(gbk); }
 
+const char* const kTableNames[] = {"菜品",         "菜品类别", "包房名称",     "菜品套餐",
+                                   "菜品套餐内容", "推荐菜品", "推荐菜品内容", "客户要求",
+                                   "退菜理由",     "短信息"};
+
 }  // namespace
+
+const char* DownloadTableName(int index) {
+  return index >= 2 && index <= 11 ? kTableNames[index - 2] : "?";
+}
+
+int DownloadTableByName(const std::string& word) {
+  const int index = text::IntDef(word, 0);
+  if (index >= 2 && index <= 11) return index;
+  for (int i = 0; i < 10; ++i) {
+    if (word == kTableNames[i]) return i + 2;
+  }
+  return 0;
+}
 
 std::optional<Fault> FaultByName(std::string_view name) {
   if (name == "checksum") return Fault::kBadChecksum;
@@ -40,6 +64,8 @@ std::optional<Fault> FaultByName(std::string_view name) {
   if (name == "silent") return Fault::kSilent;
   if (name == "duplicate") return Fault::kDuplicate;
   if (name == "noise") return Fault::kNoise;
+  if (name == "miss") return Fault::kMissRecord;
+  if (name == "refuse") return Fault::kRefuse;
   return std::nullopt;
 }
 
@@ -136,9 +162,17 @@ std::string BaseStation::Receive(std::string_view bytes) {
     if (frameLog_) frameLog_("<- " + Hex(*raw));
     std::optional<AirFrame> frame = ReadFrame(*raw);
     if (!frame) continue;  // damaged beyond reading: a handset stays silent
+    if (frame->handset == kBroadcast) {
+      OnBroadcast(*frame);
+      continue;
+    }
     auto it = handsets_.find(frame->handset);
     if (it == handsets_.end()) continue;
     if (TakeFault(it->second, Fault::kSilent)) continue;
+    if (auto answer = OnDownloadFrame(it->second, *frame)) {
+      reply += *answer;
+      continue;
+    }
     reply += OnFrame(it->second, *frame);
   }
   return reply;
@@ -276,6 +310,84 @@ std::string BaseStation::OnAnswerPacket(Handset& h, const AirFrame& frame) {
     if (h.current && h.awaitingAnswer) Done(h);
   }
   return Emit(h, ControlFrame(h.number, kCodeConfirm));
+}
+
+const BaseStation::Tables* BaseStation::Held(int handset) const {
+  auto it = handsets_.find(handset);
+  return it == handsets_.end() ? nullptr : &it->second.held;
+}
+
+bool BaseStation::Downloading(int handset) const {
+  auto it = handsets_.find(handset);
+  return it != handsets_.end() && it->second.downloading;
+}
+
+bool BaseStation::ShowHeld(int handset, int table) {
+  auto it = handsets_.find(handset);
+  if (it == handsets_.end()) return false;
+  Handset& h = it->second;
+  if (h.held.empty()) Display(h, "holds no tables");
+  for (const auto& [index, records] : h.held) {
+    if (table != 0 && table != index) continue;
+    Display(h, std::string("holds ") + DownloadTableName(index) + ": " +
+                   std::to_string(records.size()) + " records");
+    if (table == 0) continue;
+    for (const auto& [number, record] : records) {
+      Display(h, "  " + std::to_string(number) + " |" + Utf8(record) + "|");
+    }
+  }
+  return true;
+}
+
+// The record frame: code = table + 1; the packet bytes carry the record count in base 200 (each
+// digit + 1), the data starts with the record's number the same way, then the record.
+// A damaged record (or one lost to the miss fault) makes the handset ask for it again.
+void BaseStation::OnBroadcast(const AirFrame& frame) {
+  bool good = frame.kind == AirFrame::Kind::kData && frame.sumOk && frame.data.size() >= 2;
+  const int table = frame.code - 1;
+  const int count = (frame.total - 1) + (frame.seq - 1) * 200;
+  const auto digit = [&](std::size_t i) { return static_cast<unsigned char>(frame.data[i]) - 1; };
+  const int number = good ? digit(0) + digit(1) * 200 : 0;
+  good = good && table >= 2 && table <= 11 && number >= 1 && number <= count &&
+         count <= kMaxHeldRecords;
+  for (auto& [n, h] : handsets_) {
+    if (!h.downloading) continue;
+    h.lastRecordGood = good && !TakeFault(h, Fault::kMissRecord);
+    if (!h.lastRecordGood) continue;
+    std::map<int, std::string>& records = h.held[table];
+    if (number == 1) records.clear();  // a table sent anew replaces the old one
+    records[number] = frame.data.substr(2);
+    ++h.recordsHeard;
+  }
+}
+
+std::optional<std::string> BaseStation::OnDownloadFrame(Handset& h, const AirFrame& frame) {
+  using Kind = AirFrame::Kind;
+  if (frame.kind == Kind::kControl && frame.code == kCodeWake) {
+    if (!h.downloading) Display(h, "download: ready to receive");
+    h.downloading = true;
+    h.lastRecordGood = false;
+    h.recordsHeard = 0;
+    return Emit(h, ControlFrame(h.number, kCodeConfirm));
+  }
+  if (!h.downloading) return std::nullopt;
+  if (frame.kind == Kind::kControl && frame.code == kCodeEnd) {
+    h.downloading = false;
+    std::string summary;
+    for (const auto& [index, records] : h.held) {
+      summary += std::string(summary.empty() ? "" : ", ") + DownloadTableName(index) + " " +
+                 std::to_string(records.size());
+    }
+    Display(h, "download complete: " + std::to_string(h.recordsHeard) + " records heard (" +
+                   summary + ")");
+    return Emit(h, ControlFrame(h.number, kCodeConfirm));
+  }
+  if (frame.kind == Kind::kEmpty) {
+    // Asked whether the last record arrived: yes, or send it again.
+    if (TakeFault(h, Fault::kRefuse)) return Emit(h, ControlFrame(h.number, kCodeNotTaken));
+    return Emit(h, ControlFrame(h.number, h.lastRecordGood ? kCodeConfirm : kCodeResend));
+  }
+  return std::nullopt;
 }
 
 void BaseStation::Done(Handset& h) {

@@ -24,10 +24,17 @@ enum class Fault {
   kSilent,       // the next frame addressed to the handset gets no reply
   kDuplicate,    // the next answer is lost: never confirmed, the request is sent again
   kNoise,        // line noise before the next frame sent
+  kMissRecord,   // the next download record broadcast is not heard
+  kRefuse,       // the next download question is answered with code 33 (not taken)
 };
 
-// "checksum", "drop", "silent", "duplicate", "noise".
+// "checksum", "drop", "silent", "duplicate", "noise", "miss", "refuse".
 std::optional<Fault> FaultByName(std::string_view name);
+
+// The lookup tables a handset keeps, by their index in downloads (2..11): "菜品", "菜品类别", ...
+const char* DownloadTableName(int index);
+// The index of a table given by its index or its name; 0 when neither.
+int DownloadTableByName(const std::string& word);
 
 class BaseStation {
  public:
@@ -56,6 +63,14 @@ class BaseStation {
   // Whether the handset has sent its whole request and waits for the answer.
   bool AwaitingAnswer(int handset) const;
 
+  // What a handset holds from downloads: table index (2..11) -> record number -> record (GBK).
+  using Tables = std::map<int, std::map<int, std::string>>;
+  const Tables* Held(int handset) const;
+  bool Downloading(int handset) const;
+  // Shows what the handset holds: one line per table, or every record of `table` (0: all
+  // tables as counts only). False for an unknown handset.
+  bool ShowHeld(int handset, int table);
+
  private:
   struct Handset {
     int number = 0;
@@ -73,9 +88,18 @@ class BaseStation {
     std::vector<std::string> lastScreen;
     std::string shown;  // since the last keyed request
     std::map<Fault, int> faults;
+    // Downloads: woken by code 35 until the end frame (code 4).
+    bool downloading = false;
+    Tables held;
+    bool lastRecordGood = false;  // the last record broadcast arrived whole and was kept
+    std::size_t recordsHeard = 0;
   };
 
   std::string OnFrame(Handset& h, const AirFrame& frame);
+  // A record broadcast to every handset of the station.
+  void OnBroadcast(const AirFrame& frame);
+  // Frames to a handset in download mode; nullopt when the frame is not about the download.
+  std::optional<std::string> OnDownloadFrame(Handset& h, const AirFrame& frame);
   std::string SendNextPacket(Handset& h);
   std::string OnAnswerPacket(Handset& h, const AirFrame& frame);
   void Done(Handset& h);

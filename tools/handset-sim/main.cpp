@@ -1,7 +1,8 @@
 // handset-sim: plays one base station with its radio handsets on a pseudo-terminal, so radiohub
 // can be tried and tested without the hardware. It prints the device path to give radiohub (or
 // writes it into ports.ini), answers radiohub's polls, sends what the handsets' waiters key in,
-// confirms answers and shows each screen as the handset would.
+// confirms answers and shows each screen as the handset would; downloads of the lookup tables are
+// stored per handset and confirmed record by record.
 #include <poll.h>
 #include <signal.h>
 #include <unistd.h>
@@ -35,7 +36,8 @@ prints (ports.ini: [ports] Com1=/dev/pts/N, or let --home/--port write it). Comm
 standard input or a script, one a line:
   201 power | login WAITER PASSWORD | open TABLE GUESTS [WAITER] | order TABLE DISH[*QTY][/TASTE]...
   201 query TABLE | next | prev | message RECEIVER TEXT | password OLD NEW | send CODE [DATA]
-  201 expect TEXT | idle | fault checksum|drop|silent|duplicate|noise [COUNT]
+  201 expect TEXT | idle | fault checksum|drop|silent|duplicate|noise|miss|refuse [COUNT]
+  201 holds [TABLE]   what the handset holds from downloads (TABLE 2-11 or 菜品...: its records)
   wait MS | quit
 
 options:

@@ -51,13 +51,23 @@ std::optional<SessionCommand> ParseSessionLine(const std::string& line, std::str
       *error = "usage: HANDSET expect TEXT";
       return std::nullopt;
     }
+  } else if (verb == "holds") {
+    c.kind = SessionCommand::Kind::kHolds;
+    c.count = 0;
+    if (words.size() >= 3) {
+      c.count = DownloadTableByName(words[2]);
+      if (c.count == 0) {
+        *error = "usage: HANDSET holds [TABLE] (2-11 or a name such as 菜品)";
+        return std::nullopt;
+      }
+    }
   } else if (verb == "idle") {
     c.kind = SessionCommand::Kind::kIdle;
   } else if (verb == "fault") {
     const std::optional<Fault> fault = words.size() >= 3 ? FaultByName(words[2]) : std::nullopt;
     c.count = words.size() >= 4 ? text::IntDef(words[3], 0) : 1;
     if (!fault || c.count < 1) {
-      *error = "usage: HANDSET fault checksum|drop|silent|duplicate|noise [COUNT]";
+      *error = "usage: HANDSET fault checksum|drop|silent|duplicate|noise|miss|refuse [COUNT]";
       return std::nullopt;
     }
     c.kind = SessionCommand::Kind::kFault;
@@ -103,6 +113,13 @@ SessionRunner::State SessionRunner::Advance(Clock::time_point now) {
       }
       case Kind::kFault:
         if (!station_.AddFault(c.handset, c.fault, c.count)) {
+          say_(c.line + ": no such handset");
+          commands_.pop_front();
+          return State::kFailed;
+        }
+        break;
+      case Kind::kHolds:
+        if (!station_.ShowHeld(c.handset, c.count)) {
           say_(c.line + ": no such handset");
           commands_.pop_front();
           return State::kFailed;

@@ -4,7 +4,9 @@
 //   201 expect 开台成功        wait until handset 201 shows the text (since its last request)
 //   201 idle                  wait until handset 201 has nothing queued or in progress
 //   201 fault checksum [N]    inject a fault into handset 201's next N frames (checksum, drop,
-//                             silent, duplicate, noise)
+//                             silent, duplicate, noise, miss, refuse)
+//   201 holds [TABLE]         show what handset 201 holds from downloads (TABLE: 2-11 or a
+//                             name such as 菜品: every record of it)
 //   wait 500                  pause for milliseconds
 //   quit                      end the session
 //   # a comment
@@ -20,13 +22,13 @@
 namespace orvanta::handsetsim {
 
 struct SessionCommand {
-  enum class Kind { kNothing, kKey, kExpect, kIdle, kFault, kWait, kQuit };
+  enum class Kind { kNothing, kKey, kExpect, kIdle, kFault, kWait, kQuit, kHolds };
   Kind kind = Kind::kNothing;
   int handset = 0;
   std::vector<std::string> words;  // kKey: the request's words
   std::string text;                // kExpect (UTF-8)
   Fault fault = Fault::kSilent;
-  int count = 1;                       // kFault
+  int count = 1;                       // kFault; kHolds: the table (0 all)
   std::chrono::milliseconds pause{0};  // kWait
   std::string line;                    // as written, for messages
 };

@@ -167,3 +167,61 @@ TEST_F(BaseStationTest, StartupAnswersMessagesAndUnansweredRequests) {
 
 }  // namespace
 }  // namespace orvanta::handsetsim
+
+namespace orvanta::handsetsim {
+namespace {
+
+// A download as radiohub runs it, in bytes: wake, a broadcast record (address 254), the question
+// whether it arrived (a poll), the end.
+TEST_F(BaseStationTest, ADownloadIsStoredRecordByRecordAndConfirmed) {
+  station_.AddFault(202, Fault::kMissRecord, 1);
+  EXPECT_EQ(ToHex(station_.Receive(Hex("00 C9 36 23 DC FF"))), "00 C9 36 01 FE FF");
+  EXPECT_EQ(ToHex(station_.Receive(Hex("00 CA 35 23 DC FF"))), "00 CA 35 01 FE FF");
+  EXPECT_TRUE(station_.Downloading(201));
+  // Record 1 of 2 of the category table (index 3, 12 bytes), then record 2. Nobody answers a
+  // broadcast.
+  const std::string record1 = Hex("00 FE 01 04 FB 10 03 01 02 01") + "01Hot       " + Hex("74 FF");
+  ASSERT_TRUE(ReadFrame(record1)->sumOk);
+  EXPECT_TRUE(station_.Receive(record1).empty());
+  EXPECT_EQ(ToHex(station_.Receive(kPoll201)), "00 C9 36 01 FE FF");
+  // 202 missed it: it asks for the record again, and confirms the copy.
+  EXPECT_EQ(ToHex(station_.Receive(Hex("00 CA 35 FF"))), "00 CA 35 02 FD FF");
+  EXPECT_TRUE(station_.Receive(record1).empty());
+  EXPECT_EQ(ToHex(station_.Receive(Hex("00 CA 35 FF"))), "00 CA 35 01 FE FF");
+  // A damaged record is not kept.
+  std::string record2 = Hex("00 FE 01 04 FB 10 03 01 03 01") + "02Cold      " + Hex("2D FF");
+  ASSERT_TRUE(ReadFrame(record2)->sumOk);
+  std::string damaged = record2;
+  damaged[damaged.size() - 2] ^= 1;
+  station_.Receive(damaged);
+  EXPECT_EQ(ToHex(station_.Receive(kPoll201)), "00 C9 36 02 FD FF");
+  station_.Receive(record2);
+  EXPECT_EQ(ToHex(station_.Receive(kPoll201)), "00 C9 36 01 FE FF");
+  // The end: out of download mode, polls are ordinary again.
+  EXPECT_EQ(ToHex(station_.Receive(Hex("00 C9 36 04 FB FF"))), "00 C9 36 01 FE FF");
+  EXPECT_FALSE(station_.Downloading(201));
+  EXPECT_EQ(ToHex(station_.Receive(kPoll201)), "00 C9 36 FF");
+  const BaseStation::Tables& held = *station_.Held(201);
+  ASSERT_EQ(held.count(3), 1u);
+  EXPECT_EQ(held.at(3).at(1), "01Hot       ");
+  EXPECT_EQ(held.at(3).at(2), "02Cold      ");
+  EXPECT_EQ(station_.Held(202)->at(3).size(), 2u);
+  station_.ShowHeld(201, 3);
+  EXPECT_EQ(shown_.back(), "[201]   2 |02Cold      |");
+}
+
+TEST_F(BaseStationTest, AHandsetNotWokenIgnoresRecordsAndCanRefuse) {
+  const std::string record =
+      Hex("00 FE 01 0C F3 1A 02 01 02 01") + std::string(22, 'x') + Hex("57 FF");
+  ASSERT_TRUE(ReadFrame(record)->sumOk);
+  station_.Receive(record);
+  EXPECT_TRUE(station_.Held(201)->empty());
+  station_.Receive(Hex("00 C9 36 23 DC FF"));
+  station_.AddFault(201, Fault::kRefuse, 1);
+  station_.Receive(record);
+  EXPECT_EQ(ToHex(station_.Receive(kPoll201)), "00 C9 36 21 DE FF");  // code 33: not taken
+  EXPECT_EQ(station_.Held(201)->at(11).size(), 1u);
+}
+
+}  // namespace
+}  // namespace orvanta::handsetsim
