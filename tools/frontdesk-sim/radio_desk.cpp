@@ -277,7 +277,8 @@ std::vector<std::string> RadioDesk::ExportDownloadTables(const std::filesystem::
     written.push_back("推荐菜品内容表.Txt");
   }
   if (missing("TXT\\短信息表.Txt")) {
-    write("TXT\\短信息表.Txt", {"01" + G("加水"), "02" + G("催菜"), "03" + G("结账"), "04" + G("打包")});
+    write("TXT\\短信息表.Txt",
+          {"01" + G("加水"), "02" + G("催菜"), "03" + G("结账"), "04" + G("打包")});
     written.push_back("短信息表.Txt");
   }
   return written;
