@@ -3,10 +3,13 @@
 #include <QCoreApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/message_bus.h"
 #include "platform/program_folder.h"
+#include "radiohub/download/download_tables.h"
 #include "radiohub/translate/front_desk_messages.h"
 #include "radiohub_app.h"
 #include "text/gbk_width.h"
@@ -28,23 +31,98 @@ options:
   --headless        no window; the status log goes to standard output (there is no window yet,
                     so this is always the case)
   --frames          every radio frame as a hex line in the status log
+  --download PORT[:HANDSETS]
+                    download the handsets' lookup tables once the stations are served: to the
+                    handsets of the station port PORT (all of them, or HANDSETS such as
+                    201,202); the front desk is asked to export the tables first (1280 with
+                    lParam 11) and must agree within 5 s. Polling stops meanwhile.
+  --tables LIST     what to download, as the check boxes read: 菜品,菜品类别,包房名称,菜品套餐,
+                    推荐菜品,客户要求,退菜理由,短信息编码 (default: all of them)
+  --download-pauses PERCENT
+                    the pauses after each record as a share of what handsets need (default
+                    100; 0 for handset-sim)
+  --exit-after-download
+                    end when the download is over (exit code 0 when it went through)
   --help, --version
 )";
+
+// The value of a radiohub option, or exits with the usage.
+std::string OptionValue(int argc, char** argv, int* i) {
+  if (*i + 1 >= argc) {
+    std::fprintf(stderr, "radiohub: %s needs a value\n%s", argv[*i], kUsage);
+    std::exit(2);
+  }
+  return argv[++*i];
+}
+
+bool ParseDownload(const std::string& value, orvanta::radiohub::DownloadRequest* request) {
+  using namespace orvanta;
+  const auto colon = value.find(':');
+  request->port = std::string(text::Trim(value.substr(0, colon)));
+  if (colon != std::string::npos) {
+    for (const std::string& n : text::SplitText(value.substr(colon + 1), ",")) {
+      const std::string trimmed(text::Trim(n));
+      if (!trimmed.empty()) request->handsets.push_back(trimmed);
+    }
+    if (request->handsets.empty()) return false;
+  }
+  return !request->port.empty();
+}
+
+bool ParseTables(const std::string& value, std::vector<int>* tables) {
+  using namespace orvanta;
+  std::vector<int> tags;
+  for (const std::string& caption : text::SplitText(value, ",")) {
+    const auto tag = radiohub::download::BoxTagForCaption(text::Trim(caption));
+    if (!tag) return false;
+    tags.push_back(*tag);
+  }
+  *tables = radiohub::download::TablesForBoxTags(tags);
+  return !tables->empty();
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace orvanta;
-  // --frames is radiohub's own; the rest are the common options.
-  bool frames = false;
+  // These options are radiohub's own; the rest are the common options.
+  bool frames = false, exitAfterDownload = false;
+  std::optional<radiohub::DownloadRequest> download;
+  std::vector<int> tables;
+  for (int t = 2; t <= 11; ++t) tables.push_back(t);
+  double pauseScale = 1.0;
   std::vector<const char*> args;
   for (int i = 0; i < argc; ++i) {
-    if (i > 0 && std::string(argv[i]) == "--frames") {
+    const std::string a = argv[i];
+    if (i == 0) {
+      args.push_back(argv[i]);
+    } else if (a == "--frames") {
       frames = true;
+    } else if (a == "--exit-after-download") {
+      exitAfterDownload = true;
+    } else if (a == "--download") {
+      download.emplace();
+      if (!ParseDownload(OptionValue(argc, argv, &i), &*download)) {
+        std::fprintf(stderr, "radiohub: --download takes PORT or PORT:201,202\n");
+        return 2;
+      }
+    } else if (a == "--tables") {
+      if (!ParseTables(OptionValue(argc, argv, &i), &tables)) {
+        std::fprintf(stderr, "radiohub: --tables takes check-box captions such as 菜品,客户要求\n");
+        return 2;
+      }
+    } else if (a == "--download-pauses") {
+      const int percent = text::IntDef(OptionValue(argc, argv, &i), -1);
+      if (percent < 0 || percent > 1000) {
+        std::fprintf(stderr, "radiohub: --download-pauses takes a percentage 0-1000\n");
+        return 2;
+      }
+      pauseScale = percent / 100.0;
     } else {
       args.push_back(argv[i]);
     }
   }
+  if (download) download->tables = tables;
   const platform::CommandLine commandLine =
       platform::ParseCommandLine(int(args.size()), args.data());
   if (commandLine.help) {
@@ -87,7 +165,14 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName("radiohub");
   QCoreApplication::setApplicationVersion(ORVANTA_VERSION);
-  radiohub::RadioHubApp hub({folder, frontDesk, frames});
+  radiohub::AppOptions options;
+  options.programFolder = folder;
+  options.frontDesk = frontDesk;
+  options.frameLog = frames;
+  options.download = download;
+  options.downloadPauseScale = pauseScale;
+  options.exitAfterDownload = exitAfterDownload && download.has_value();
+  radiohub::RadioHubApp hub(std::move(options));
   if (!hub.Start()) return 1;
   return app.exec();
 }

@@ -82,6 +82,7 @@ bool RadioHubApp::Start() {
   workerOptions.programFolder = folder;
   workerOptions.noAnswerMs = settings::NoAnswerIntervalMs(folder);
   workerOptions.frameLog = options_.frameLog;
+  workerOptions.downloadPauseScale = options_.downloadPauseScale;
   Status(std::to_string(table.stations.size()) + " stations, no-answer interval " +
          std::to_string(int(workerOptions.noAnswerMs)) + " ms");
   worker_ = std::make_unique<StationWorker>(
@@ -91,7 +92,22 @@ bool RadioHubApp::Start() {
         return desk != 0 && platform::PostBusMessage(desk, {platform::kMsgExchange, 0, lParam});
       },
       &RadioHubApp::Status);
+  if (options_.download) {
+    worker_->OnDownloadFinished([this](download::DownloadOutcome outcome) {
+      exitCode_ = outcome == download::DownloadOutcome::kDone ? 0 : 1;
+      if (options_.exitAfterDownload) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+              Shutdown();
+              QCoreApplication::exit(exitCode_.load());
+            },
+            Qt::QueuedConnection);
+      }
+    });
+  }
   worker_->Start();
+  if (options_.download) worker_->RequestDownload(*options_.download);
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/message_bus.h"
@@ -22,6 +23,11 @@ struct AppOptions {
   std::filesystem::path programFolder;
   std::int64_t frontDesk = 0;
   bool frameLog = false;
+  // A download started as soon as the stations are served (headless use and scripts).
+  std::optional<DownloadRequest> download;
+  double downloadPauseScale = 1.0;
+  // End the program when that download is over (its outcome decides the exit code).
+  bool exitAfterDownload = false;
 };
 
 class RadioHubApp : public QObject {
@@ -32,6 +38,8 @@ class RadioHubApp : public QObject {
 
   // False (after a status line) when radiohub cannot run.
   bool Start();
+  // 0 unless a download asked for with exitAfterDownload failed.
+  int ExitCode() const { return exitCode_.load(); }
 
   // One line on standard output with the time in front; any thread.
   static void Status(const std::string& line);
@@ -50,6 +58,7 @@ class RadioHubApp : public QObject {
   QSocketNotifier* busNotifier_ = nullptr;
   QSocketNotifier* signalNotifier_ = nullptr;
   bool stopping_ = false;
+  std::atomic<int> exitCode_{0};
 };
 
 }  // namespace orvanta::radiohub

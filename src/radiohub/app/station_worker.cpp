@@ -6,12 +6,19 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
+#include "platform/file_names.h"
+#include "platform/files.h"
 #include "radiohub/link/wire_format.h"
 #include "serial_port.h"
+#include "text/codec.h"
+#include "text/gbk_width.h"
+#include "text/lines.h"
 
 namespace orvanta::radiohub {
 namespace {
@@ -21,6 +28,24 @@ constexpr int kMaxQueuedInput = 4096;
 // A frame is at most a few hundred bytes; a port that takes longer than this to accept one is
 // stuck.
 constexpr int kWriteWaitMs = 200;
+// A table file larger than this is not a handset's lookup table.
+constexpr std::size_t kMaxTableFile = std::size_t{16} * 1024 * 1024;
+
+const char* OutcomeText(download::DownloadOutcome outcome) {
+  switch (outcome) {
+    case download::DownloadOutcome::kNoConsent:
+      return "the front desk did not agree within 5 s; nothing was sent";
+    case download::DownloadOutcome::kDone:
+      return "finished";
+    case download::DownloadOutcome::kAllFailed:
+      return "下载失败! (no handset was left)";
+    case download::DownloadOutcome::kStopped:
+      return "stopped by the operator";
+    case download::DownloadOutcome::kRunning:
+      break;
+  }
+  return "running";
+}
 
 }  // namespace
 
@@ -164,7 +189,12 @@ void StationWorker::ReadPort(std::size_t index) {
   char buffer[kMaxQueuedInput];
   const ssize_t n = ::read(port.fd, buffer, sizeof buffer);
   if (n > 0) {
-    link_->Receive(index, std::string_view(buffer, std::size_t(n)));
+    // While a download runs only its port is listened to; the others' bytes are dropped.
+    if (download_) {
+      if (index == downloadPort_) download_->Receive(std::string_view(buffer, std::size_t(n)));
+    } else {
+      link_->Receive(index, std::string_view(buffer, std::size_t(n)));
+    }
   } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
     ClosePort(index, n == 0 ? "end of file" : std::strerror(errno));
   }
@@ -177,8 +207,136 @@ bool StationWorker::DrainInbox() {
     if (m.msg == translate::kThreadQuit) return false;
     // An answer notice outside a wait is late: its request has had the busy notice.
     if (m.msg == translate::kThreadShortMessage) translator_->ReadShortMessages();
+    if (m.msg == translate::kThreadDownloadStart) BeginDownload();
+    if (m.msg == translate::kThreadDownloadStop && download_) download_->Stop();
+    if (m.msg == translate::kThreadDownloadConsent && m.lParam == 11 && download_) {
+      download_->Consent();
+    }
   }
   return !inbox_.QuitPosted();
+}
+
+void StationWorker::RequestDownload(DownloadRequest request) {
+  {
+    std::lock_guard lock(downloadMutex_);
+    requested_ = std::move(request);
+  }
+  inbox_.Post({translate::kThreadDownloadStart, 0, 0});
+}
+
+void StationWorker::StopDownload() { inbox_.Post({translate::kThreadDownloadStop, 0, 0}); }
+
+void StationWorker::OnDownloadFinished(std::function<void(download::DownloadOutcome)> finished) {
+  downloadFinished_ = std::move(finished);
+}
+
+void StationWorker::BeginDownload() {
+  std::optional<DownloadRequest> request;
+  {
+    std::lock_guard lock(downloadMutex_);
+    request = std::exchange(requested_, std::nullopt);
+  }
+  if (!request) return;
+  if (download_) {
+    Status("download refused: another download runs");
+    return;
+  }
+  // The port's first station carries the frames; the handsets of every station on it may be
+  // chosen.
+  std::optional<std::size_t> port;
+  std::vector<std::string> onPort;
+  for (std::size_t i = 0; i < link_->Stations().size(); ++i) {
+    const link::TMComDcj& station = link_->Station(i);
+    if (!text::EqualsNoCase(station.PortName, request->port)) continue;
+    if (!port) port = i;
+    for (const link::TDcjXx& handset : station.Handsets) onPort.push_back(handset.MachineNo);
+  }
+  if (!port) {
+    Status("download refused: no station on port " + request->port);
+    return;
+  }
+  std::vector<std::uint8_t> targets;
+  const std::vector<std::string>& chosen = request->handsets.empty() ? onPort : request->handsets;
+  for (const std::string& number : chosen) {
+    const std::uint8_t n = link::HandsetNumber(number);
+    const bool known = std::any_of(onPort.begin(), onPort.end(), [&](const std::string& m) {
+      return link::HandsetNumber(m) == n;
+    });
+    if (n == 0 || !known) {
+      Status("download refused: no handset " + text::GbkToUtf8(number) + " on port " +
+             request->port);
+      return;
+    }
+    if (std::find(targets.begin(), targets.end(), n) == targets.end()) targets.push_back(n);
+  }
+  if (targets.empty()) {
+    Status("download refused: 请选中要接收的点菜机!");
+    return;
+  }
+  if (request->tables.empty()) {
+    Status("download refused: 请选中需要下载的内容!");
+    return;
+  }
+
+  download::DownloadTiming timing;
+  timing.searchNoAnswerMs = link_->NoAnswerMs();
+  timing.pauseScale = options_.downloadPauseScale;
+  download::DownloadHooks hooks;
+  hooks.clock = [this] { return Now(); };
+  hooks.write = [this](std::string_view frame) { Write(downloadPort_, frame); };
+  hooks.askConsent = [this] { return announce_ && announce_(11); };
+  hooks.loadTable = [this](const download::DownloadTable& table) {
+    std::vector<std::string> lines;
+    const auto path = platform::ResolveName(options_.programFolder, download::TableFileName(table));
+    if (const auto bytes = platform::ReadFile(path, kMaxTableFile)) {
+      lines = text::SplitLinesCopy(*bytes);
+      while (!lines.empty() && lines.back().empty()) lines.pop_back();
+    } else {
+      Status(std::string("download: ") + table.name + "表.Txt cannot be read; one blank record");
+    }
+    if (!lines.empty()) {
+      Status(std::string("download: ") + table.name + ", " + std::to_string(lines.size()) +
+             " records");
+    }
+    return lines;
+  };
+  hooks.progress = [this](std::size_t target) { ReportTarget(target); };
+  if (options_.frameLog) {
+    hooks.logFrame = [this](std::string_view frame, std::string_view direction) {
+      Status(link::FrameLogLine(frame,
+                                std::string(direction) + link_->Station(downloadPort_).PortName));
+    };
+  }
+  downloadPort_ = *port;
+  std::string names;
+  for (std::uint8_t n : targets) names += (names.empty() ? "" : ",") + std::to_string(n);
+  Status("download to handsets " + names + " on " + link_->Station(*port).PortName +
+         ": asking the front desk; polling stops until it ends");
+  download_ = std::make_unique<download::DownloadEngine>(std::move(targets), request->tables,
+                                                         timing, std::move(hooks));
+  download_->Start();
+  if (download_->Finished()) EndDownload();
+}
+
+void StationWorker::ReportTarget(std::size_t target) {
+  const download::DownloadEngine::Target& t = download_->Targets()[target];
+  // Record by record would flood the log: a table's first and last record only.
+  const std::size_t record = download_->CurrentRecord();
+  if (t.status.rfind("正在下载...", 0) == 0 && record != 1 && record != download_->RecordCount()) {
+    return;
+  }
+  Status("download: handset " + std::to_string(t.number) + " " + t.status);
+}
+
+void StationWorker::EndDownload() {
+  const download::DownloadOutcome outcome = download_->Outcome();
+  const download::DownloadEngine::Figures& f = download_->Counts();
+  Status(std::string("download ") + OutcomeText(outcome) + ": " + std::to_string(f.recordsSent) +
+         " record frames (" + std::to_string(f.recordsRepeated) + " repeated), " +
+         std::to_string(f.bytesOut) + " bytes out, " + std::to_string(f.bytesIn) +
+         " in; polling resumes");
+  download_.reset();
+  if (downloadFinished_) downloadFinished_(outcome);
 }
 
 void StationWorker::Run() {
@@ -188,7 +346,7 @@ void StationWorker::Run() {
     fds.clear();
     owners.clear();
     fds.push_back({wakeFd_, POLLIN, 0});
-    double next = link_->NextDeadline();
+    double next = download_ ? download_->NextDeadline() : link_->NextDeadline();
     for (std::size_t i = 0; i < ports_.size(); ++i) {
       if (ports_[i].fd >= 0) {
         fds.push_back({ports_[i].fd, POLLIN, 0});
@@ -224,7 +382,12 @@ void StationWorker::Run() {
           ClosePort(index, "hang-up");
         }
       }
-      link_->Tick();
+      if (download_) {
+        download_->Tick();
+        if (download_->Finished()) EndDownload();
+      } else {
+        link_->Tick();
+      }
       const double now = Now();
       for (std::size_t i = 0; i < ports_.size(); ++i) {
         if (ports_[i].fd < 0 && !ports_[i].path.empty() && now >= ports_[i].nextOpen) {
@@ -233,6 +396,12 @@ void StationWorker::Run() {
       }
     } catch (const std::exception& e) {
       Status(std::string("serial link error: ") + e.what());
+      // A download that failed this way ends; polling takes over again.
+      if (download_) {
+        download_.reset();
+        Status("download abandoned; polling resumes");
+        if (downloadFinished_) downloadFinished_(download::DownloadOutcome::kStopped);
+      }
     }
     if (inbox_.QuitPosted()) return;
   }

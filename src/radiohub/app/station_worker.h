@@ -9,10 +9,13 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "radiohub/download/download_engine.h"
 #include "radiohub/link/link_engine.h"
 #include "radiohub/translate/trans_txt.h"
 #include "radiohub/translate/worker_inbox.h"
@@ -25,6 +28,16 @@ struct WorkerOptions {
   std::chrono::milliseconds answerBound = translate::TOperateFile::kAnswerBound;
   std::chrono::milliseconds reopenInterval{1000};
   bool frameLog = false;  // every frame as a hex line in the status log
+  // Scales the pauses a download leaves the handsets after each record (1: as real handsets need
+  // them; 0: none, for handset-sim).
+  double downloadPauseScale = 1.0;
+};
+
+// A download of lookup tables to handsets of one station port.
+struct DownloadRequest {
+  std::string port;                   // a station's port name (letter case ignored)
+  std::vector<std::string> handsets;  // handset numbers on that port; empty: all of them
+  std::vector<int> tables;            // table indexes 2..11
 };
 
 class StationWorker {
@@ -46,6 +59,14 @@ class StationWorker {
   // Where the main thread forwards the front desk's messages.
   translate::WorkerInbox& Inbox() { return inbox_; }
 
+  // Any thread: the download starts at the worker's next step (polling stops until it ends); a
+  // request while one runs is refused in the status log. `finished` runs on the worker thread
+  // with the outcome when the download ends.
+  void RequestDownload(DownloadRequest request);
+  // Any thread: the running download ends at its next check.
+  void StopDownload();
+  void OnDownloadFinished(std::function<void(download::DownloadOutcome)> finished);
+
  private:
   struct Port {
     std::filesystem::path path;
@@ -61,6 +82,9 @@ class StationWorker {
   void Write(std::size_t index, std::string_view frame);
   // False when a quit was posted.
   bool DrainInbox();
+  void BeginDownload();
+  void EndDownload();
+  void ReportTarget(std::size_t target);
   double Now() const;
   void Status(const std::string& line) const;
 
@@ -74,6 +98,12 @@ class StationWorker {
   int wakeFd_ = -1;
   std::chrono::steady_clock::time_point epoch_ = std::chrono::steady_clock::now();
   std::thread thread_;
+
+  std::mutex downloadMutex_;
+  std::optional<DownloadRequest> requested_;  // guarded by downloadMutex_
+  std::function<void(download::DownloadOutcome)> downloadFinished_;
+  std::unique_ptr<download::DownloadEngine> download_;  // while a download runs
+  std::size_t downloadPort_ = 0;
 };
 
 }  // namespace orvanta::radiohub

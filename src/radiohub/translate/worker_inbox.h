@@ -25,6 +25,9 @@ inline constexpr std::int64_t kThreadAnswer = 1280;  // lParam names the R-file
 inline constexpr std::int64_t kThreadDownloadConsent = 1281;
 // A short message waits in DX.Txt. Numbered above 1280 so that an answer wait leaves it queued.
 inline constexpr std::int64_t kThreadShortMessage = 1290;
+// The operator started or stopped a download (the worker's own; the request waits beside it).
+inline constexpr std::int64_t kThreadDownloadStart = 1291;
+inline constexpr std::int64_t kThreadDownloadStop = 1292;
 
 class WorkerInbox {
  public:

@@ -196,5 +196,39 @@ TEST_F(RadiohubEndToEnd, ASecondStartHandsTheFrontDeskHandleToTheRunningOne) {
   EXPECT_EQ(none.exitCode, 2) << none.output;
 }
 
+// The demo's lookup tables go to two handsets over the station; one handset misses records and
+// one refuses one, each is sent again; afterwards the handsets are polled as before.
+TEST_F(RadiohubEndToEnd, TheDemoMenuIsDownloadedToTwoHandsetsAndPollingResumes) {
+  const std::string dishes =
+      platform::ReadFile(std::filesystem::path(ORVANTA_SOURCE) / "examples/demo/txt/菜品表.TXT")
+          .value();
+  const int dishCount = Count(dishes, "\n");
+  auto handsets = StartHandsets(
+      "202 fault miss 2\n"
+      "201 fault refuse 1\n"
+      "201 expect download complete\n"
+      "202 expect download complete\n"
+      "201 holds 菜品\n"
+      "201 expect 0100101拍黄瓜\n"
+      "202 holds 短信息\n"
+      "202 expect 01加水\n"
+      "201 power\n"
+      "201 expect 悦和轩中餐厅\n",
+      "download");
+  StartRadiohub({"--download", "Com1:201,202", "--download-pauses", "0"});
+  EXPECT_EQ(Finish(*handsets), 0) << handsets->Output() << Output();
+  const std::string out = Output();
+  EXPECT_NE(out.find("frontdesk-sim: download asked; tables exported"), std::string::npos) << out;
+  EXPECT_EQ(Count(out, "下载成功!"), 2) << out;
+  EXPECT_NE(out.find("(2 repeated)"), std::string::npos) << out;
+  EXPECT_NE(out.find("answered KJ"), std::string::npos) << out;
+  const std::string shown = handsets->Output();
+  EXPECT_NE(shown.find("[201] holds 菜品: " + std::to_string(dishCount) + " records"),
+            std::string::npos)
+      << shown;
+  // A record is the line of the table file, padded to 100 bytes.
+  EXPECT_NE(shown.find("[202] download complete"), std::string::npos) << shown;
+}
+
 }  // namespace
 }  // namespace orvanta::e2e
