@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the benchmarks and prints their figures. Never part of the tests: the machines are shared
 # and noisy, so compare the ratios each program measures in one run.
-#   scripts/bench.sh [catalogue|exchange|gateway|memory|reliability|attacks|shoplink|radiohub|ordering|tablet ...]
+#   scripts/bench.sh [catalogue|exchange|gateway|memory|reliability|attacks|shoplink|radiohub|ordering|tablet|billquery ...]
 #   (default: all)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -100,6 +100,10 @@ PY
     tablet)
       echo "== a tablet's first start: 2,000 dishes and 2,000 pictures of 50 KB, then a 20 MB download"
       build/bin/bench_tablet_start ;;
+    billquery)
+      echo "== bill query: the bill reader on a bill of 200 dish lines against reading its R-file, then"
+      echo "   the deskdetail round trip of a table of 200 lines through waiterhub and frontdesk-sim"
+      build/bin/bench_bill_query --bin build/bin --demo examples/demo --runs 300 --trips 30 ;;
     *) echo "unknown benchmark: $w" >&2; exit 2 ;;
   esac
 done
