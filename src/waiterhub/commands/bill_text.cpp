@@ -47,8 +47,9 @@ const Words& W() {
 // Where `phrase` starts at or after byte `from` (0-based), walking character by character so that
 // a match never starts on the trail byte of a double-byte character.
 std::size_t FindPhrase(std::string_view text, std::string_view phrase, std::size_t from = 0) {
+  if (phrase.empty()) return std::string_view::npos;
   for (std::size_t at = 0; at < text.size(); at += text::GbkCharLength(text, at)) {
-    if (at >= from && text.substr(at, phrase.size()) == phrase) return at;
+    if (text[at] == phrase[0] && at >= from && text.substr(at, phrase.size()) == phrase) return at;
   }
   return std::string_view::npos;
 }
