@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Runs the benchmarks and prints their figures. Never part of the tests: the machines are shared
 # and noisy, so compare the ratios each program measures in one run.
-#   scripts/bench.sh [catalogue|exchange|gateway|memory|reliability|attacks|shoplink|radiohub|ordering|tablet|billquery ...]
+#   scripts/bench.sh [catalogue|exchange|gateway|memory|reliability|attacks|shoplink|radiohub|radiohub_download|ordering|tablet|billquery ...]
 #   (default: all)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh >/dev/null
 
 what=("$@")
-[ ${#what[@]} -eq 0 ] && what=(catalogue exchange gateway memory reliability attacks shoplink radiohub ordering tablet)
+[ ${#what[@]} -eq 0 ] && what=(catalogue exchange gateway memory reliability attacks shoplink radiohub radiohub_download ordering tablet)
 
 # A gateway with frontdesk-sim on a fresh copy of the demo restaurant, on a free port.
 start_gateway() {
@@ -92,6 +92,11 @@ PY
     radiohub)
       echo "== radiohub: 8 stations x 5 handsets on pseudo-terminals; idle CPU, then answer latency"
       build/bin/bench_radiohub --radiohub build/bin/radiohub --idle-seconds 10 --requests 200 ;;
+    radiohub_download)
+      echo "== radiohub download: 2,000 dishes to 10 handsets on one station through handset-sim; the"
+      echo "   wire's bytes and turns per record at 19,200 baud against radiohub's own time per record"
+      echo "   (target: at most 5%)"
+      build/bin/bench_radiohub_download --radiohub build/bin/radiohub --dishes 2000 --handsets 10 ;;
     ordering)
       echo "== ordering: 16 devices x 200 orders of 5 lines through frontdesk-sim, 10% sent again as"
       echo "   after a time-out (targets: the front desk's book holds exactly the accepted lines, the"
