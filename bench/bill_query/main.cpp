@@ -5,7 +5,7 @@
 //     TCP, the real waiterhub and frontdesk-sim printing the bill from its consumption book.
 // Medians of one run, and their ratio.
 //
-//   bench_bill_query [--bin DIR] [--demo DIR] [--runs 300] [--trips 30]
+//   bench_bill_query [--bin DIR] [--demo DIR] [--runs 300] [--trips 30] [--show]
 #include <malloc.h>
 
 #include <algorithm>
@@ -38,6 +38,7 @@ struct Options {
   std::filesystem::path demo = "examples/demo";
   int runs = 300;
   int trips = 30;
+  bool show = false;  // print the start of the bill answer
 };
 
 double Median(std::vector<double> values) {
@@ -198,6 +199,7 @@ int MeasureRoundTrip(const Options& o) {
     }
   }
   run.Stop();
+  if (o.show) std::cout << devclient::AnswerForDisplay(answer, false).substr(0, 1500) << "\n";
   std::printf("deskdetail of a table of %d ordered lines through waiterhub and frontdesk-sim:\n",
               n);
   std::printf("  median round trip of %d: %.2f ms (answer of %zu rows, %zu bytes)\n", o.trips,
@@ -206,7 +208,7 @@ int MeasureRoundTrip(const Options& o) {
 }
 
 int Usage() {
-  std::cerr << "usage: bench_bill_query [--bin DIR] [--demo DIR] [--runs N] [--trips N]\n";
+  std::cerr << "usage: bench_bill_query [--bin DIR] [--demo DIR] [--runs N] [--trips N] [--show]\n";
   return 2;
 }
 
@@ -219,6 +221,10 @@ int main(int argc, char** argv) {
   Options o;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
+    if (arg == "--show") {
+      o.show = true;
+      continue;
+    }
     if (i + 1 >= argc) return Usage();
     const std::string value = argv[++i];
     if (arg == "--bin") {
