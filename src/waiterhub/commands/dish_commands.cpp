@@ -7,6 +7,7 @@
 #include "waiterhub/commands/dish_lines.h"
 #include "waiterhub/commands/gbk_text.h"
 #include "waiterhub/commands/order_numbering.h"
+#include "waiterhub/commands/order_sending.h"
 #include "waiterhub/commands/order_settings.h"
 #include "waiterhub/commands/order_tfile.h"
 #include "waiterhub/commands/order_values.h"
@@ -43,34 +44,9 @@ std::vector<long long> NumbersOf(const std::vector<std::string>& texts) {
   return numbers;
 }
 
-std::vector<std::string> ItemNumberTexts(const CommandContext& ctx) {
-  std::vector<std::string> texts;
-  for (const commands::OrderedItem& item :
-       commands::ReadOrderedItems(ctx.Request().Child(kOrderItems))) {
-    texts.push_back(item.uid);
-  }
-  return texts;
-}
-
-// The answer to a successful order or cancellation: the table, the waiter and a message.
-void AnswerPlaced(CommandContext& ctx, std::string_view message) {
-  AnswerNode answer = ctx.Answer();
-  answer.Add("desk", ctx.Field(kOrderTable)).Set("waiter", ctx.Field(kOrderWaiter)).Set("bill", "");
-  answer.Add("msg", message);
-}
-
-// After the front desk accepted: books the numbers, and notes the lines left out as repeats.
-void BookAccepted(CommandContext& ctx, const std::vector<long long>& numbers) {
-  if (ctx.Registry().SetIndexOfID(ctx.DeviceUid()) < 0) return;
-  const std::string repeated = commands::RepeatedNumbers(numbers, commands::NewLines(ctx, numbers));
-  commands::BookNumbers(ctx, numbers);
-  if (!repeated.empty()) ctx.AppendLog(Gbk(", 重复单号未重发:") + repeated);
-}
-
-// An order or cancellation all of whose lines were booked before: the device sent it again.
-void AnswerResent(CommandContext& ctx, std::string_view what, const std::string& repeated) {
-  AnswerPlaced(ctx, Gbk("此单已提交过，未重复发送"));
-  ctx.SetLog(std::string(what) + Gbk(", 重复单号:") + repeated);
+// Who an order or cancellation is for.
+commands::OrderPlace PlaceOf(const CommandContext& ctx, std::string what) {
+  return {ctx.Field(kOrderTable), ctx.Field(kOrderWaiter), std::move(what)};
 }
 
 void SendOrder(CommandContext& ctx) {
@@ -80,45 +56,28 @@ void SendOrder(CommandContext& ctx) {
   if (!commands::SelectOrderingDevice(ctx)) return;
   ctx.SetLog(Gbk("点单"));
 
-  const RequestNode list = ctx.Request().Child(kOrderItems);
-  if (list.ChildCount() > commands::kMaxOrderLines) {
-    return ctx.Fail(Gbk("每次点菜最多") + std::to_string(commands::kMaxOrderLines) + Gbk("行"));
-  }
-  const std::vector<commands::OrderedItem> items = commands::ReadOrderedItems(list);
-  if (items.empty()) return ctx.Fail(Gbk("没有菜品，请点菜后下单！"));
   const commands::OrderRules rules{exchange::IsMainInstall(ctx.ProgramFolder()),
                                    settings.newAddDish};
-  const commands::DishLines read = commands::ReadDishLines(items, ctx.Catalogue(), rules);
-  if (!read.refusal.empty()) return ctx.Fail(read.refusal);
+  const std::optional<commands::OrderToSend> order =
+      commands::ReadOrderToSend(ctx, ctx.Request().Child(kOrderItems), rules, settings.setHeadLine,
+                                PlaceOf(ctx, Gbk("点单")));
+  if (!order) return;
 
-  std::vector<long long> numbers;
-  for (const commands::DishLine& line : read.lines) numbers.push_back(line.orderNumber);
-  const std::vector<bool> isNew = commands::NewLines(ctx, numbers);
-  std::vector<const commands::DishLine*> send;
-  bool anyNew = false;
-  for (std::size_t i = 0; i < read.lines.size(); ++i) {
-    if (!isNew[i]) continue;
-    anyNew = true;
-    if (read.lines[i].setHead && !settings.setHeadLine) continue;
-    send.push_back(&read.lines[i]);
-  }
-  if (!anyNew) return AnswerResent(ctx, Gbk("点单"), commands::RepeatedNumbers(numbers, isNew));
-  if (send.empty()) return ctx.Fail(Gbk("没有菜品，请点菜后下单！"));
-
-  const std::string stamp = exchange::OrderStamp(ctx.Now().day, items.front().uid);
+  const std::string stamp = exchange::OrderStamp(ctx.Now().day, order->items.front().uid);
   ctx.BeginTFile("DC");
   AddTFileLine(ctx, commands::OrderHeadLine(table, ctx.DeviceUid(), stamp));
-  for (const commands::DishLine* line : send) {
-    AddTFileLine(ctx, commands::DishLineText(table, *line, stamp, settings.newAddDish));
-    ctx.AppendLog(line->code + ",");
+  for (const std::size_t i : order->send) {
+    const commands::DishLine& line = order->lines[i];
+    AddTFileLine(ctx, commands::DishLineText(table, line, stamp, settings.newAddDish));
+    ctx.AppendLog(line.code + ",");
   }
 }
 
 void AnswerOrder(CommandContext& ctx) {
   ctx.SetLog(ctx.RLinesAfterFirst());
   if (!HoldsWord(ctx.RLine(2), {Gbk("成功")})) return ctx.Fail(ctx.LogText());
-  AnswerPlaced(ctx, ctx.LogText());
-  BookAccepted(ctx, NumbersOf(ItemNumberTexts(ctx)));
+  commands::AnswerOrderPlaced(ctx, PlaceOf(ctx, Gbk("点单")), ctx.LogText());
+  commands::BookAcceptedOrder(ctx, commands::OrderNumbersOf(ctx.Request().Child(kOrderItems)));
 }
 
 // deldish items are groups read by position.
@@ -159,7 +118,10 @@ void SendCancel(CommandContext& ctx) {
   const std::vector<bool> isNew = commands::NewLines(ctx, numbers);
   bool anyNew = false;
   for (bool fresh : isNew) anyNew = anyNew || fresh;
-  if (!anyNew) return AnswerResent(ctx, Gbk("退单"), commands::RepeatedNumbers(numbers, isNew));
+  if (!anyNew) {
+    return commands::AnswerOrderResent(ctx, PlaceOf(ctx, Gbk("退单")),
+                                       commands::RepeatedNumbers(numbers, isNew));
+  }
 
   ctx.BeginTFile("TC");
   ctx.SetLog(Gbk("退单"));
@@ -174,12 +136,12 @@ void AnswerCancel(CommandContext& ctx) {
   ctx.SetLog(ctx.RLinesAfterFirst());
   const std::string status = ctx.RLine(2);
   if (!HoldsWord(status, {Gbk("成功"), Gbk("完成")})) return ctx.Fail(ctx.LogText());
-  AnswerPlaced(ctx, status);
+  commands::AnswerOrderPlaced(ctx, PlaceOf(ctx, Gbk("退单")), status);
   std::vector<std::string> texts;
   for (const RequestNode& item : ctx.Request().Child(kOrderItems).Children()) {
     texts.push_back(item.Field(kCancelNumber));
   }
-  BookAccepted(ctx, NumbersOf(texts));
+  commands::BookAcceptedOrder(ctx, NumbersOf(texts));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "waiterhub/commands/dish_lines.h"
 #include "waiterhub/commands/gbk_text.h"
 #include "waiterhub/commands/order_numbering.h"
+#include "waiterhub/commands/order_sending.h"
 #include "waiterhub/commands/order_settings.h"
 #include "waiterhub/commands/order_tfile.h"
 #include "waiterhub/commands/order_values.h"
@@ -56,19 +57,8 @@ constexpr int kPayPassedOn = 2;
 constexpr int kPayWaiter = 3;
 constexpr int kPayItems = 7;
 
-void AnswerPaidOrderPlaced(CommandContext& ctx, std::string_view message) {
-  AnswerNode answer = ctx.Answer();
-  answer.Add("desk", ctx.Field(kPayTable)).Set("waiter", ctx.Field(kPayWaiter)).Set("bill", "");
-  answer.Add("msg", message);
-}
-
-std::vector<long long> PaidOrderNumbers(const CommandContext& ctx) {
-  std::vector<long long> numbers;
-  for (const commands::OrderedItem& item :
-       commands::ReadOrderedItems(ctx.Request().Child(kPayItems))) {
-    numbers.push_back(commands::ParseOrderNumber(item.uid).value_or(0));
-  }
-  return numbers;
+commands::OrderPlace PaidOrderPlace(const CommandContext& ctx) {
+  return {ctx.Field(kPayTable), ctx.Field(kPayWaiter), Gbk("结账下单")};
 }
 
 void SendPaidOrder(CommandContext& ctx) {
@@ -86,56 +76,31 @@ void SendPaidOrder(CommandContext& ctx) {
   if (!commands::SelectOrderingDevice(ctx)) return;
   ctx.SetLog(Gbk("结账下单"));
 
-  const RequestNode list = ctx.Request().Child(kPayItems);
-  if (list.ChildCount() > commands::kMaxOrderLines) {
-    return ctx.Fail(Gbk("每次点菜最多") + std::to_string(commands::kMaxOrderLines) + Gbk("行"));
-  }
-  const std::vector<commands::OrderedItem> items = commands::ReadOrderedItems(list);
-  if (items.empty()) return ctx.Fail(Gbk("没有菜品，请点菜后下单！"));
   commands::OrderRules rules{exchange::IsMainInstall(ctx.ProgramFolder()), settings.newAddDish};
   rules.menuPrice = false;
-  const commands::DishLines read = commands::ReadDishLines(items, ctx.Catalogue(), rules);
-  if (!read.refusal.empty()) return ctx.Fail(read.refusal);
+  // Sent again after a time-out, the order is answered at once: the front desk ordered and
+  // settled it the first time.
+  const std::optional<commands::OrderToSend> order = commands::ReadOrderToSend(
+      ctx, ctx.Request().Child(kPayItems), rules, settings.setHeadLine, PaidOrderPlace(ctx));
+  if (!order) return;
 
-  std::vector<long long> numbers;
-  for (const commands::DishLine& line : read.lines) numbers.push_back(line.orderNumber);
-  const std::vector<bool> isNew = commands::NewLines(ctx, numbers);
-  std::vector<const commands::DishLine*> send;
-  bool anyNew = false;
-  for (std::size_t i = 0; i < read.lines.size(); ++i) {
-    if (!isNew[i]) continue;
-    anyNew = true;
-    if (read.lines[i].setHead && !settings.setHeadLine) continue;
-    send.push_back(&read.lines[i]);
-  }
-  if (!anyNew) {
-    // Sent again after a time-out: the front desk ordered and settled it the first time.
-    AnswerPaidOrderPlaced(ctx, Gbk("此单已提交过，未重复发送"));
-    ctx.SetLog(Gbk("结账下单, 重复单号:") + commands::RepeatedNumbers(numbers, isNew));
-    return;
-  }
-  if (send.empty()) return ctx.Fail(Gbk("没有菜品，请点菜后下单！"));
-
-  const std::string stamp = exchange::OrderStamp(ctx.Now().day, items.front().uid);
+  const std::string stamp = exchange::OrderStamp(ctx.Now().day, order->items.front().uid);
   ctx.BeginTFile("DCJZ");
   AddTFileLine(ctx, FitWidth(table, 8) + FitWidth(ctx.DeviceUid(), 7) + " " + FitWidth(*cash, 7) +
                         FitWidth(*pay, 10) + FitWidth(ctx.Field(kPayPassedOn), 4) +
                         FitWidth(stamp, 9) + FitWidth(card, 12));
-  for (const commands::DishLine* line : send) {
-    AddTFileLine(ctx, commands::DishLineText(table, *line, stamp, settings.newAddDish));
-    ctx.AppendLog(line->code + ",");
+  for (const std::size_t i : order->send) {
+    const commands::DishLine& line = order->lines[i];
+    AddTFileLine(ctx, commands::DishLineText(table, line, stamp, settings.newAddDish));
+    ctx.AppendLog(line.code + ",");
   }
 }
 
 void AnswerPaidOrder(CommandContext& ctx) {
   ctx.SetLog(LinesAfterLineFeeds(ctx));
   if (!HoldsWord(ctx.RLine(2), Gbk("成功"))) return ctx.Fail(ctx.LogText());
-  AnswerPaidOrderPlaced(ctx, ctx.LogText());
-  if (ctx.Registry().SetIndexOfID(ctx.DeviceUid()) < 0) return;
-  const std::vector<long long> numbers = PaidOrderNumbers(ctx);
-  const std::string repeated = commands::RepeatedNumbers(numbers, commands::NewLines(ctx, numbers));
-  commands::BookNumbers(ctx, numbers);
-  if (!repeated.empty()) ctx.AppendLog(Gbk(", 重复单号未重发:") + repeated);
+  commands::AnswerOrderPlaced(ctx, PaidOrderPlace(ctx), ctx.LogText());
+  commands::BookAcceptedOrder(ctx, commands::OrderNumbersOf(ctx.Request().Child(kPayItems)));
 }
 
 // --- cardxiaof ---
