@@ -20,17 +20,19 @@ std::string FrontDeskSender::RequestText(const std::vector<std::string>& lines) 
   return text;
 }
 
-std::optional<std::vector<std::string>> FrontDeskSender::AnswerLeftFor(
-    std::string_view request) const {
+FrontDeskSender::LeftBehind FrontDeskSender::LeftBehindFor(std::string_view request) const {
+  LeftBehind left;
   const auto sent = platform::ReadFile(platform::ResolveName(folder_, kRequestFile));
-  if (!sent || text::SplitLinesCopy(*sent) != text::SplitLinesCopy(request)) return std::nullopt;
+  if (!sent || text::SplitLinesCopy(*sent) != text::SplitLinesCopy(request)) return left;
+  left.state = LeftBehind::kUnanswered;
   try {
     const std::string answer =
         waiterhub::exchange::ReadCommandFile(platform::ResolveName(folder_, kAnswerFile), "R1.txt");
-    return text::SplitLinesCopy(answer);
+    left.answer = text::SplitLinesCopy(answer);
+    left.state = LeftBehind::kAnswered;
   } catch (const std::exception&) {
-    return std::nullopt;
   }
+  return left;
 }
 
 FrontDeskSender::FrontDeskSender(std::filesystem::path programFolder,

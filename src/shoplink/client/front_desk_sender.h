@@ -27,10 +27,15 @@ class FrontDeskSender {
   // they are empty.
   bool Send(std::vector<std::string>& lines);
 
-  // After a restart: when the request file still holds `request` (GBK, CR LF after each line) and
-  // the front desk's answer file lies beside it, the answer's lines (GBK). The answer file is
-  // removed before each request is written, so an answer found there answers that request.
-  std::optional<std::vector<std::string>> AnswerLeftFor(std::string_view request) const;
+  // After a restart, what became of `request` (GBK, CR LF after each line), the last request of
+  // the process that died: the request file holds another one (it was never written), or it holds
+  // this one and the front desk's answer file lies beside it (answered: the answer removed before
+  // each request is written can only answer this one) or not (its fate is unknown).
+  struct LeftBehind {
+    enum State { kNotWritten, kUnanswered, kAnswered } state = kNotWritten;
+    std::vector<std::string> answer;  // kAnswered: the answer's lines (GBK)
+  };
+  LeftBehind LeftBehindFor(std::string_view request) const;
 
   // The request text as the request file holds it.
   static std::string RequestText(const std::vector<std::string>& lines);

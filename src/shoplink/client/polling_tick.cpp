@@ -113,15 +113,26 @@ void PollingTick::RecoverInterruptedExchange() {
   if (sender_ == nullptr) return;
   for (const HandOffBook::InFlight& left : book_.Sending()) {
     if (left.request.empty()) continue;
-    const auto answer = sender_->AnswerLeftFor(left.request);
-    const std::string code = left.order ? "DC" : "DCJZ";
-    if (!answer || answer->empty() ||
-        answer->front().substr(0, answer->front().find(' ')) != code) {
+    const FrontDeskSender::LeftBehind found = sender_->LeftBehindFor(left.request);
+    if (found.state == FrontDeskSender::LeftBehind::kNotWritten) {
+      // Died before the request file was written: the front desk never saw it, it goes again.
+      if (left.order) {
+        book_.SetOrderStage(left.id, Stage::kNone);
+      } else {
+        book_.SetPaymentStage(left.id, Stage::kNone);
+      }
+      Log("上次退出前未送前台，重新处理..." + store::ForLog(left.id));
       continue;
+    }
+    const std::string code = left.order ? "DC" : "DCJZ";
+    const std::vector<std::string>& answer = found.answer;
+    if (found.state != FrontDeskSender::LeftBehind::kAnswered || answer.empty() ||
+        answer.front().substr(0, answer.front().find(' ')) != code) {
+      continue;  // its fate is unknown: the tick leaves it to a person
     }
     if (left.order) {
       std::string hint;
-      for (std::size_t i = 1; i < answer->size(); ++i) hint += text::GbkToUtf8((*answer)[i]);
+      for (std::size_t i = 1; i < answer.size(); ++i) hint += text::GbkToUtf8(answer[i]);
       book_.SetOrderStage(left.id, Stage::kAnswered, Trimmed(hint));
     } else {
       book_.SetPaymentStage(left.id, Stage::kAnswered);

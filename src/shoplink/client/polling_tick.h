@@ -36,9 +36,10 @@ class PollingTick {
   // The platform has notices: the shell opens the order manager's new-order view.
   std::function<void()> OnNotice;
 
-  // At start-up, before the first tick: a request the last process sent without living to read
-  // the answer counts as answered when the front desk's answer to it lies in txt\R1.txt, so the
-  // order is confirmed and the payment reported instead of being left to a person.
+  // At start-up, before the first tick, for the request the last process died with: answered
+  // when the front desk's answer to it lies in txt\R1.txt (the order is confirmed, the payment
+  // reported, neither sent again); sent again when it never reached txt\T1.txt; else left to a
+  // person as before.
   void RecoverInterruptedExchange();
 
   // Timer1Timer without the timer: false when the client was busy and nothing ran. Label()

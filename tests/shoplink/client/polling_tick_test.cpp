@@ -230,6 +230,28 @@ TEST_F(PollingTickTest, AfterAKillDuringTheWaitTheAnswerLeftBehindCounts) {
   }
 }
 
+// Killed after the book said kSending but before the request file was written: the front desk
+// never saw the request, so the restarted process sends it (once).
+TEST_F(PollingTickTest, AfterAKillBeforeTheRequestFileTheRequestGoesAgain) {
+  platform::WriteFileAtomically(folder_.Path() / "txt" / "T1.txt", "ZDCX 0000\r\n0101\r\n");
+  server_.Book().AddOrder(Order("20261213000401"));
+  server_.Book().AddPayment(Payment("P401", 2));
+  {
+    HandOffBook book(Store());
+    book.SetOrderSending("20261213000401", "DC   0000\r\n20261213...\r\n");
+    book.SetPaymentSending("P401", "DCJZ 0000\r\n20261213...\r\n");
+  }
+  auto restarted = Restarted(&sender_);
+  restarted->RecoverInterruptedExchange();
+  ASSERT_TRUE(restarted->Run(settings_));
+  EXPECT_EQ(DeskCodes(), (std::vector<std::string>{"DC", "DCJZ"}));
+  const auto records = Records();
+  ASSERT_EQ(records["confirms"].size(), 1u);
+  EXPECT_EQ(records["confirms"][0]["state"], "2");
+  ASSERT_EQ(records["cash"].size(), 1u);
+  EXPECT_EQ(records["cash"][0]["id"], "P401");
+}
+
 TEST_F(PollingTickTest, FrontDeskThatDoesNotAnswerRefusesTheOrderOnce) {
   AnswerSignal silent;
   FrontDeskChannel nobody{0, [](std::int64_t, const platform::BusMessage&) { return false; },
