@@ -39,8 +39,12 @@ std::string TableLabel(const Table& t) { return t.name.empty() ? t.id : t.name; 
 
 class Logic {
  public:
-  Logic(std::shared_ptr<TableBook> book, std::shared_ptr<ConsumptionBook> consumption)
-      : tables_(std::move(book)), book_(*tables_), consumption_(std::move(consumption)) {}
+  Logic(std::shared_ptr<TableBook> book, std::shared_ptr<ConsumptionBook> consumption,
+        std::shared_ptr<CardBook> cards)
+      : tables_(std::move(book)),
+        book_(*tables_),
+        consumption_(std::move(consumption)),
+        cards_(std::move(cards)) {}
 
   std::vector<std::string> Login(const Command& c) {
     // Terminal id, a blank, waiter id (5), password (8). The terminal id is shorter for devices
@@ -107,6 +111,7 @@ class Logic {
       if (other.mergedInto == from->id) book_.Find(other.id)->mergedInto = to->id;
     }
     consumption_->Move(from->id, to->id);  // the guests' dishes move with them
+    cards_->ForgetTable(from->id);         // a card pays only where it was read
     *from = Table{.id = from->id, .name = from->name};
     return {Header(c), G("换台成功")};
   }
@@ -115,7 +120,7 @@ class Logic {
     Table* t = book_.Find(std::string(Column(Line(c, 0), 1, 8)));
     if (!t) return {Header(c), G("桌台不存在")};
     if (t->state == TableState::Free) return {Header(c), G("桌台未开台，无需清台")};
-    ReleaseTable(book_, *consumption_, t->id);
+    ReleaseTable(book_, *consumption_, *cards_, t->id);
     return {Header(c), G("清台成功")};
   }
 
@@ -164,19 +169,23 @@ class Logic {
   std::shared_ptr<TableBook> tables_;
   TableBook& book_;
   std::shared_ptr<ConsumptionBook> consumption_;
+  std::shared_ptr<CardBook> cards_;
 };
 
 }  // namespace
 
-void ReleaseTable(TableBook& tables, ConsumptionBook& consumption, const std::string& id) {
+void ReleaseTable(TableBook& tables, ConsumptionBook& consumption, CardBook& cards,
+                  const std::string& id) {
   Table* t = tables.Find(id);
   if (!t) return;
   *t = Table{.id = t->id, .name = t->name};
   consumption.Clear(id);
+  cards.ForgetTable(id);
   for (const Table& other : tables.Tables()) {
     if (other.mergedInto != id) continue;
     *tables.Find(other.id) = Table{.id = other.id, .name = other.name};
     consumption.Clear(other.id);
+    cards.ForgetTable(other.id);
   }
 }
 
@@ -184,7 +193,7 @@ FrontDeskBooks InstallAnswerLogic(FrontDesk& desk) {
   FrontDeskBooks books{std::make_shared<TableBook>(LoadTableBook(desk.ProgramFolder())),
                        std::make_shared<ConsumptionBook>(),
                        std::make_shared<CardBook>(LoadCardBook(desk.ProgramFolder())), nullptr};
-  auto logic = std::make_shared<Logic>(books.tables, books.consumption);
+  auto logic = std::make_shared<Logic>(books.tables, books.consumption, books.cards);
   auto bind = [&desk, logic](const char* code,
                              std::vector<std::string> (Logic::*fn)(const Command&)) {
     desk.SetLogic(code, [logic, fn](const Command& c) { return ((*logic).*fn)(c); });

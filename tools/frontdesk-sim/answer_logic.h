@@ -22,8 +22,10 @@ struct FrontDeskBooks {
   std::shared_ptr<BillRecords> bills;
 };
 
-// The table is free again: its consumption and that of the tables merged into it are gone.
-void ReleaseTable(TableBook& tables, ConsumptionBook& consumption, const std::string& id);
+// The table is free again: its consumption and that of the tables merged into it are gone, and
+// the member cards read there must be read again.
+void ReleaseTable(TableBook& tables, ConsumptionBook& consumption, CardBook& cards,
+                  const std::string& id);
 
 // Installs the answers of every code the stand-in plays and returns the books they keep.
 FrontDeskBooks InstallAnswerLogic(FrontDesk& desk);

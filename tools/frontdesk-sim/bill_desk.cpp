@@ -151,7 +151,7 @@ class BillDesk {
                           Yuan(card.balance) + "<br>");
     }
     if (cash > Currency()) cardLines.push_back(G("现金 ") + Yuan(cash) + "<br>");
-    records_->received[table->id] += sum;
+    book_->AddReceived(table->id, sum);
     if (sum < due) {
       answer.push_back(G("付款成功，还需支付") + Yuan(due - sum) + "<br>");
     } else {
@@ -241,7 +241,7 @@ class BillDesk {
     if (*cash > Currency()) {
       detail += G(" 现金") + Yuan(*cash) + G(" 找零") + Yuan(*cash + nonCash - due);
     }
-    records_->received[table->id] += due;
+    book_->AddReceived(table->id, due);
     Close(*table, card ? G("会员卡") : nonCash > Currency() ? G("支付") : G("现金"));
     return {Header(c), G("结账成功"), detail};
   }
@@ -313,7 +313,7 @@ class BillDesk {
     const std::optional<Currency> paid = Amount(Col(line, 16, 7));
     if (!paid || *paid <= Currency()) return Refuse(c, G("付款金额不正确：") + Col(line, 16, 7));
     const Currency due = Due(table->id);
-    records_->received[table->id] += *paid;
+    book_->AddReceived(table->id, *paid);
     if (*paid < due) {
       return {Header(c), G("已收款") + Yuan(*paid) + G("，还需支付") + Yuan(due - *paid)};
     }
@@ -349,19 +349,14 @@ class BillDesk {
     return {Header(c), G("结账失败：") + reason};
   }
 
-  Currency Received(const std::string& table) const {
-    const auto it = records_->received.find(table);
-    return it == records_->received.end() ? Currency() : it->second;
-  }
+  Currency Received(const std::string& table) const { return book_->Received(table); }
 
   Currency Due(const std::string& table) const { return book_->Total(table) - Received(table); }
 
   void Close(const Table& table, const std::string& how) {
     const std::string id = table.id;
     records_->settled.push_back({id, book_->Total(id), Received(id), how});
-    records_->received.erase(id);
-    cards_->ForgetTable(id);
-    ReleaseTable(*tables_, *book_, id);
+    ReleaseTable(*tables_, *book_, *cards_, id);
   }
 
   FrontDesk& desk_;

@@ -8,7 +8,6 @@
 // What a front desk refuses is refused with a reason and changes nothing: a table that is unknown
 // or not open, an unknown or locked card, a wrong password, a card not read at the table, too
 // little on a card, too little paid or more paid by cards than is due.
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,7 +35,6 @@ struct Evaluation {
 
 // What the bill codes keep besides the tables and their consumption.
 struct BillRecords {
-  std::map<std::string, text::Currency> received;  // paid so far at tables still open
   std::vector<Settlement> settled;
   std::vector<Evaluation> evaluations;
   std::vector<std::string> shares;  // GBK: table, what was shared

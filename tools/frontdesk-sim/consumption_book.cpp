@@ -72,9 +72,25 @@ void ConsumptionBook::Move(const std::string& from, const std::string& to) {
   std::vector<ConsumptionLine>& target = tables_[to];
   target.insert(target.end(), std::make_move_iterator(moved.begin()),
                 std::make_move_iterator(moved.end()));
+  if (const auto paid = received_.find(from); paid != received_.end()) {
+    received_[to] += paid->second;
+    received_.erase(from);
+  }
 }
 
-void ConsumptionBook::Clear(const std::string& table) { tables_.erase(table); }
+void ConsumptionBook::Clear(const std::string& table) {
+  tables_.erase(table);
+  received_.erase(table);
+}
+
+void ConsumptionBook::AddReceived(const std::string& table, text::Currency amount) {
+  received_[table] += amount;
+}
+
+text::Currency ConsumptionBook::Received(const std::string& table) const {
+  const auto it = received_.find(table);
+  return it == received_.end() ? text::Currency() : it->second;
+}
 
 text::Currency ConsumptionBook::Total(const std::string& table) const {
   text::Currency total;

@@ -57,10 +57,15 @@ class ConsumptionBook {
   // The lines at the table that are the dish (by code or device code), newest first.
   std::vector<ConsumptionLine*> FindDish(const std::string& table, std::string_view code);
 
-  // The table's consumption moves to another table (a moved table); lines already there stay.
+  // The table's consumption (and what was paid of it) moves to another table (a moved table);
+  // lines already there stay.
   void Move(const std::string& from, const std::string& to);
-  // The table's consumption is gone (a cleared table).
+  // The table's consumption and what was paid of it are gone (a cleared or settled table).
   void Clear(const std::string& table);
+
+  // What was paid so far at a table that is not settled yet.
+  void AddReceived(const std::string& table, text::Currency amount);
+  text::Currency Received(const std::string& table) const;
 
   text::Currency Total(const std::string& table) const;
   const std::map<std::string, std::vector<ConsumptionLine>>& Tables() const { return tables_; }
@@ -72,6 +77,7 @@ class ConsumptionBook {
 
  private:
   std::map<std::string, std::vector<ConsumptionLine>> tables_;
+  std::map<std::string, text::Currency> received_;
   long long nextId_ = 1;
 };
 

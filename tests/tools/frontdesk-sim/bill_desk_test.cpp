@@ -365,6 +365,28 @@ TEST_F(BillDeskTest, SettlingWithCards) {
             G("结账失败：会员卡8001未在本桌读卡验证密码"));
 }
 
+TEST_F(BillDeskTest, AClearedOrMovedTableForgetsItsPaymentsAndCards) {
+  Status(OpenTable("0101", "4"));
+  Status(Order("0101", {DishLine("0101", "02001", "1")}));  // 38
+  ASSERT_EQ(Status(ReadCard("0101", "8001", "2468")), "0 " + G("读卡成功"));
+  ASSERT_EQ(Status(PayWithCards("0101", {{"8", "8001"}})), G("付款成功，还需支付30元<br>"));
+  // Moved: what was paid goes along, the card must be read again at the new table.
+  ASSERT_EQ(Status(TFile(Device("HT"),
+                         {FitWidth("0101", 8) + FitWidth("0102", 8) + FitWidth("PAD042", 8)})),
+            G("换台成功"));
+  EXPECT_EQ(Answer(TFile("ZDCX 0001", {"0102"}))[1], G("桌台A02 合计38 人数4 实收8"));
+  EXPECT_EQ(Status(PayWithCards("0102", {{"30", "8001"}})),
+            G("结账失败：会员卡8001未在本桌读卡验证密码"));
+  ASSERT_EQ(Status(ReadCard("0102", "8001", "2468")), "0 " + G("读卡成功"));
+  // Cleared without settling: the next guests start with nothing paid and no card read.
+  ASSERT_EQ(Status(TFile(Device("TKT"), {FitWidth("0102", 8)})), G("清台成功"));
+  Status(OpenTable("0102", "2"));
+  Status(Order("0102", {DishLine("0102", "05001", "1")}));
+  EXPECT_EQ(Answer(TFile("ZDCX 0001", {"0102"}))[1], G("桌台A02 合计2 人数2"));
+  EXPECT_EQ(Status(PayWithCards("0102", {{"2", "8001"}})),
+            G("结账失败：会员卡8001未在本桌读卡验证密码"));
+}
+
 TEST_F(BillDeskTest, OrderingAndSettlingInOneStep) {
   // Too little paid: nothing is booked and the free table stays free.
   EXPECT_EQ(Status(OrderAndSettle("0102", "70", "", "", {DishLine("0102", "02001", "2")})),
