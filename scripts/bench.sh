@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 bash scripts/build.sh >/dev/null
 
 what=("$@")
-[ ${#what[@]} -eq 0 ] && what=(catalogue exchange gateway memory reliability attacks shoplink radiohub radiohub_download ordering tablet)
+[ ${#what[@]} -eq 0 ] && what=(catalogue exchange gateway memory reliability attacks shoplink online radiohub radiohub_download ordering tablet)
 
 # A gateway with frontdesk-sim on a fresh copy of the demo restaurant, on a free port.
 start_gateway() {
@@ -89,6 +89,11 @@ PY
     shoplink)
       echo "== shoplink store: 10,000 online orders of 5 lines stored and loaded, against a bare loop"
       build/bin/bench_shoplink_store ;;
+    online)
+      echo "== online bridge: 500 orders, 200 bill requests, 200 payments at platform-sim failing 10% of"
+      echo "   calls, shoplink killed (SIGKILL) and restarted twice (targets: every order in frontdesk-sim's"
+      echo "   book exactly once, every payment settled once, every bill delivered; the drain time)"
+      build/bin/shoplink_reliability --orders 500 --bills 200 --payments 200 --fail-rate 0.1 --kills 2 ;;
     radiohub)
       echo "== radiohub: 8 stations x 5 handsets on pseudo-terminals; idle CPU, then answer latency"
       build/bin/bench_radiohub --radiohub build/bin/radiohub --idle-seconds 10 --requests 200 ;;
