@@ -162,7 +162,9 @@ void PayRelay::Route() {
 
   server_->Post("/admin/pay", [this](const httplib::Request& req, httplib::Response& res) {
     std::string id, buyer;
-    if (req.get_header_value("Content-Type").starts_with("application/x-www-form-urlencoded")) {
+    // A form post (the QR page's button) or a JSON document (curl -d '{...}' says it is a form).
+    const std::size_t start = req.body.find_first_not_of(" \t\r\n");
+    if (start == std::string::npos || req.body[start] != '{') {
       id = Param(req, "goodid");
       buyer = Param(req, "buyer");
     } else {

@@ -92,9 +92,10 @@ TEST_F(PayRelayTest, APaymentWaitsUntilItIsMarkedPaid) {
   EXPECT_EQ(records["goods"][0]["xiaofid"], "X9");
 
   EXPECT_EQ(Get("/ipadpay/alipayfinish.do?goodid=" + id)["res"], "wait");
-  EXPECT_EQ(
-      Post("/admin/pay", json{{"goodid", id}, {"buyer", "guest@ali"}}.dump(), "application/json"),
-      200);
+  // curl -d sends JSON as a form post.
+  EXPECT_EQ(Post("/admin/pay", json{{"goodid", id}, {"buyer", "guest@ali"}}.dump(),
+                 "application/x-www-form-urlencoded"),
+            200);
   const json paid = Get("/ipadpay/alipayfinish.do?goodid=" + id);
   EXPECT_EQ(paid["res"], "success");
   EXPECT_EQ(paid["alibuyer"], "guest@ali");
