@@ -3,8 +3,10 @@
 // writes it into ports.ini), answers radiohub's polls, sends what the handsets' waiters key in,
 // confirms answers and shows each screen as the handset would; downloads of the lookup tables are
 // stored per handset and confirmed record by record.
+#include <netdb.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -30,6 +32,7 @@ using namespace orvanta::handsetsim;
 namespace {
 
 constexpr const char* kUsage = R"(usage: handset-sim [options]
+       handset-sim notice [--host H] [--port P] SENDER TEXT...
 
 Plays one base station with radio handsets on a pseudo-terminal. Give radiohub the device path it
 prints (ports.ini: [ports] Com1=/dev/pts/N, or let --home/--port write it). Commands come from
@@ -52,6 +55,10 @@ options:
   --frames          log every frame in hex
   --quiet           show only what the handsets show
   --help, --version
+
+handset-sim notice tells radiohub over TCP (port 6701 on localhost unless given) that a short
+message waits: TEXT begins with the handset's number ("203 call the kitchen"); it prints
+radiohub's answer and ends with exit code 0 when it was OK.
 )";
 
 std::atomic<bool> stopRequested{false};
@@ -72,9 +79,64 @@ std::optional<std::vector<int>> ParseHandsets(const std::string& list) {
   return numbers;
 }
 
+// One message notice: the line "SENDER<TAB>TEXT" and radiohub's one-line answer.
+int SendNotice(int argc, char** argv) {
+  std::string host = "127.0.0.1", port = "6701";
+  std::vector<std::string> words;
+  for (int i = 2; i < argc; ++i) {
+    const std::string a = argv[i];
+    if ((a == "--host" || a == "--port") && i + 1 < argc) {
+      (a == "--host" ? host : port) = argv[++i];
+    } else {
+      words.push_back(a);
+    }
+  }
+  if (words.size() < 2) {
+    std::cerr << "usage: handset-sim notice [--host H] [--port P] SENDER TEXT...\n";
+    return 2;
+  }
+  std::string text;
+  for (std::size_t i = 1; i < words.size(); ++i) text += (i > 1 ? " " : "") + words[i];
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  if (::getaddrinfo(host.c_str(), port.c_str(), &hints, &found) != 0 || !found) {
+    std::cerr << "handset-sim: cannot resolve " << host << ":" << port << "\n";
+    return 1;
+  }
+  int fd = -1;
+  for (addrinfo* a = found; a && fd < 0; a = a->ai_next) {
+    fd = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
+    if (fd >= 0 && ::connect(fd, a->ai_addr, a->ai_addrlen) != 0) {
+      ::close(fd);
+      fd = -1;
+    }
+  }
+  ::freeaddrinfo(found);
+  if (fd < 0) {
+    std::cerr << "handset-sim: radiohub does not listen on " << host << ":" << port << "\n";
+    return 1;
+  }
+  const std::string line = words[0] + "\t" + text + "\n";
+  std::string answer;
+  if (::send(fd, line.data(), line.size(), MSG_NOSIGNAL) == ssize_t(line.size())) {
+    timeval wait{5, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    char c;
+    while (answer.size() < 200 && ::recv(fd, &c, 1, 0) == 1 && c != '\n') answer += c;
+  }
+  ::close(fd);
+  if (!answer.empty() && answer.back() == '\r') answer.pop_back();
+  std::cout << "handset-sim: radiohub answered: " << (answer.empty() ? "(nothing)" : answer)
+            << std::endl;
+  return answer == "OK" ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "notice") return SendNotice(argc, argv);
   std::vector<int> handsets = {201};
   std::string home, port = "Com1", link, script;
   bool stay = false, frames = false, quiet = false;

@@ -10,6 +10,7 @@
 #include "platform/message_bus.h"
 #include "platform/program_folder.h"
 #include "radiohub/download/download_tables.h"
+#include "radiohub/notices/notice_listener.h"
 #include "radiohub/translate/front_desk_messages.h"
 #include "radiohub_app.h"
 #include "text/gbk_width.h"
@@ -43,6 +44,10 @@ options:
                     100; 0 for handset-sim)
   --exit-after-download
                     end when the download is over (exit code 0 when it went through)
+  --notice-port N|off
+                    take message notices on TCP port N (default 6701): one line
+                    "SENDER<TAB>TEXT" each, the text beginning with the handset's number, answered
+                    OK; `handset-sim notice` sends one
   --help, --version
 )";
 
@@ -91,6 +96,7 @@ int main(int argc, char** argv) {
   std::vector<int> tables;
   for (int t = 2; t <= 11; ++t) tables.push_back(t);
   double pauseScale = 1.0;
+  std::optional<std::uint16_t> noticePort = radiohub::notices::NoticeListener::kDefaultPort;
   std::vector<const char*> args;
   for (int i = 0; i < argc; ++i) {
     const std::string a = argv[i];
@@ -109,6 +115,17 @@ int main(int argc, char** argv) {
     } else if (a == "--tables") {
       if (!ParseTables(OptionValue(argc, argv, &i), &tables)) {
         std::fprintf(stderr, "radiohub: --tables takes check-box captions such as 菜品,客户要求\n");
+        return 2;
+      }
+    } else if (a == "--notice-port") {
+      const std::string value = OptionValue(argc, argv, &i);
+      const int port = text::IntDef(value, -1);
+      if (value == "off") {
+        noticePort.reset();
+      } else if (port >= 1 && port <= 65535) {
+        noticePort = std::uint16_t(port);
+      } else {
+        std::fprintf(stderr, "radiohub: --notice-port takes a port number or off\n");
         return 2;
       }
     } else if (a == "--download-pauses") {
@@ -171,6 +188,7 @@ int main(int argc, char** argv) {
   options.frameLog = frames;
   options.download = download;
   options.downloadPauseScale = pauseScale;
+  options.noticePort = noticePort;
   options.exitAfterDownload = exitAfterDownload && download.has_value();
   radiohub::RadioHubApp hub(std::move(options));
   if (!hub.Start()) return 1;

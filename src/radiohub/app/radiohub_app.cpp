@@ -107,6 +107,20 @@ bool RadioHubApp::Start() {
     });
   }
   worker_->Start();
+  if (options_.noticePort) {
+    notices_ = std::make_unique<notices::NoticeListener>(
+        [this](const notices::Notice& notice) {
+          worker_->PostNotice(notices::NoticeHandset(notice.text));
+        },
+        &RadioHubApp::Status);
+    std::string error;
+    if (notices_->Start(*options_.noticePort, &error)) {
+      Status("message notices on TCP port " + std::to_string(notices_->Port()));
+    } else {
+      Status("no message notices: " + error);
+      notices_.reset();
+    }
+  }
   if (options_.download) worker_->RequestDownload(*options_.download);
   return true;
 }
@@ -173,6 +187,7 @@ void RadioHubApp::OnSignal() {
 void RadioHubApp::Shutdown() {
   if (stopping_) return;
   stopping_ = true;
+  if (notices_) notices_->Stop();
   if (worker_) worker_->Stop();
   Status("stopped");
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/message_bus.h"
+#include "radiohub/notices/notice_listener.h"
 #include "station_worker.h"
 
 class QSocketNotifier;
@@ -28,6 +29,8 @@ struct AppOptions {
   double downloadPauseScale = 1.0;
   // End the program when that download is over (its outcome decides the exit code).
   bool exitAfterDownload = false;
+  // Where message notices are taken (notice_protocol.h); nullopt: none are.
+  std::optional<std::uint16_t> noticePort = std::uint16_t{6701};
 };
 
 class RadioHubApp : public QObject {
@@ -55,6 +58,7 @@ class RadioHubApp : public QObject {
   std::atomic<std::int64_t> frontDesk_;
   std::unique_ptr<platform::BusEndpoint> bus_;
   std::unique_ptr<StationWorker> worker_;
+  std::unique_ptr<notices::NoticeListener> notices_;
   QSocketNotifier* busNotifier_ = nullptr;
   QSocketNotifier* signalNotifier_ = nullptr;
   bool stopping_ = false;

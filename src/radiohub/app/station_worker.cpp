@@ -208,6 +208,7 @@ bool StationWorker::DrainInbox() {
     // An answer notice outside a wait is late: its request has had the busy notice.
     if (m.msg == translate::kThreadShortMessage) translator_->ReadShortMessages();
     if (m.msg == translate::kThreadDownloadStart) BeginDownload();
+    if (m.msg == translate::kThreadNotice) RaisePending(int(m.wParam));
     if (m.msg == translate::kThreadDownloadStop && download_) download_->Stop();
     if (m.msg == translate::kThreadDownloadConsent && m.lParam == 11 && download_) {
       download_->Consent();
@@ -222,6 +223,22 @@ void StationWorker::RequestDownload(DownloadRequest request) {
     requested_ = std::move(request);
   }
   inbox_.Post({translate::kThreadDownloadStart, 0, 0});
+}
+
+void StationWorker::PostNotice(int handset) { inbox_.Post({translate::kThreadNotice, handset, 0}); }
+
+void StationWorker::RaisePending(int handset) {
+  if (handset < 1 || handset > 253) return;  // no handset is numbered so
+  int raised = 0;
+  for (link::TMComDcj& station : link_->Stations()) {
+    for (link::TDcjXx& h : station.Handsets) {
+      if (h.Number() != handset) continue;
+      h.PendingMessages = std::min(h.PendingMessages + 1, kMaxPendingMessages);
+      ++raised;
+      break;  // the station's first handset with that number
+    }
+  }
+  if (raised == 0) Status("notice for handset " + std::to_string(handset) + ": no such handset");
 }
 
 void StationWorker::StopDownload() { inbox_.Post({translate::kThreadDownloadStop, 0, 0}); }

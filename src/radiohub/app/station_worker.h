@@ -66,6 +66,11 @@ class StationWorker {
   // Any thread: the running download ends at its next check.
   void StopDownload();
   void OnDownloadFinished(std::function<void(download::DownloadOutcome)> finished);
+  // Any thread: a message waits for every station's first handset numbered `handset`; it is
+  // polled with code 3 at its next turn.
+  void PostNotice(int handset);
+  // At most this many waiting messages are counted per handset.
+  static constexpr int kMaxPendingMessages = 99;
 
  private:
   struct Port {
@@ -83,6 +88,7 @@ class StationWorker {
   // False when a quit was posted.
   bool DrainInbox();
   void BeginDownload();
+  void RaisePending(int handset);
   void EndDownload();
   void ReportTarget(std::size_t target);
   double Now() const;

@@ -28,6 +28,8 @@ inline constexpr std::int64_t kThreadShortMessage = 1290;
 // The operator started or stopped a download (the worker's own; the request waits beside it).
 inline constexpr std::int64_t kThreadDownloadStart = 1291;
 inline constexpr std::int64_t kThreadDownloadStop = 1292;
+// A message notice came in over the network: wParam is the handset's number.
+inline constexpr std::int64_t kThreadNotice = 1293;
 
 class WorkerInbox {
  public:

@@ -1,7 +1,11 @@
 // radiohub serving handsets end to end: handset-sim plays a base station on a pseudo-terminal and
 // runs a script of waiter actions; frontdesk-sim starts radiohub and answers its T-files.
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -228,6 +232,52 @@ TEST_F(RadiohubEndToEnd, TheDemoMenuIsDownloadedToTwoHandsetsAndPollingResumes) 
       << shown;
   // A record is the line of the table file, padded to 100 bytes.
   EXPECT_NE(shown.find("[202] download complete"), std::string::npos) << shown;
+}
+
+// A notice over TCP (sent by handset-sim's notice command) makes radiohub poll that handset with
+// code 3: messages wait for it.
+TEST_F(RadiohubEndToEnd, AMessageNoticeIsAnnouncedAtTheHandsetsNextPoll) {
+  int port = 0;
+  {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof a;
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length);
+    port = ntohs(a.sin_port);
+    ::close(fd);
+  }
+  auto handsets = StartHandsets("wait 30000\n", "notice");
+  StartRadiohub({"--frames", "--notice-port", std::to_string(port)});
+  ASSERT_TRUE(WaitUntil(
+      [&] { return Output().find("message notices on TCP port") != std::string::npos; }, 10s))
+      << Output();
+  auto send = [&](const std::string& text, const std::string& name) {
+    ChildProcess sender(ChildOptions{
+        {Bin("handset-sim"), "notice", "--port", std::to_string(port), "kitchen", text},
+        Env(),
+        scratch_ / (name + ".log"),
+        SIGKILL});
+    EXPECT_TRUE(sender.WaitFor(10s));
+    const auto code = sender.Finish();
+    return std::make_pair(code, sender.Output());
+  };
+  const auto [code, said] = send("202 call the kitchen", "notice-202");
+  EXPECT_EQ(code, 0) << said;
+  EXPECT_NE(said.find("radiohub answered: OK"), std::string::npos) << said;
+  // The poll with code 3 to 202, as the frame log shows it.
+  EXPECT_TRUE(
+      WaitUntil([&] { return Output().find("00CA3503FCFF TxCom1") != std::string::npos; }, 10s))
+      << Output();
+  EXPECT_NE(Output().find("notice from kitchen: 202 call the kitchen"), std::string::npos);
+  // Not a handset of this restaurant: taken, and logged.
+  EXPECT_EQ(send("250 hello", "notice-250").first, 0);
+  EXPECT_TRUE(WaitUntil(
+      [&] { return Output().find("notice for handset 250: no such handset") != std::string::npos; },
+      10s))
+      << Output();
 }
 
 }  // namespace
