@@ -20,7 +20,7 @@ namespace orvanta::waiterhub::payrelay {
 struct RelayLimits {
   std::chrono::milliseconds connect{3000};
   std::chrono::milliseconds total{8000};
-  std::size_t maxReplyBytes = 64 * 1024;
+  std::size_t maxReplyBytes = std::size_t{64} * 1024;
 };
 
 class HttpPaymentRelay : public PaymentRelay {
