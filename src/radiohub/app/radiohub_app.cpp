@@ -80,7 +80,9 @@ bool RadioHubApp::Start() {
   for (const std::string& problem : table.problems) Status(problem);
   WorkerOptions workerOptions;
   workerOptions.programFolder = folder;
-  workerOptions.noAnswerMs = settings::NoAnswerIntervalMs(folder);
+  const settings::NoAnswerSetting noAnswer = settings::ReadNoAnswerInterval(folder);
+  if (!noAnswer.problem.empty()) Status(noAnswer.problem);
+  workerOptions.noAnswerMs = noAnswer.ms;
   workerOptions.frameLog = options_.frameLog;
   workerOptions.downloadPauseScale = options_.downloadPauseScale;
   Status(std::to_string(table.stations.size()) + " stations, no-answer interval " +

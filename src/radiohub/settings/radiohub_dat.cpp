@@ -59,12 +59,34 @@ void WriteSetting(const std::filesystem::path& file, std::string_view key, std::
   platform::WriteFileAtomically(file, NegateBytes(text::JoinLines(lines)));
 }
 
+NoAnswerSetting ReadNoAnswerInterval(const std::filesystem::path& programFolder) {
+  NoAnswerSetting setting;
+  const std::filesystem::path file = platform::ResolveName(programFolder, kSettingsFile);
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return setting;
+  if (!platform::ReadFile(file, kMaxSettingsBytes)) {
+    setting.problem = std::string(kSettingsFile) +
+                      " cannot be read or is over 64 KiB; the "
+                      "no-answer interval is 60 ms";
+    return setting;
+  }
+  const std::string value(text::Trim(ReadSetting(file, text::Utf8ToGbk("点菜机无应答间隔时间"))));
+  if (value.empty()) return setting;
+  const bool digits = value.size() <= 9 && std::all_of(value.begin(), value.end(),
+                                                       [](char c) { return c >= '0' && c <= '9'; });
+  if (!digits) {
+    setting.problem = std::string(kSettingsFile) + ": 点菜机无应答间隔时间 \"" +
+                      text::GbkToUtf8(text::FitWidth(value, std::min<int>(int(value.size()), 20))) +
+                      "\" is not a whole number of milliseconds (非法的类型转换!); 60 ms is used";
+    return setting;
+  }
+  const int ms = std::stoi(value) & 0xFFFF;  // kept as an unsigned 16-bit number
+  setting.ms = std::max(ms, 30);
+  return setting;
+}
+
 double NoAnswerIntervalMs(const std::filesystem::path& programFolder) {
-  const std::string value = ReadSetting(platform::ResolveName(programFolder, kSettingsFile),
-                                        text::Utf8ToGbk("点菜机无应答间隔时间"));
-  if (text::Trim(value).empty()) return 60;
-  const int ms = text::IntDef(value, 60) & 0xFFFF;  // kept as an unsigned 16-bit number
-  return std::max(ms, 30);
+  return ReadNoAnswerInterval(programFolder).ms;
 }
 
 }  // namespace orvanta::radiohub::settings

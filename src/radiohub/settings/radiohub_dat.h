@@ -21,9 +21,17 @@ std::string ReadSetting(const std::filesystem::path& file, std::string_view key)
 // is rewritten atomically with every other line as it was.
 void WriteSetting(const std::filesystem::path& file, std::string_view key, std::string_view value);
 
+struct NoAnswerSetting {
+  double ms = 60;
+  std::string problem;  // UTF-8, for the status log; empty when the setting was fine or missing
+};
+
 // The no-answer interval of the serial link ("点菜机无应答间隔时间"), in milliseconds: 60 when the
-// file or the key is missing, at least 30 (the settings window refuses less: a shorter wait leaves
-// a handset no time to answer).
+// file or the key is missing, and also, with the reason in `problem`, when the file cannot be
+// read or the value is not a whole number. Only its low 16 bits count (the setting is an
+// unsigned 16-bit number), and at least 30 (the settings window refuses less: a shorter wait
+// leaves a handset no time to answer).
+NoAnswerSetting ReadNoAnswerInterval(const std::filesystem::path& programFolder);
 double NoAnswerIntervalMs(const std::filesystem::path& programFolder);
 
 }  // namespace orvanta::radiohub::settings

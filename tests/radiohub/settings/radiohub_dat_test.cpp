@@ -38,5 +38,43 @@ TEST(RadiohubDat, NoAnswerIntervalDefaultsAndFloor) {
   EXPECT_EQ(NoAnswerIntervalMs(home.Path()), 60);
 }
 
+TEST(RadiohubDat, AWaitTimeThatIsNoNumberIsReportedAndTheDefaultUsed) {
+  struct Case {
+    std::string value;  // GBK as stored
+    double ms;
+    bool reported;
+  } cases[] = {
+      {"120", 120, false},   {" 90 ", 90, false},       {"65566", 30, false},  // low 16 bits: 30
+      {"65636", 100, false}, {"abc", 60, true},         {"60ms", 60, true},
+      {"-80", 60, true},     {"99999999999", 60, true}, {G("六十"), 60, true},
+  };
+  for (const Case& c : cases) {
+    orvanta::testing::TempFolder home;
+    WriteSetting(home / "radiohub.dat", G("点菜机无应答间隔时间"), c.value);
+    const NoAnswerSetting setting = ReadNoAnswerInterval(home.Path());
+    EXPECT_EQ(setting.ms, c.ms) << c.value;
+    EXPECT_EQ(!setting.problem.empty(), c.reported) << c.value << setting.problem;
+    if (c.reported) {
+      EXPECT_NE(setting.problem.find("60 ms is used"), std::string::npos);
+    }
+  }
+}
+
+TEST(RadiohubDat, ADamagedFileGivesTheDefault) {
+  orvanta::testing::TempFolder home;
+  // Bytes that decode to no line with the key.
+  platform::WriteFileAtomically(home / "radiohub.dat", std::string("\x01\xFF\x00\x80garbage", 12));
+  EXPECT_EQ(ReadNoAnswerInterval(home.Path()).ms, 60);
+  // A key written the plain way (not negated) is not found either.
+  platform::WriteFileAtomically(home / "radiohub.dat",
+                                "[" + G("点菜机无应答间隔时间") + "] ==200\r\n");
+  EXPECT_EQ(ReadNoAnswerInterval(home.Path()).ms, 60);
+  // Far too large to be settings.
+  platform::WriteFileAtomically(home / "radiohub.dat", std::string(100 * 1024, 'x'));
+  const NoAnswerSetting setting = ReadNoAnswerInterval(home.Path());
+  EXPECT_EQ(setting.ms, 60);
+  EXPECT_NE(setting.problem.find("cannot be read"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace orvanta::radiohub::settings
