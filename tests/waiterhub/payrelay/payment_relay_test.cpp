@@ -160,6 +160,20 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"SlowerThanTheBound", 200, R"({"GoodID":"G1"})", 1500, "imeout"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(RelayTime, TheOfferEndsATenthOfADayLaterAcrossMonthsAndYears) {
+  struct Case {
+    platform::LocalTime now;
+    const char* until;
+  };
+  const Case cases[] = {{{2024, 12, 31, 23, 0, 0}, "2025-01-01 01:24:00"},
+                        {{2024, 2, 28, 22, 59, 59}, "2024-02-29 01:23:59"},
+                        {{2023, 2, 28, 22, 0, 0}, "2023-03-01 00:24:00"},
+                        {{2024, 6, 1, 8, 5, 9}, "2024-06-01 10:29:09"}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(payrelay::RelayTime(payrelay::AddSeconds(c.now, 8640)), c.until);
+  }
+}
+
 TEST(PaymentRelayUnreachable, FailsWithTheReason) {
   HttpPaymentRelay relay(UnreachableUrl(), kAccounts, TestLimits());
   const auto code = relay.RequestQrCode(Wallet::WeiXin, Order());
