@@ -40,7 +40,8 @@ FrontDeskSender::FrontDeskSender(std::filesystem::path programFolder,
                                  const store::ShopLog& log)
     : folder_(std::move(programFolder)), desk_(desk), log_(log) {}
 
-bool FrontDeskSender::Send(std::vector<std::string>& lines) {
+bool FrontDeskSender::Send(std::vector<std::string>& lines,
+                           const std::function<void(const std::string& request)>& written) {
   const auto answerFile = platform::ResolveName(folder_, kAnswerFile);
   std::error_code ec;
   std::filesystem::remove(answerFile, ec);
@@ -51,6 +52,7 @@ bool FrontDeskSender::Send(std::vector<std::string>& lines) {
     return false;
   }
   log_.WriteLog("-----------T1.txt----------\r\n" + text::GbkToUtf8(RequestText(lines)));
+  if (written) written(RequestText(lines));
   desk_.AnnounceCommand();
   const auto outcome = desk_.AwaitAnswer(bound);
   if (!outcome.answered) {

@@ -3,6 +3,7 @@
 // front-desk window, wait for its 1280 back (301 rounds of 50 ms), read txt\R1.txt.
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,7 +26,12 @@ class FrontDeskSender {
   // answer's lines (GBK) and the result is true. On a time-out or an unreadable answer the
   // result is false (logged); after a time-out `lines` keep the request, after a read failure
   // they are empty.
-  bool Send(std::vector<std::string>& lines);
+  //
+  // `written` runs once the request file is in place, right before the front desk is told: a
+  // hand-off book marks the request as sent there, so that a process killed at any point leaves
+  // either an unmarked request the front desk never heard of, or a marked one it was told of.
+  bool Send(std::vector<std::string>& lines,
+            const std::function<void(const std::string& request)>& written = {});
 
   // After a restart, what became of `request` (GBK, CR LF after each line), the last request of
   // the process that died: the request file holds another one (it was never written), or it holds

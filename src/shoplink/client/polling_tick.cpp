@@ -194,10 +194,15 @@ bool PollingTick::HandOffOrder(const std::string& id, const settings::BridgeSett
     }
     lines.clear();
     order->PreDCText(lines);
-    book_.SetOrderSending(id, FrontDeskSender::RequestText(lines));
-    if (!sender_->Send(lines)) {
+    bool sent = false;
+    const auto sending = [&](const std::string& request) {
+      book_.SetOrderSending(id, request);
+      sent = true;
+    };
+    if (!sender_->Send(lines, sending)) {
       client_.iwxConfirmOrder(*order, -1, kStoreTimeOut, "");
-      book_.SetOrderStage(id, Stage::kAbandoned);
+      // Only a request the front desk was told of is never sent again.
+      if (sent) book_.SetOrderStage(id, Stage::kAbandoned);
       Log("订单未处理...");
       return false;
     }
@@ -242,9 +247,13 @@ bool PollingTick::AnswerPayment(const bridge::TO2Pay& pay) {
     if (stage == Stage::kNone) {
       Log("付款单..." + store::ForLog(pay.Fdeskid) + " 金额:" + store::ForLog(pay.FPayamt));
       lines = {"DCJZ 0000", SettlementLine(pay)};
-      book_.SetPaymentSending(pay.Fid, FrontDeskSender::RequestText(lines));
-      if (!sender_->Send(lines)) {
-        book_.SetPaymentStage(pay.Fid, Stage::kAbandoned);
+      bool sent = false;
+      const auto sending = [&](const std::string& request) {
+        book_.SetPaymentSending(pay.Fid, request);
+        sent = true;
+      };
+      if (!sender_->Send(lines, sending)) {
+        if (sent) book_.SetPaymentStage(pay.Fid, Stage::kAbandoned);
         Log("账单超时...");
         return false;
       }
