@@ -85,6 +85,58 @@ devclient payorder 0105 001 pay=76 02001x2
 devclient bill 0105
 echo "== the table tablet's first start: its whole catalogue into $home/tablet"
 build/bin/devclient --port "$port" --timeout 30 --uid TABLET0101 --dev ipad --fetch "$home/tablet"
+# --- the online path (shoplink) ---
+echo "== the online path: shoplink between platform-sim (the online platform) and a front desk of its"
+echo "   own, in $home/online: an online order, its bill and its payment"
+online="$home/online"
+mkdir -p "$online"
+cp -r examples/demo/. "$online/"
+cp examples/demo/shoplink/vuveri.db "$online/vuveri.db"
+build/bin/platform-sim --quiet --port 0 --port-file "$online/api.port" --store S1 --key K \
+  >"$online/platform-sim.log" 2>&1 &
+online_platform=$!
+online_desk=""
+stop_online() {
+  [ -n "$online_desk" ] && { kill -INT "$online_desk" 2>/dev/null || true; wait "$online_desk" 2>/dev/null || true; }
+  kill -INT "$online_platform" 2>/dev/null || true
+  wait "$online_platform" 2>/dev/null || true
+  online_desk="" online_platform=""
+}
+trap 'stop_online; stop' EXIT
+for _ in $(seq 100); do [ -s "$online/api.port" ] && break; sleep 0.1; done
+api="http://127.0.0.1:$(cat "$online/api.port")"
+printf '[REVUDAD]\r\nIWSTOREUID=S1\r\nIWAPPKEY=K\r\nDCKT=1\r\nIWAPIURL=%s/Api/\r\n' "$api" >"$online/radaru.ini"
+build/bin/frontdesk-sim --home "$online" --gateway "$PWD/build/bin/shoplink" \
+  --book "$online/book.tsv" >"$online/frontdesk-sim.log" 2>&1 &
+online_desk=$!
+# Waits (at most 15 s, a tick and a half) until the platform's records hold $1 entries of kind $2.
+records() { curl -s "$api/admin/records"; }
+await() {
+  for _ in $(seq 75); do
+    [ "$(records | python3 -c "import json,sys; print(len(json.load(sys.stdin)['$2']))")" -ge "$1" ] && return 0
+    sleep 0.2
+  done
+  echo "the platform heard nothing of $2 in time" >&2; records >&2; return 1
+}
+show() { records | python3 -c "import json,sys; [print('   ', json.dumps(e, ensure_ascii=False)[:160]) for e in json.load(sys.stdin)['$1']]"; }
+payment() { python3 -c "import json,sys; print(json.dumps([p for p in json.load(open(sys.argv[1]))['pyr'] if p['id']==sys.argv[2]][0]))" examples/demo/shoplink/payments.json "$1"; }
+echo "-- a guest orders online for table A03 (examples/demo/shoplink/order-dinein.json without the gift"
+echo "   dish, which the demo menu lacks); within a tick shoplink opens the table (KT), places the dishes"
+echo "   (DC) in the front desk's book and confirms the order to the platform with the front desk's answer"
+python3 -c "import json; o=json.load(open('examples/demo/shoplink/order-dinein.json')); o['list']=[l for l in o['list'] if l['refid']!='09999']; print(json.dumps(o))" |
+  curl -s -H 'Content-Type: application/json' --data-binary @- "$api/admin/orders" >/dev/null
+await 1 confirms && show confirms
+echo "-- the guest asks for the bill: ZDCX at the front desk, the bill document back to the platform"
+payment P20261213001 | curl -s -H 'Content-Type: application/json' --data-binary @- "$api/admin/payments" >/dev/null
+await 1 bills && show bills
+echo "-- the guest pays 194 by WeChat: DCJZ settles the table, cash_post_cash tells the platform"
+payment P20261213002 | curl -s -H 'Content-Type: application/json' --data-binary @- "$api/admin/payments" >/dev/null
+await 1 cash && show cash
+stop_online
+echo "-- the command files as the front desk saw them ($online/frontdesk-sim.log):"
+grep -a -v -E '^[0-9]{4}-' "$online/frontdesk-sim.log" | sed 's/^/    /' || true
+trap stop EXIT
+# --- end of the online path ---
 if [ "$once" = 1 ]; then
   exit 0
 fi
