@@ -9,10 +9,11 @@
 namespace orvanta::waiterhub::testing {
 namespace {
 
-payrelay::RelayLimits ShortLimits() {
+// Bounds far above what a loopback request takes, also on a busy machine.
+payrelay::RelayLimits TestLimits() {
   payrelay::RelayLimits limits;
-  limits.connect = std::chrono::milliseconds(500);
-  limits.total = std::chrono::milliseconds(500);
+  limits.connect = std::chrono::milliseconds(3000);
+  limits.total = std::chrono::milliseconds(5000);
   return limits;
 }
 
@@ -26,7 +27,7 @@ class QrPaymentTest : public BillCommandTest {
   }
 
   RelayServer server_;
-  payrelay::HttpPaymentRelay relay_{server_.BaseUrl(), kAccounts, ShortLimits()};
+  payrelay::HttpPaymentRelay relay_{server_.BaseUrl(), kAccounts, TestLimits()};
 };
 
 const std::string kPrePay = "<a/><t>0012</t><x>X0001</x><pushid>P1</pushid><amount>88.00</amount>";
@@ -77,7 +78,7 @@ TEST_F(QrPaymentTest, RelayFailureAnswersTheDeviceAndLogsWhy) {
 }
 
 TEST_F(QrPaymentTest, UnreachableRelayAnswersTheDevice) {
-  payrelay::HttpPaymentRelay nowhere(UnreachableUrl(), kAccounts, ShortLimits());
+  payrelay::HttpPaymentRelay nowhere(UnreachableUrl(), kAccounts, TestLimits());
   client_->SetPaymentRelay(&nowhere);
   ASSERT_TRUE(Send(Request(kPda, "checkpay", "<a/><t>0012</t><aligoodid>A1</aligoodid>")));
   EXPECT_EQ(ErrorDescribe(), DescribeText(G("支付服务无法连接或应答有误，请稍后再试")));

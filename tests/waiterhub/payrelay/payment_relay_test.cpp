@@ -31,12 +31,19 @@ QrOrder Order() {
   return order;
 }
 
-// Short bounds, so that the tests of a slow relay end soon.
+// Bounds far above what a loopback request takes, also on a busy machine.
 RelayLimits TestLimits() {
   RelayLimits limits;
-  limits.connect = std::chrono::milliseconds(500);
-  limits.total = std::chrono::milliseconds(400);
+  limits.connect = std::chrono::milliseconds(3000);
+  limits.total = std::chrono::milliseconds(5000);
   limits.maxReplyBytes = 4096;
+  return limits;
+}
+
+// A short whole-request bound, for the relay that answers too slowly.
+RelayLimits SlowLimits() {
+  RelayLimits limits = TestLimits();
+  limits.total = std::chrono::milliseconds(300);
   return limits;
 }
 
@@ -136,7 +143,8 @@ TEST_P(RelayFailureTest, FailsWithAReasonThatHidesTheKey) {
     response.status = c.status;
     response.set_content(c.body, "application/json");
   });
-  const auto code = relay_.RequestQrCode(Wallet::AliPay, Order());
+  HttpPaymentRelay relay(server_.BaseUrl(), kAccounts, c.delayMs > 0 ? SlowLimits() : TestLimits());
+  const auto code = relay.RequestQrCode(Wallet::AliPay, Order());
   ASSERT_FALSE(code);
   EXPECT_NE(code.Reason().find(c.reason), std::string::npos) << code.Reason();
   EXPECT_NE(code.Reason().find("/ipadpay/getaliewm.do?pushid=P1&shopid=ALI01&shopkey=***"),
@@ -145,7 +153,7 @@ TEST_P(RelayFailureTest, FailsWithAReasonThatHidesTheKey) {
   EXPECT_EQ(code.Reason().find("ali%2Bkey"), std::string::npos);
   EXPECT_EQ(code.Reason().find("ali+key"), std::string::npos);
 
-  const auto state = relay_.CheckPayment(Wallet::WeiXin, "W7");
+  const auto state = relay.CheckPayment(Wallet::WeiXin, "W7");
   ASSERT_FALSE(state);
   EXPECT_NE(state.Reason().find("/ipadpay/wxpayfinish.do?goodid=W7"), std::string::npos);
 }
