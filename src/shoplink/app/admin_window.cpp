@@ -11,14 +11,12 @@
 #include <QSystemTrayIcon>
 #include <QUrl>
 
+#include "qt_text.h"
+
 #include "settings_dialog_view.h"
 
 namespace orvanta::shoplink::app {
 namespace {
-
-QString Q(const std::string& utf8) {
-  return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
-}
 
 // The memo keeps the latest answer messages only: the bridge runs for weeks.
 constexpr int kMaxMemoLines = 1000;

@@ -11,12 +11,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "qt_text.h"
+
 namespace orvanta::shoplink::app {
 namespace {
-
-QString Q(const std::string& utf8) {
-  return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
-}
 
 std::string Utf8(const QString& text) { return text.toUtf8().toStdString(); }
 

@@ -14,14 +14,9 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "qt_text.h"
+
 namespace orvanta::shoplink::app {
-namespace {
-
-QString Q(const std::string& utf8) {
-  return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
-}
-
-}  // namespace
 
 StatusWindow::StatusWindow(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
