@@ -1,0 +1,91 @@
+#include "test_grid_view.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace orvanta::radiohub {
+
+TestGridView::TestGridView(ui::TestGrid& grid, std::filesystem::path programFolder,
+                           std::function<bool()> testRunning, std::function<std::string()> today,
+                           QWidget* parent, ShowMessage show)
+    : QWidget(parent),
+      grid_(grid),
+      folder_(std::move(programFolder)),
+      testRunning_(std::move(testRunning)),
+      today_(std::move(today)),
+      show_(std::move(show)) {
+  if (!show_) {
+    show_ = [this](const QString& caption, const QString& text) {
+      QMessageBox::information(this, caption, text);
+    };
+  }
+  table_ = new QTableWidget(this);
+  table_->setColumnCount(ui::TestGrid::kColumns);
+  table_->horizontalHeader()->hide();
+  table_->verticalHeader()->hide();
+  table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  clear_ = new QPushButton(QStringLiteral("计数清零"), this);
+  save_ = new QPushButton(QStringLiteral("保存记录"), this);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(clear_);
+  buttons->addWidget(save_);
+  buttons->addStretch();
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(buttons);
+  layout->addWidget(table_);
+  connect(clear_, &QPushButton::clicked, this, &TestGridView::Clear);
+  connect(save_, &QPushButton::clicked, this, &TestGridView::Save);
+  Refresh();
+}
+
+void TestGridView::Refresh() {
+  table_->clearSpans();
+  table_->setRowCount(grid_.RowCount());
+  for (int r = 0; r < grid_.RowCount(); ++r) {
+    for (int c = 0; c < ui::TestGrid::kColumns; ++c) {
+      const QString text = QString::fromStdString(grid_.Cell(r, c));
+      QTableWidgetItem* item = table_->item(r, c);
+      if (!item) {
+        item = new QTableWidgetItem;
+        item->setTextAlignment(Qt::AlignCenter);
+        if (r >= 2) item->setBackground(QColor::fromRgb(ui::TestGrid::RowColour(r - 2)));
+        table_->setItem(r, c, item);
+      }
+      if (item->text() != text) item->setText(text);
+    }
+  }
+  for (const ui::TestGrid::Span& s : ui::TestGrid::HeaderSpans()) {
+    table_->setSpan(s.row, s.column, s.rows, s.columns);
+  }
+}
+
+void TestGridView::SetTestRunning(bool running) {
+  clear_->setEnabled(!running);
+  save_->setEnabled(!running);
+}
+
+void TestGridView::Clear() {
+  std::string refusal;
+  if (!grid_.ClearCounts(testRunning_ && testRunning_(), &refusal)) {
+    show_(QStringLiteral("提示"), QString::fromStdString(refusal));
+    return;
+  }
+  clear_->setEnabled(false);
+  save_->setEnabled(false);
+  Refresh();
+}
+
+void TestGridView::Save() {
+  try {
+    ui::SaveTestRecord(folder_, today_(), grid_);
+    save_->setEnabled(false);
+  } catch (const std::exception& e) {
+    show_(QStringLiteral("错误"), QString::fromStdString(e.what()));
+  }
+}
+
+}  // namespace orvanta::radiohub

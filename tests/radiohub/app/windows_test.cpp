@@ -1,0 +1,136 @@
+// radiohub's windows on Qt's offscreen platform, over their real presenters and a real program
+// folder: the login with the front desk's answer in DL.Txt, and the station test grid.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QValidator>
+
+#include "login_window.h"
+#include "platform/files.h"
+#include "support/temp_folder.h"
+#include "test_grid_view.h"
+#include "text/codec.h"
+
+namespace orvanta::radiohub {
+namespace {
+
+class WindowsTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "radiohub_window_tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+  }
+  // Lets the window's timers run until `done` or 3 s.
+  static bool Until(const std::function<bool()>& done) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < 3000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+  }
+
+  orvanta::testing::TempFolder home_;
+  std::vector<std::pair<QString, QString>> messages_;
+  LoginWindow::ShowMessage Catch() {
+    return [this](const QString& caption, const QString& text) {
+      messages_.emplace_back(caption, text);
+    };
+  }
+};
+
+TEST_F(WindowsTest, TheLoginWindowsFieldsAndButtons) {
+  ui::LoginPresenter presenter(home_.Path(), {[] { return true; }, [] { return 0.0; }});
+  LoginWindow login(presenter, nullptr, Catch());
+  EXPECT_EQ(login.windowTitle(), QStringLiteral("请登录："));
+  EXPECT_FALSE(login.windowFlags() & Qt::WindowCloseButtonHint);
+  EXPECT_EQ(login.OperatorField()->maxLength(), 4);
+  QString typed = QStringLiteral("12a");
+  int pos = 0;
+  EXPECT_EQ(login.OperatorField()->validator()->validate(typed, pos), QValidator::Invalid);
+  EXPECT_EQ(login.PasswordField()->echoMode(), QLineEdit::Password);
+  EXPECT_EQ(login.PasswordField()->maxLength(), 8);
+  EXPECT_EQ(login.ConfirmButton()->text(), QStringLiteral("确定"));
+  EXPECT_EQ(login.ExitButton()->text(), QStringLiteral("退出"));
+  login.show();
+  login.close();  // the frame cannot close it
+  EXPECT_TRUE(login.isVisible());
+  login.ExitButton()->click();
+  EXPECT_EQ(login.result(), QDialog::Rejected);
+  EXPECT_FALSE(login.isVisible());
+}
+
+TEST_F(WindowsTest, AnAcceptedLoginClosesTheWindowARefusedOneShowsTheMessage) {
+  double now = 0;
+  ui::LoginPresenter presenter(home_.Path(), {[] { return true; }, [&] { return now; }});
+  LoginWindow login(presenter, nullptr, Catch());
+  login.show();
+  login.OperatorField()->setText("001");
+  login.PasswordField()->setText("1111");
+  emit login.PasswordField()->returnPressed();  // Enter in the password confirms
+  EXPECT_EQ(platform::ReadFile(home_ / "TXT" / "DL.Txt"), "001  1111\r\n");
+  EXPECT_FALSE(login.ConfirmButton()->isEnabled());
+  platform::WriteFileAtomically(home_ / "TXT" / "DL.Txt", "0\r\n");
+  login.AnswerArrived();
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0], std::make_pair(QStringLiteral("提示"), QStringLiteral("密码错误!")));
+  EXPECT_TRUE(login.isVisible());
+  EXPECT_TRUE(login.ConfirmButton()->isEnabled());
+  // No answer: refused when the two seconds are over.
+  login.ConfirmButton()->click();
+  now = 2500;
+  EXPECT_TRUE(Until([&] { return messages_.size() == 2; }));
+  // Accepted.
+  login.ConfirmButton()->click();
+  platform::WriteFileAtomically(home_ / "TXT" / "DL.Txt", "1\r\n");
+  login.AnswerArrived();
+  EXPECT_EQ(login.result(), QDialog::Accepted);
+  EXPECT_FALSE(login.isVisible());
+  EXPECT_EQ(messages_.size(), 2u);
+}
+
+TEST_F(WindowsTest, TheTestGridShowsCountsAndKeepsRecords) {
+  ui::TestGrid grid({"201", "202"});
+  bool running = false;
+  TestGridView view(
+      grid, home_.Path(), [&] { return running; }, [] { return "2026-03-15"; }, nullptr, Catch());
+  QTableWidget* table = view.Table();
+  ASSERT_EQ(table->rowCount(), 4);
+  ASSERT_EQ(table->columnCount(), 8);
+  EXPECT_EQ(table->item(0, 0)->text(), QStringLiteral("机号"));
+  EXPECT_EQ(table->rowSpan(0, 0), 2);
+  EXPECT_EQ(table->columnSpan(0, 1), 3);
+  EXPECT_EQ(table->columnSpan(0, 4), 4);
+  EXPECT_EQ(table->item(1, 3)->text(), QStringLiteral("误码率"));
+  EXPECT_EQ(table->item(2, 7)->text(), QStringLiteral("0%"));
+  EXPECT_EQ(table->item(2, 4)->textAlignment(), int(Qt::AlignCenter));
+  EXPECT_EQ(table->item(2, 0)->background().color(), QColor::fromRgb(0xFCEDE2));
+  EXPECT_EQ(table->item(3, 0)->background().color(), QColor::fromRgb(0xF4FDE8));
+
+  grid.Record(202, ui::TestResult::kMissing);
+  view.Refresh();
+  EXPECT_EQ(table->item(3, 6)->text(), QStringLiteral("1"));
+  EXPECT_EQ(table->item(3, 7)->text(), QStringLiteral("100%"));
+
+  running = true;
+  view.ClearButton()->click();
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0].second, QStringLiteral("请先停止测试"));
+  running = false;
+  view.SaveButton()->click();
+  EXPECT_TRUE(std::filesystem::exists(home_ / "测试数据" / "测试记录2026-03-15第01.html"));
+  EXPECT_FALSE(view.SaveButton()->isEnabled());
+  view.SetTestRunning(false);
+  view.ClearButton()->click();
+  EXPECT_EQ(table->item(3, 6)->text(), QStringLiteral("0"));
+  EXPECT_FALSE(view.ClearButton()->isEnabled());
+  EXPECT_FALSE(view.SaveButton()->isEnabled());
+}
+
+}  // namespace
+}  // namespace orvanta::radiohub
