@@ -1,5 +1,7 @@
 #include "shoplink/client/front_desk_sender.h"
 
+#include <thread>
+
 #include "platform/file_names.h"
 #include "platform/files.h"
 #include "text/codec.h"
@@ -25,9 +27,19 @@ FrontDeskSender::LeftBehind FrontDeskSender::LeftBehindFor(std::string_view requ
   const auto sent = platform::ReadFile(platform::ResolveName(folder_, kRequestFile));
   if (!sent || text::SplitLinesCopy(*sent) != text::SplitLinesCopy(request)) return left;
   left.state = LeftBehind::kUnanswered;
+  std::error_code ec;
+  const auto written =
+      std::filesystem::last_write_time(platform::ResolveName(folder_, kRequestFile), ec);
+  const auto waitEnd = ec ? std::filesystem::file_time_type::clock::now() : written + bound;
+  // Resolved again each round: the front desk may write the name in another case.
+  auto answerFile = platform::ResolveName(folder_, kAnswerFile);
+  while (!std::filesystem::exists(answerFile, ec) &&
+         std::filesystem::file_time_type::clock::now() < waitEnd) {
+    std::this_thread::sleep_for(kWaitRound);
+    answerFile = platform::ResolveName(folder_, kAnswerFile);
+  }
   try {
-    const std::string answer =
-        waiterhub::exchange::ReadCommandFile(platform::ResolveName(folder_, kAnswerFile), "R1.txt");
+    const std::string answer = waiterhub::exchange::ReadCommandFile(answerFile, "R1.txt");
     left.answer = text::SplitLinesCopy(answer);
     left.state = LeftBehind::kAnswered;
   } catch (const std::exception&) {

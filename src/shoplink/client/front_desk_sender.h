@@ -36,7 +36,9 @@ class FrontDeskSender {
   // After a restart, what became of `request` (GBK, CR LF after each line), the last request of
   // the process that died: the request file holds another one (it was never written), or it holds
   // this one and the front desk's answer file lies beside it (answered: the answer removed before
-  // each request is written can only answer this one) or not (its fate is unknown).
+  // each request is written can only answer this one) or not (its fate is unknown). An answer
+  // that may still come is waited for as the dead process would have: until `bound` has passed
+  // since the request file was written.
   struct LeftBehind {
     enum State { kNotWritten, kUnanswered, kAnswered } state = kNotWritten;
     std::vector<std::string> answer;  // kAnswered: the answer's lines (GBK)

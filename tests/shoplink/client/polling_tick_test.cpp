@@ -158,6 +158,9 @@ TEST_F(PollingTickTest, AfterARestartAnOrderIsNeverPlacedTwice) {
 // desk got to it, the answer file are left behind; the hand-off book says kSending. The restarted
 // process takes the answer it finds for that very request, and never sends the request again.
 TEST_F(PollingTickTest, AfterAKillDuringTheWaitTheAnswerLeftBehindCounts) {
+  // The restarted process waits for an answer that may still come as long as the dead one would
+  // have; here a front desk that has not answered in 300 ms never will.
+  sender_.bound = std::chrono::milliseconds(300);
   struct Case {
     const char* name;
     bool payment;
@@ -191,19 +194,12 @@ TEST_F(PollingTickTest, AfterAKillDuringTheWaitTheAnswerLeftBehindCounts) {
       PollingTick tick{client_, Store(), menu_.menu, menu_.tables, &sender};
       EXPECT_THROW(tick.Run(settings_), Died);
     }
-    if (c.deskAnswered) {
-      for (int i = 0; i < 200 && desk_.CommandFilesSeen().size() == seenBefore; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      }
-      for (int i = 0; i < 200 && !std::filesystem::exists(folder_.Path() / "txt" / "R1.txt"); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      }
-    }
-    const std::size_t seenAfterKill = desk_.CommandFilesSeen().size();
-    EXPECT_EQ(seenAfterKill, seenBefore + (c.deskAnswered ? 1 : 0));
-
+    // Restarted at once, maybe before the front desk has even read the request: the answer is
+    // waited for.
     auto restarted = Restarted(&sender_);
     restarted->RecoverInterruptedExchange();
+    const std::size_t seenAfterKill = desk_.CommandFilesSeen().size();
+    EXPECT_EQ(seenAfterKill, seenBefore + (c.deskAnswered ? 1 : 0));
     ASSERT_TRUE(restarted->Run(settings_));
     EXPECT_EQ(desk_.CommandFilesSeen().size(), seenAfterKill) << "never sent a second time";
     const auto records = Records();
