@@ -17,6 +17,7 @@ constexpr int kCodeWake = 35;
 constexpr int kCodeEnd = 4;
 constexpr int kCodeNotTaken = 33;
 constexpr int kBroadcast = 254;
+constexpr int kCodeStationTest = 0x55;
 constexpr std::size_t kRow = 20;
 // A handset keeps at most this many records of one table (the count travels in two base-200
 // digits of 1..254).
@@ -169,6 +170,11 @@ std::string BaseStation::Receive(std::string_view bytes) {
     auto it = handsets_.find(frame->handset);
     if (it == handsets_.end()) continue;
     if (TakeFault(it->second, Fault::kSilent)) continue;
+    if (frame->kind == AirFrame::Kind::kData && frame->code == kCodeStationTest) {
+      // The station test: the frame is echoed as it came, or asked for again when damaged.
+      reply += Emit(it->second, frame->sumOk ? *raw : ControlFrame(it->first, kCodeResend));
+      continue;
+    }
     if (auto answer = OnDownloadFrame(it->second, *frame)) {
       reply += *answer;
       continue;

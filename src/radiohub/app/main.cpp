@@ -44,6 +44,13 @@ options:
                     100; 0 for handset-sim)
   --exit-after-download
                     end when the download is over (exit code 0 when it went through)
+  --station-test PORT[:HANDSETS]
+                    run the station test on PORT once the stations are served: each handset
+                    (all on the port, or HANDSETS) gets a 61-byte test frame to echo, cycle
+                    after cycle; the grid (sent, received, errors, time-outs, rates) is printed
+                    and saved as 测试数据/测试记录<date>第NN.html; polling stops meanwhile
+  --test-cycles N   how many cycles the test runs (default 10)
+  --exit-after-test end when the test is over
   --notice-port N|off
                     take message notices on TCP port N (default 6701): one line
                     "SENDER<TAB>TEXT" each, the text beginning with the handset's number, answered
@@ -96,6 +103,9 @@ int main(int argc, char** argv) {
   std::vector<int> tables;
   for (int t = 2; t <= 11; ++t) tables.push_back(t);
   double pauseScale = 1.0;
+  std::optional<radiohub::StationTestRequest> stationTest;
+  int testCycles = 10;
+  bool exitAfterTest = false;
   std::optional<std::uint16_t> noticePort = radiohub::notices::NoticeListener::kDefaultPort;
   std::vector<const char*> args;
   for (int i = 0; i < argc; ++i) {
@@ -117,6 +127,23 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "radiohub: --tables takes check-box captions such as 菜品,客户要求\n");
         return 2;
       }
+    } else if (a == "--station-test") {
+      radiohub::DownloadRequest parsed;
+      if (!ParseDownload(OptionValue(argc, argv, &i), &parsed)) {
+        std::fprintf(stderr, "radiohub: --station-test takes PORT or PORT:201,202\n");
+        return 2;
+      }
+      stationTest.emplace();
+      stationTest->port = parsed.port;
+      stationTest->handsets = parsed.handsets;
+    } else if (a == "--test-cycles") {
+      testCycles = text::IntDef(OptionValue(argc, argv, &i), 0);
+      if (testCycles < 1 || testCycles > 100000) {
+        std::fprintf(stderr, "radiohub: --test-cycles takes 1-100000\n");
+        return 2;
+      }
+    } else if (a == "--exit-after-test") {
+      exitAfterTest = true;
     } else if (a == "--notice-port") {
       const std::string value = OptionValue(argc, argv, &i);
       const int port = text::IntDef(value, -1);
@@ -189,6 +216,9 @@ int main(int argc, char** argv) {
   options.download = download;
   options.downloadPauseScale = pauseScale;
   options.noticePort = noticePort;
+  if (stationTest) stationTest->cycles = testCycles;
+  options.stationTest = stationTest;
+  options.exitAfterTest = exitAfterTest && stationTest.has_value();
   options.exitAfterDownload = exitAfterDownload && download.has_value();
   radiohub::RadioHubApp hub(std::move(options));
   if (!hub.Start()) return 1;

@@ -17,6 +17,7 @@
 #include "radiohub/translate/front_desk_messages.h"
 #include "radiohub/translate/station_files.h"
 #include "radiohub/translate/worker_inbox.h"
+#include "text/gbk_width.h"
 
 namespace orvanta::radiohub {
 namespace {
@@ -77,6 +78,17 @@ bool RadioHubApp::Start() {
   SendRunningNotice();
 
   translate::StationTable table = translate::LoadStations(folder);
+  if (options_.stationTest) {
+    // The grid's rows: the chosen handsets, or every handset of the stations on the port.
+    std::vector<std::string> rows = options_.stationTest->handsets;
+    if (rows.empty()) {
+      for (const link::TMComDcj& station : table.stations) {
+        if (!text::EqualsNoCase(station.PortName, options_.stationTest->port)) continue;
+        for (const link::TDcjXx& h : station.Handsets) rows.push_back(h.MachineNo);
+      }
+    }
+    testGrid_ = std::make_unique<ui::TestGrid>(rows);
+  }
   for (const std::string& problem : table.problems) Status(problem);
   WorkerOptions workerOptions;
   workerOptions.programFolder = folder;
@@ -124,7 +136,42 @@ bool RadioHubApp::Start() {
     }
   }
   if (options_.download) worker_->RequestDownload(*options_.download);
+  if (options_.stationTest) {
+    worker_->RequestStationTest(
+        *options_.stationTest,
+        [this](int handset, ui::TestResult result) { testGrid_->Record(handset, result); },
+        [this] { FinishStationTest(); });
+  }
   return true;
+}
+
+void RadioHubApp::FinishStationTest() {
+  for (int r = 0; r < testGrid_->RowCount(); ++r) {
+    std::string line;
+    for (int c = 0; c < ui::TestGrid::kColumns; ++c) {
+      const std::string cell = testGrid_->Cell(r, c);
+      line += cell + std::string(cell.size() < 8 ? 8 - cell.size() : 1, ' ');
+    }
+    Status("station test | " + line);
+  }
+  const platform::LocalTime now = platform::LocalNow();
+  char date[16];
+  std::snprintf(date, sizeof date, "%04d-%02d-%02d", now.year, now.month, now.day);
+  try {
+    Status("station test record " +
+           ui::SaveTestRecord(options_.programFolder, date, *testGrid_).string());
+  } catch (const std::exception& e) {
+    Status(std::string("station test record not saved: ") + e.what());
+  }
+  if (options_.exitAfterTest) {
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          Shutdown();
+          QCoreApplication::exit(0);
+        },
+        Qt::QueuedConnection);
+  }
 }
 
 void RadioHubApp::SendRunningNotice() {

@@ -11,6 +11,7 @@
 
 #include "platform/message_bus.h"
 #include "radiohub/notices/notice_listener.h"
+#include "radiohub/ui/station_test.h"
 #include "station_worker.h"
 
 class QSocketNotifier;
@@ -29,6 +30,10 @@ struct AppOptions {
   double downloadPauseScale = 1.0;
   // End the program when that download is over (its outcome decides the exit code).
   bool exitAfterDownload = false;
+  // A station test started as soon as the stations are served; its grid is printed and saved
+  // as a test record when it ends.
+  std::optional<StationTestRequest> stationTest;
+  bool exitAfterTest = false;
   // Where message notices are taken (notice_protocol.h); nullopt: none are.
   std::optional<std::uint16_t> noticePort = std::uint16_t{6701};
 };
@@ -52,6 +57,8 @@ class RadioHubApp : public QObject {
   void OnSignal();
   void Handle(const platform::BusMessage& m);
   void SendRunningNotice();
+  // On the worker thread: prints the test grid and saves it as a test record.
+  void FinishStationTest();
   void Shutdown();
 
   AppOptions options_;
@@ -59,6 +66,7 @@ class RadioHubApp : public QObject {
   std::unique_ptr<platform::BusEndpoint> bus_;
   std::unique_ptr<StationWorker> worker_;
   std::unique_ptr<notices::NoticeListener> notices_;
+  std::unique_ptr<ui::TestGrid> testGrid_;  // touched on the worker thread only
   QSocketNotifier* busNotifier_ = nullptr;
   QSocketNotifier* signalNotifier_ = nullptr;
   bool stopping_ = false;

@@ -192,6 +192,8 @@ void StationWorker::ReadPort(std::size_t index) {
     // While a download runs only its port is listened to; the others' bytes are dropped.
     if (download_) {
       if (index == downloadPort_) download_->Receive(std::string_view(buffer, std::size_t(n)));
+    } else if (test_) {
+      if (index == testPort_) test_->Receive(std::string_view(buffer, std::size_t(n)));
     } else {
       link_->Receive(index, std::string_view(buffer, std::size_t(n)));
     }
@@ -209,6 +211,8 @@ bool StationWorker::DrainInbox() {
     if (m.msg == translate::kThreadShortMessage) translator_->ReadShortMessages();
     if (m.msg == translate::kThreadDownloadStart) BeginDownload();
     if (m.msg == translate::kThreadNotice) RaisePending(int(m.wParam));
+    if (m.msg == translate::kThreadTestStart) BeginStationTest();
+    if (m.msg == translate::kThreadTestStop && test_) test_->Stop();
     if (m.msg == translate::kThreadDownloadStop && download_) download_->Stop();
     if (m.msg == translate::kThreadDownloadConsent && m.lParam == 11 && download_) {
       download_->Consent();
@@ -241,6 +245,92 @@ void StationWorker::RaisePending(int handset) {
   if (raised == 0) Status("notice for handset " + std::to_string(handset) + ": no such handset");
 }
 
+bool StationWorker::ChooseTargets(const std::string& portName,
+                                  const std::vector<std::string>& chosen, bool last,
+                                  std::size_t* index, std::vector<std::uint8_t>* targets) {
+  std::optional<std::size_t> port;
+  std::vector<std::string> onPort;
+  for (std::size_t i = 0; i < link_->Stations().size(); ++i) {
+    const link::TMComDcj& station = link_->Station(i);
+    if (!text::EqualsNoCase(station.PortName, portName)) continue;
+    if (!port || last) port = i;
+    for (const link::TDcjXx& handset : station.Handsets) onPort.push_back(handset.MachineNo);
+  }
+  if (!port) {
+    Status("refused: no station on port " + portName);
+    return false;
+  }
+  for (const std::string& number : chosen.empty() ? onPort : chosen) {
+    const std::uint8_t n = link::HandsetNumber(number);
+    const bool known = std::any_of(onPort.begin(), onPort.end(), [&](const std::string& m) {
+      return link::HandsetNumber(m) == n;
+    });
+    if (n == 0 || !known) {
+      Status("refused: no handset " + text::GbkToUtf8(number) + " on port " + portName);
+      return false;
+    }
+    if (std::find(targets->begin(), targets->end(), n) == targets->end()) targets->push_back(n);
+  }
+  if (targets->empty()) {
+    Status("refused: 请选中要接收的点菜机!");
+    return false;
+  }
+  *index = *port;
+  return true;
+}
+
+void StationWorker::RequestStationTest(StationTestRequest request,
+                                       std::function<void(int, ui::TestResult)> result,
+                                       std::function<void()> finished) {
+  {
+    std::lock_guard lock(downloadMutex_);
+    testRequested_ = std::move(request);
+    testResult_ = std::move(result);
+    testFinished_ = std::move(finished);
+  }
+  inbox_.Post({translate::kThreadTestStart, 0, 0});
+}
+
+void StationWorker::StopStationTest() { inbox_.Post({translate::kThreadTestStop, 0, 0}); }
+
+void StationWorker::BeginStationTest() {
+  std::optional<StationTestRequest> request;
+  {
+    std::lock_guard lock(downloadMutex_);
+    request = std::exchange(testRequested_, std::nullopt);
+  }
+  if (!request) return;
+  if (download_) {
+    Status("station test refused: 请先停止下载");
+    return;
+  }
+  if (test_) {
+    Status("station test refused: a test runs");
+    return;
+  }
+  std::size_t port = 0;
+  std::vector<std::uint8_t> targets;
+  if (!ChooseTargets(request->port, request->handsets, true, &port, &targets)) return;
+  ui::StationTestRunner::Hooks hooks;
+  hooks.clock = [this] { return Now(); };
+  hooks.write = [this](std::string_view frame) { Write(testPort_, frame); };
+  hooks.result = [this](int handset, ui::TestResult result) {
+    if (testResult_) testResult_(handset, result);
+  };
+  if (options_.frameLog) {
+    hooks.logFrame = [this](std::string_view frame, std::string_view direction) {
+      Status(
+          link::FrameLogLine(frame, std::string(direction) + link_->Station(testPort_).PortName));
+    };
+  }
+  testPort_ = port;
+  Status("station test of " + std::to_string(targets.size()) + " handsets on " +
+         link_->Station(port).PortName + "; polling stops until it ends");
+  test_ = std::make_unique<ui::StationTestRunner>(std::move(targets), link_->NoAnswerMs(),
+                                                  request->cycles, std::move(hooks));
+  test_->Start();
+}
+
 void StationWorker::StopDownload() { inbox_.Post({translate::kThreadDownloadStop, 0, 0}); }
 
 void StationWorker::OnDownloadFinished(std::function<void(download::DownloadOutcome)> finished) {
@@ -258,38 +348,13 @@ void StationWorker::BeginDownload() {
     Status("download refused: another download runs");
     return;
   }
-  // The port's first station carries the frames; the handsets of every station on it may be
-  // chosen.
-  std::optional<std::size_t> port;
-  std::vector<std::string> onPort;
-  for (std::size_t i = 0; i < link_->Stations().size(); ++i) {
-    const link::TMComDcj& station = link_->Station(i);
-    if (!text::EqualsNoCase(station.PortName, request->port)) continue;
-    if (!port) port = i;
-    for (const link::TDcjXx& handset : station.Handsets) onPort.push_back(handset.MachineNo);
-  }
-  if (!port) {
-    Status("download refused: no station on port " + request->port);
-    return;
-  }
+  std::size_t port = 0;
   std::vector<std::uint8_t> targets;
-  const std::vector<std::string>& chosen = request->handsets.empty() ? onPort : request->handsets;
-  for (const std::string& number : chosen) {
-    const std::uint8_t n = link::HandsetNumber(number);
-    const bool known = std::any_of(onPort.begin(), onPort.end(), [&](const std::string& m) {
-      return link::HandsetNumber(m) == n;
-    });
-    if (n == 0 || !known) {
-      Status("download refused: no handset " + text::GbkToUtf8(number) + " on port " +
-             request->port);
-      return;
-    }
-    if (std::find(targets.begin(), targets.end(), n) == targets.end()) targets.push_back(n);
-  }
-  if (targets.empty()) {
-    Status("download refused: 请选中要接收的点菜机!");
+  if (test_) {
+    Status("download refused: 请先停止测试!");
     return;
   }
+  if (!ChooseTargets(request->port, request->handsets, false, &port, &targets)) return;
   if (request->tables.empty()) {
     Status("download refused: 请选中需要下载的内容!");
     return;
@@ -324,10 +389,10 @@ void StationWorker::BeginDownload() {
                                 std::string(direction) + link_->Station(downloadPort_).PortName));
     };
   }
-  downloadPort_ = *port;
+  downloadPort_ = port;
   std::string names;
   for (std::uint8_t n : targets) names += (names.empty() ? "" : ",") + std::to_string(n);
-  Status("download to handsets " + names + " on " + link_->Station(*port).PortName +
+  Status("download to handsets " + names + " on " + link_->Station(port).PortName +
          ": asking the front desk; polling stops until it ends");
   download_ = std::make_unique<download::DownloadEngine>(std::move(targets), request->tables,
                                                          timing, std::move(hooks));
@@ -363,7 +428,9 @@ void StationWorker::Run() {
     fds.clear();
     owners.clear();
     fds.push_back({wakeFd_, POLLIN, 0});
-    double next = download_ ? download_->NextDeadline() : link_->NextDeadline();
+    double next = download_ ? download_->NextDeadline()
+                  : test_   ? test_->NextDeadline()
+                            : link_->NextDeadline();
     for (std::size_t i = 0; i < ports_.size(); ++i) {
       if (ports_[i].fd >= 0) {
         fds.push_back({ports_[i].fd, POLLIN, 0});
@@ -402,6 +469,14 @@ void StationWorker::Run() {
       if (download_) {
         download_->Tick();
         if (download_->Finished()) EndDownload();
+      } else if (test_) {
+        test_->Tick();
+        if (test_->Finished()) {
+          Status("station test ended after " + std::to_string(test_->CyclesDone()) +
+                 " cycles; polling resumes");
+          test_.reset();
+          if (testFinished_) testFinished_();
+        }
       } else {
         link_->Tick();
       }
@@ -414,6 +489,11 @@ void StationWorker::Run() {
     } catch (const std::exception& e) {
       Status(std::string("serial link error: ") + e.what());
       // A download that failed this way ends; polling takes over again.
+      if (test_) {
+        test_.reset();
+        Status("station test abandoned; polling resumes");
+        if (testFinished_) testFinished_();
+      }
       if (download_) {
         download_.reset();
         Status("download abandoned; polling resumes");

@@ -19,6 +19,7 @@
 #include "radiohub/link/link_engine.h"
 #include "radiohub/translate/trans_txt.h"
 #include "radiohub/translate/worker_inbox.h"
+#include "radiohub/ui/station_test.h"
 
 namespace orvanta::radiohub {
 
@@ -31,6 +32,13 @@ struct WorkerOptions {
   // Scales the pauses a download leaves the handsets after each record (1: as real handsets need
   // them; 0: none, for handset-sim).
   double downloadPauseScale = 1.0;
+};
+
+// A station test of handsets on one port.
+struct StationTestRequest {
+  std::string port;                   // a station's port name (letter case ignored)
+  std::vector<std::string> handsets;  // handset numbers on that port; empty: all of them
+  int cycles = 0;                     // 0: until stopped
 };
 
 // A download of lookup tables to handsets of one station port.
@@ -66,6 +74,12 @@ class StationWorker {
   // Any thread: the running download ends at its next check.
   void StopDownload();
   void OnDownloadFinished(std::function<void(download::DownloadOutcome)> finished);
+  // Any thread: the station test starts at the worker's next step (polling stops meanwhile).
+  // `result` runs on the worker thread after each exchange, `finished` when the test ends.
+  void RequestStationTest(StationTestRequest request,
+                          std::function<void(int handset, ui::TestResult)> result,
+                          std::function<void()> finished);
+  void StopStationTest();
   // Any thread: a message waits for every station's first handset numbered `handset`; it is
   // polled with code 3 at its next turn.
   void PostNotice(int handset);
@@ -89,6 +103,11 @@ class StationWorker {
   bool DrainInbox();
   void BeginDownload();
   void RaisePending(int handset);
+  void BeginStationTest();
+  // The handsets chosen on `port` (all of them when `chosen` is empty) and the index of the
+  // station whose port carries the frames (`last`: the last station on it, else the first).
+  bool ChooseTargets(const std::string& port, const std::vector<std::string>& chosen, bool last,
+                     std::size_t* index, std::vector<std::uint8_t>* targets);
   void EndDownload();
   void ReportTarget(std::size_t target);
   double Now() const;
@@ -110,6 +129,12 @@ class StationWorker {
   std::function<void(download::DownloadOutcome)> downloadFinished_;
   std::unique_ptr<download::DownloadEngine> download_;  // while a download runs
   std::size_t downloadPort_ = 0;
+
+  std::optional<StationTestRequest> testRequested_;  // guarded by downloadMutex_
+  std::function<void(int, ui::TestResult)> testResult_;
+  std::function<void()> testFinished_;
+  std::unique_ptr<ui::StationTestRunner> test_;  // while a station test runs
+  std::size_t testPort_ = 0;
 };
 
 }  // namespace orvanta::radiohub

@@ -30,6 +30,9 @@ inline constexpr std::int64_t kThreadDownloadStart = 1291;
 inline constexpr std::int64_t kThreadDownloadStop = 1292;
 // A message notice came in over the network: wParam is the handset's number.
 inline constexpr std::int64_t kThreadNotice = 1293;
+// The operator started or stopped a station test.
+inline constexpr std::int64_t kThreadTestStart = 1294;
+inline constexpr std::int64_t kThreadTestStop = 1295;
 
 class WorkerInbox {
  public:

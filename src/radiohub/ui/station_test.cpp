@@ -1,6 +1,8 @@
 #include "radiohub/ui/station_test.h"
 
+#include <limits>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/files.h"
 #include "radiohub/link/wire_format.h"
@@ -170,6 +172,88 @@ std::filesystem::path SaveTestRecord(const std::filesystem::path& programFolder,
   const std::filesystem::path file = folder / (prefix + "第" + nn + ".html");
   platform::WriteFileAtomically(file, grid.Html(date, number));
   return file;
+}
+
+}  // namespace orvanta::radiohub::ui
+
+namespace orvanta::radiohub::ui {
+
+StationTestRunner::StationTestRunner(std::vector<std::uint8_t> handsets, double noAnswerMs,
+                                     int cycles, Hooks hooks)
+    : handsets_(std::move(handsets)),
+      noAnswerMs_(noAnswerMs),
+      maxCycles_(cycles),
+      hooks_(std::move(hooks)) {}
+
+void StationTestRunner::Start() {
+  if (handsets_.empty()) {
+    finished_ = true;
+    return;
+  }
+  cursor_ = 0;
+  SendNext();
+}
+
+void StationTestRunner::SendNext() {
+  if (cursor_ >= handsets_.size()) {
+    cursor_ = 0;
+    ++cycles_;
+    if (maxCycles_ > 0 && cycles_ >= maxCycles_) stopped_ = true;
+  }
+  if (stopped_) {
+    finished_ = true;
+    waiting_ = false;
+    return;
+  }
+  counter_ = NextTestCounter(counter_);
+  const std::string frame = BuildTestFrame(handsets_[cursor_], counter_);
+  if (hooks_.write) hooks_.write(frame);
+  if (hooks_.logFrame) hooks_.logFrame(frame, "Tx");
+  // The receive window: the frame's time on the air plus the no-answer interval.
+  window_ = double(frame.size() + 8) / 960.0 * 1000.0 + noAnswerMs_;
+  lastByte_ = hooks_.clock();
+  rx_.clear();
+  waiting_ = true;
+}
+
+void StationTestRunner::Receive(std::string_view bytes) {
+  if (!waiting_) return;
+  for (char byte : bytes) {
+    lastByte_ = hooks_.clock();
+    const auto b = static_cast<unsigned char>(byte);
+    if (b == 0x00) {
+      rx_.assign(1, byte);
+      continue;
+    }
+    if (rx_.size() > 200) {
+      OnReply(std::exchange(rx_, {}));
+      return;
+    }
+    if (rx_.empty()) continue;
+    rx_.push_back(byte);
+    if (b == 0xFF) {
+      OnReply(std::exchange(rx_, {}));
+      return;
+    }
+  }
+}
+
+void StationTestRunner::Tick() {
+  if (waiting_ && hooks_.clock() - lastByte_ > window_) OnReply(std::exchange(rx_, {}));
+}
+
+double StationTestRunner::NextDeadline() const {
+  return waiting_ ? lastByte_ + window_ : std::numeric_limits<double>::infinity();
+}
+
+void StationTestRunner::OnReply(std::string reply) {
+  waiting_ = false;
+  if (hooks_.logFrame) hooks_.logFrame(reply, "Rx");
+  const std::uint8_t handset = handsets_[cursor_];
+  const TestResult result = ClassifyTestReply(handset, counter_, reply);
+  if (hooks_.result) hooks_.result(handset, result);
+  ++cursor_;
+  SendNext();
 }
 
 }  // namespace orvanta::radiohub::ui

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,5 +69,52 @@ class TestGrid {
 // the folder cannot be made ("Cannot create " + folder) or 99 records exist for the day.
 std::filesystem::path SaveTestRecord(const std::filesystem::path& programFolder,
                                      std::string_view date, const TestGrid& grid);
+
+}  // namespace orvanta::radiohub::ui
+
+namespace orvanta::radiohub::ui {
+
+// The station test on one port as a state machine fed with the port's bytes and ticks: each
+// chosen handset in turn gets a test frame (the counter advanced first) and has the no-answer
+// interval, counted from the end of the frame's transmission, to echo it; the reply is
+// classified and reported. Cycles follow each other until Stop (or `cycles` are done).
+class StationTestRunner {
+ public:
+  struct Hooks {
+    std::function<void(std::string_view frame)> write;
+    std::function<double()> clock;  // milliseconds on a steady clock
+    // One exchange done: the handset, the reply's class.
+    std::function<void(int handset, TestResult result)> result;
+    // Every frame, "Tx" or "Rx" (replies, empty ones too); may be empty.
+    std::function<void(std::string_view frame, std::string_view direction)> logFrame;
+  };
+
+  // `cycles` 0: until stopped.
+  StationTestRunner(std::vector<std::uint8_t> handsets, double noAnswerMs, int cycles, Hooks hooks);
+
+  void Start();
+  void Receive(std::string_view bytes);
+  void Tick();
+  double NextDeadline() const;
+  // Ends the test after the exchange in progress.
+  void Stop() { stopped_ = true; }
+  bool Finished() const { return finished_; }
+  int CyclesDone() const { return cycles_; }
+
+ private:
+  void SendNext();
+  void OnReply(std::string reply);
+
+  std::vector<std::uint8_t> handsets_;
+  double noAnswerMs_;
+  int maxCycles_;
+  Hooks hooks_;
+  std::uint8_t counter_ = 0;
+  std::size_t cursor_ = 0;
+  int cycles_ = 0;
+  bool waiting_ = false, stopped_ = false, finished_ = false;
+  std::string rx_;
+  double lastByte_ = 0, window_ = 0;
+};
 
 }  // namespace orvanta::radiohub::ui

@@ -280,5 +280,28 @@ TEST_F(RadiohubEndToEnd, AMessageNoticeIsAnnouncedAtTheHandsetsNextPoll) {
       << Output();
 }
 
+// The station test headless: three cycles over 201 and 202, 202 silent twice; the grid is
+// printed, saved as the day's test record, and radiohub ends.
+TEST_F(RadiohubEndToEnd, AStationTestCountsEchoesAndSilenceAndKeepsTheRecord) {
+  // 201 does not answer the first poll, so that no poll reply meets the first test frame.
+  auto handsets = StartHandsets("201 fault silent 1\n202 fault silent 2\nwait 30000\n", "test");
+  StartRadiohub({"--station-test", "Com1:201,202", "--test-cycles", "3", "--exit-after-test",
+                 "--notice-port", "off"});
+  ASSERT_TRUE(frontDesk_->WaitFor(20s)) << Output();
+  const std::string out = Output();
+  EXPECT_NE(out.find("station test | 201     3       0       0%      3       0       0       0%"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(
+      out.find("station test | 202     3       0       0%      3       0       2       66.66%"),
+      std::string::npos)
+      << out;
+  bool saved = false;
+  for (const auto& entry : std::filesystem::directory_iterator(home_ / "测试数据")) {
+    saved = saved || entry.path().filename().string().find("第01.html") != std::string::npos;
+  }
+  EXPECT_TRUE(saved);
+}
+
 }  // namespace
 }  // namespace orvanta::e2e

@@ -116,5 +116,40 @@ TEST(StationTest, RecordsAreNumberedPerDay) {
   EXPECT_THROW(SaveTestRecord(other.Path(), "2026-03-15", grid), std::runtime_error);
 }
 
+TEST(StationTest, TheRunnerTestsEachHandsetInTurnCycleAfterCycle) {
+  double now = 0;
+  std::vector<std::string> sent;
+  std::vector<std::pair<int, TestResult>> results;
+  StationTestRunner::Hooks hooks;
+  hooks.write = [&](std::string_view f) { sent.emplace_back(f); };
+  hooks.clock = [&] { return now; };
+  hooks.result = [&](int h, TestResult r) { results.emplace_back(h, r); };
+  StationTestRunner runner({201, 202, 203}, 60, 2, hooks);
+  runner.Start();
+  // 201 echoes, 202 is silent, 203 says the frame was damaged; the echo comes in two reads.
+  for (int step = 0; step < 100 && !runner.Finished(); ++step) {
+    const std::string frame = sent.back();
+    const int h = std::uint8_t(frame[1]);
+    now += 1;
+    if (h == 201) {
+      runner.Receive("\x01\x02" + frame.substr(0, 30));  // line noise first
+      runner.Receive(frame.substr(30));
+    } else if (h == 203) {
+      runner.Receive(Hex("00 CB 34 02 FD FF"));
+    } else {
+      now = runner.NextDeadline() + 0.5;
+      runner.Tick();
+    }
+  }
+  ASSERT_TRUE(runner.Finished());
+  EXPECT_EQ(runner.CyclesDone(), 2);
+  const std::vector<std::pair<int, TestResult>> expected = {
+      {201, TestResult::kEcho}, {202, TestResult::kMissing}, {203, TestResult::kSendError},
+      {201, TestResult::kEcho}, {202, TestResult::kMissing}, {203, TestResult::kSendError}};
+  EXPECT_EQ(results, expected);
+  ASSERT_EQ(sent.size(), 6u);
+  for (std::size_t i = 0; i < sent.size(); ++i) EXPECT_EQ(std::uint8_t(sent[i][6]), i + 1);
+}
+
 }  // namespace
 }  // namespace orvanta::radiohub::ui
