@@ -212,10 +212,9 @@ class Run {
     return true;
   }
 
-  // Payments shoplink gave up on (settled before a kill without the answer): its log says so.
-  std::set<std::string> PaymentsLeftToAPerson() const {
+  // The ids behind each of shoplink's log lines "<marker><id>".
+  std::set<std::string> LoggedIds(const std::string& marker) const {
     std::set<std::string> ids;
-    const std::string marker = "付款单未确认，不再重复结账...";
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(home_ / "log", ec)) {
       const std::string log =
@@ -226,6 +225,10 @@ class Run {
       }
     }
     return ids;
+  }
+  // Payments shoplink gave up on (settled before a kill without the answer): its log says so.
+  std::set<std::string> PaymentsLeftToAPerson() const {
+    return LoggedIds("付款单未确认，不再重复结账...");
   }
 
   Options o_;
@@ -392,8 +395,13 @@ int Run::Execute() {
             << ")\n"
             << "bills delivered: " << billsWith << " with a bill, " << billsEmpty
             << " without one, " << billsMissing << " missing (of " << o_.bills << ")\n";
+  std::cout << "requests a kill interrupted, settled after the restart: "
+            << LoggedIds("上次退出前已送前台，应答已到...").size() << " by the answer left behind, "
+            << LoggedIds("上次退出前未送前台，重新处理...").size()
+            << " sent again (never written)\n";
   for (std::size_t i = 0; i < faults.size() && i < 20; ++i) std::cout << "  " << faults[i] << "\n";
-  const bool ok = drained && once == o_.orders && paidOnce == o_.payments && billsMissing == 0;
+  const bool ok = drained && once == o_.orders && paidOnce == o_.payments &&
+                  reportedOnce == o_.payments && billsMissing == 0;
   if (!ok) {
     keep_ = true;
     std::cout << "FAULT: the run is kept in " << root_ << "\n";
