@@ -229,6 +229,14 @@ void StationWorker::RequestDownload(DownloadRequest request) {
   inbox_.Post({translate::kThreadDownloadStart, 0, 0});
 }
 
+std::function<void(std::string_view, std::string_view)> StationWorker::PortFrameLog(
+    const std::size_t& port) {
+  if (!options_.frameLog) return {};
+  return [this, &port](std::string_view frame, std::string_view direction) {
+    Status(link::FrameLogLine(frame, std::string(direction) + link_->Station(port).PortName));
+  };
+}
+
 void StationWorker::PostNotice(int handset) { inbox_.Post({translate::kThreadNotice, handset, 0}); }
 
 void StationWorker::RaisePending(int handset) {
@@ -317,12 +325,7 @@ void StationWorker::BeginStationTest() {
   hooks.result = [this](int handset, ui::TestResult result) {
     if (testResult_) testResult_(handset, result);
   };
-  if (options_.frameLog) {
-    hooks.logFrame = [this](std::string_view frame, std::string_view direction) {
-      Status(
-          link::FrameLogLine(frame, std::string(direction) + link_->Station(testPort_).PortName));
-    };
-  }
+  hooks.logFrame = PortFrameLog(testPort_);
   testPort_ = port;
   Status("station test of " + std::to_string(targets.size()) + " handsets on " +
          link_->Station(port).PortName + "; polling stops until it ends");
@@ -383,12 +386,7 @@ void StationWorker::BeginDownload() {
     return lines;
   };
   hooks.progress = [this](std::size_t target) { ReportTarget(target); };
-  if (options_.frameLog) {
-    hooks.logFrame = [this](std::string_view frame, std::string_view direction) {
-      Status(link::FrameLogLine(frame,
-                                std::string(direction) + link_->Station(downloadPort_).PortName));
-    };
-  }
+  hooks.logFrame = PortFrameLog(downloadPort_);
   downloadPort_ = port;
   std::string names;
   for (std::uint8_t n : targets) names += (names.empty() ? "" : ",") + std::to_string(n);

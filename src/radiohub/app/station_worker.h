@@ -104,6 +104,8 @@ class StationWorker {
   void BeginDownload();
   void RaisePending(int handset);
   void BeginStationTest();
+  // The frame log of a download or test on the port held in `port` (empty without --frames).
+  std::function<void(std::string_view, std::string_view)> PortFrameLog(const std::size_t& port);
   // The handsets chosen on `port` (all of them when `chosen` is empty) and the index of the
   // station whose port carries the frames (`last`: the last station on it, else the first).
   bool ChooseTargets(const std::string& port, const std::vector<std::string>& chosen, bool last,

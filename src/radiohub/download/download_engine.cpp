@@ -80,22 +80,13 @@ void DownloadEngine::Receive(std::string_view bytes) {
   if (waiting_ != Waiting::kReply) return;  // nobody asked: discarded like the port's queue
   for (char byte : bytes) {
     lastByte_ = Now();
-    const auto b = static_cast<unsigned char>(byte);
-    if (b == link::kFrameStart) {
-      rx_.assign(1, byte);
-      continue;
-    }
-    if (rx_.size() > link::kMaxReceivedFrame) {
-      OnReply(std::exchange(rx_, {}));
-      return;
-    }
-    if (rx_.empty()) continue;
-    rx_.push_back(byte);
-    if (b == link::kFrameEnd) {
-      // What follows the reply in this read is left over and dropped.
-      OnReply(std::exchange(rx_, {}));
-      return;
-    }
+    const link::FrameReceiver::Step step = rx_.Feed(byte);
+    if (step == link::FrameReceiver::Step::kPending) continue;
+    // A frame, or too many bytes for one; what follows in this read is left over and dropped.
+    std::string reply(rx_.Frame());
+    rx_.Clear();
+    OnReply(std::move(reply));
+    return;
   }
 }
 
@@ -103,7 +94,9 @@ void DownloadEngine::Tick() {
   if (Finished()) return;
   const double now = Now();
   if (waiting_ == Waiting::kReply && now - lastByte_ > window_) {
-    OnReply(std::exchange(rx_, {}));
+    std::string reply(rx_.Frame());
+    rx_.Clear();
+    OnReply(std::move(reply));
   } else if (waiting_ == Waiting::kTimer && now >= timerEnd_) {
     OnTimer();
   }
@@ -138,7 +131,7 @@ void DownloadEngine::Resend() { Send(lastFrame_, true); }
 
 void DownloadEngine::Expect() {
   waiting_ = Waiting::kReply;
-  rx_.clear();
+  rx_.Clear();
   lastByte_ = Now();
 }
 

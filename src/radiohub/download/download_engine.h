@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "radiohub/download/download_tables.h"
+#include "radiohub/link/frame_receiver.h"
 
 namespace orvanta::radiohub::download {
 
@@ -138,7 +139,7 @@ class DownloadEngine {
   // The exchange in progress.
   Waiting waiting_ = Waiting::kNothing;
   std::string lastFrame_;
-  std::string rx_;
+  link::FrameReceiver rx_;
   double lastByte_ = 0;
   double window_ = 0;
   double timerEnd_ = 0;

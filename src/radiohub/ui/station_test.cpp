@@ -212,7 +212,7 @@ void StationTestRunner::SendNext() {
   // The receive window: the frame's time on the air plus the no-answer interval.
   window_ = double(frame.size() + 8) / 960.0 * 1000.0 + noAnswerMs_;
   lastByte_ = hooks_.clock();
-  rx_.clear();
+  rx_.Clear();
   waiting_ = true;
 }
 
@@ -220,26 +220,20 @@ void StationTestRunner::Receive(std::string_view bytes) {
   if (!waiting_) return;
   for (char byte : bytes) {
     lastByte_ = hooks_.clock();
-    const auto b = static_cast<unsigned char>(byte);
-    if (b == 0x00) {
-      rx_.assign(1, byte);
-      continue;
-    }
-    if (rx_.size() > 200) {
-      OnReply(std::exchange(rx_, {}));
-      return;
-    }
-    if (rx_.empty()) continue;
-    rx_.push_back(byte);
-    if (b == 0xFF) {
-      OnReply(std::exchange(rx_, {}));
-      return;
-    }
+    if (rx_.Feed(byte) == link::FrameReceiver::Step::kPending) continue;
+    std::string reply(rx_.Frame());
+    rx_.Clear();
+    OnReply(std::move(reply));
+    return;
   }
 }
 
 void StationTestRunner::Tick() {
-  if (waiting_ && hooks_.clock() - lastByte_ > window_) OnReply(std::exchange(rx_, {}));
+  if (waiting_ && hooks_.clock() - lastByte_ > window_) {
+    std::string reply(rx_.Frame());
+    rx_.Clear();
+    OnReply(std::move(reply));
+  }
 }
 
 double StationTestRunner::NextDeadline() const {

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "radiohub/link/frame_receiver.h"
+
 namespace orvanta::radiohub::ui {
 
 // The test counter runs 1..254.
@@ -113,7 +115,7 @@ class StationTestRunner {
   std::size_t cursor_ = 0;
   int cycles_ = 0;
   bool waiting_ = false, stopped_ = false, finished_ = false;
-  std::string rx_;
+  link::FrameReceiver rx_;
   double lastByte_ = 0, window_ = 0;
 };
 

@@ -71,7 +71,14 @@ class RadiohubEndToEnd : public ::testing::Test {
         Env(),
         scratch_ / (name + ".log"),
         SIGKILL});
-    EXPECT_TRUE(WaitUntil([&] { return std::filesystem::exists(home_ / "ttyRadio1"); }, 10s))
+    // The link first, then ports.ini: a test that adds ports of its own waits for both.
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+          return std::filesystem::exists(home_ / "ttyRadio1") &&
+                 child->Output().find("into " + (home_ / "ports.ini").string()) !=
+                     std::string::npos;
+        },
+        10s))
         << child->Output();
     return child;
   }
