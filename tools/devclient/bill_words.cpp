@@ -12,7 +12,9 @@ Field Named(std::string name, std::string value) {
   return field;
 }
 
-Field At(int position, std::string value) { return Named("f" + std::to_string(position), value); }
+Field At(int position, std::string value) {
+  return Named("f" + std::to_string(position), std::move(value));
+}
 
 std::string Arg(const std::vector<std::string>& words, std::size_t i) {
   return i < words.size() ? words[i] : std::string();

@@ -17,7 +17,7 @@ using text::Currency;
 using text::FitWidth;
 using Lines = std::vector<std::string>;
 
-constexpr std::size_t kMaxQrFileBytes = 64 * 1024;
+constexpr std::size_t kMaxQrFileBytes = std::size_t{64} * 1024;
 constexpr std::size_t kMaxSuggestionBytes = 400;
 
 std::string G(std::string_view utf8) { return text::Utf8ToGbk(utf8); }

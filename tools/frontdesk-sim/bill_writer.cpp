@@ -95,6 +95,7 @@ std::vector<std::string> BillDishLines(const ConsumptionLine& line) {
   if (line.free > Currency()) parts.push_back({line.free, {served, set, "!!"}, "0"});
   if (line.cancelled > Currency()) parts.push_back({line.cancelled, {"#", set}, ""});
   std::vector<std::string> out;
+  out.reserve(parts.size());
   for (const Part& part : parts) out.push_back(DishLine(line, part));
   return out;
 }

@@ -9,7 +9,7 @@
 namespace platform_sim {
 namespace {
 
-constexpr std::size_t kMaxField = 8 * 1024;  // a goods text is a few hundred bytes
+constexpr std::size_t kMaxField = std::size_t{8} * 1024;  // a goods text is a few hundred bytes
 
 std::string Param(const httplib::Request& req, const char* name) {
   std::string value = req.get_param_value(name);
@@ -68,7 +68,7 @@ PayRelay::PayRelay(RelayOptions options)
 PayRelay::~PayRelay() { Stop(); }
 
 int PayRelay::Start() {
-  server_->set_payload_max_length(64 * 1024);
+  server_->set_payload_max_length(std::size_t{64} * 1024);
   if (options_.port == 0) {
     port_ = server_->bind_to_any_port(options_.host);
   } else {
