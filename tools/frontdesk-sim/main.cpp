@@ -49,6 +49,8 @@ options:
   --book FILE        when stopping, write what each table has consumed to FILE (UTF-8, one line
                      per ordered dish, fields separated by tabs)
   --help, --version
+The front desk's own files in DIR/txt: 会员卡.TXT (member cards, password digests) and
+桌台二维码.TXT (a table's QR-code pages); both may be missing.
 The bus directory is $ORVANTA_BUS (default $XDG_RUNTIME_DIR/orvanta or /tmp/orvanta-<uid>).
 )";
 
