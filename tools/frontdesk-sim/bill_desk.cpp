@@ -19,6 +19,14 @@ using Lines = std::vector<std::string>;
 
 constexpr std::size_t kMaxQrFileBytes = std::size_t{64} * 1024;
 constexpr std::size_t kMaxSuggestionBytes = 400;
+constexpr std::size_t kMaxShareBytes = 200;
+constexpr std::size_t kMaxRecords = 1000;  // of each kind; the oldest go first
+
+template <typename T>
+void Keep(std::vector<T>& records, T record) {
+  if (records.size() >= kMaxRecords) records.erase(records.begin());
+  records.push_back(std::move(record));
+}
 
 std::string G(std::string_view utf8) { return text::Utf8ToGbk(utf8); }
 
@@ -254,8 +262,11 @@ class BillDesk {
     if (table->state != TableState::InUse) {
       return {Header(c), G("分享失败：桌台[") + Label(*table) + G("]未开台")};
     }
-    const std::string what = text::OnOneLine(Col(first, 9, 200) + " " + Line(c, 1));
-    records_->shares.push_back(table->id + " " + std::string(text::Trim(what)));
+    std::string what(text::Trim(text::OnOneLine(Col(first, 9, 200) + " " + Line(c, 1))));
+    if (what.size() > kMaxShareBytes) {
+      what = std::string(text::TrimRight(FitWidth(what, static_cast<int>(kMaxShareBytes))));
+    }
+    Keep(records_->shares, table->id + " " + what);
     return {Header(c), G("分享成功"), G("桌台[") + Label(*table) + "]"};
   }
 
@@ -296,7 +307,7 @@ class BillDesk {
       e.suggestion = std::string(
           text::TrimRight(FitWidth(e.suggestion, static_cast<int>(kMaxSuggestionBytes))));
     }
-    records_->evaluations.push_back(e);
+    Keep(records_->evaluations, e);
     return {Header(c), G("感谢您的评价！"),
             G("桌台[") + Label(*table) + G("] 总体") + std::to_string(e.overall) + G(" 口味") +
                 std::to_string(e.taste) + G(" 服务") + std::to_string(e.service) + G(" 环境") +
@@ -355,7 +366,7 @@ class BillDesk {
 
   void Close(const Table& table, const std::string& how) {
     const std::string id = table.id;
-    records_->settled.push_back({id, book_->Total(id), Received(id), how});
+    Keep(records_->settled, Settlement{id, book_->Total(id), Received(id), how});
     ReleaseTable(*tables_, *book_, *cards_, id);
   }
 

@@ -33,7 +33,7 @@ struct Evaluation {
   std::string suggestion{};  // GBK
 };
 
-// What the bill codes keep besides the tables and their consumption.
+// What the bill codes keep besides the tables and their consumption (the last 1000 of each).
 struct BillRecords {
   std::vector<Settlement> settled;
   std::vector<Evaluation> evaluations;

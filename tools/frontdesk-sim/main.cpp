@@ -54,6 +54,9 @@ The front desk's own files in DIR/txt: 会员卡.TXT (member cards, password dig
 The bus directory is $ORVANTA_BUS (default $XDG_RUNTIME_DIR/orvanta or /tmp/orvanta-<uid>).
 )";
 
+// A T-file larger than this is not read (the largest order is a few hundred KiB).
+constexpr std::size_t kMaxTFileBytes = std::size_t{16} << 20;
+
 std::atomic<bool> stopRequested{false};
 void OnSignal(int) { stopRequested = true; }
 
@@ -189,9 +192,9 @@ int main(int argc, char** argv) {
         Log("gateway announced handle " + std::to_string(gatewayHandle));
         continue;
       }
-      auto tfile = platform::ReadFile(platform::ResolveName(home, "TXT\\T1.TXT"));
+      auto tfile = platform::ReadFile(platform::ResolveName(home, "TXT\\T1.TXT"), kMaxTFileBytes);
       if (!tfile) {
-        Log("message 1280 without a T-file in " + home + "/txt");
+        Log("message 1280 without a readable T-file (at most 16 MiB) in " + home + "/txt");
         continue;
       }
       std::string what;
