@@ -3,13 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableWidget>
+#include <QTreeWidget>
 #include <QValidator>
 
 #include "login_window.h"
+#include "main_window.h"
 #include "platform/files.h"
 #include "support/temp_folder.h"
 #include "test_grid_view.h"
@@ -130,6 +136,71 @@ TEST_F(WindowsTest, TheTestGridShowsCountsAndKeepsRecords) {
   EXPECT_EQ(table->item(3, 6)->text(), QStringLiteral("0"));
   EXPECT_FALSE(view.ClearButton()->isEnabled());
   EXPECT_FALSE(view.SaveButton()->isEnabled());
+}
+
+TEST_F(WindowsTest, TheMainWindowsPagesListAndDownloadPage) {
+  link::TMComDcj station;
+  station.PortName = "Com1";
+  for (const char* n : {"201", "202"}) {
+    link::TDcjXx h;
+    h.MachineNo = n;
+    station.Handsets.push_back(h);
+  }
+  ui::HandsetList handsets;
+  handsets.ChooseStation(0, station);
+  ui::DownloadPage download({{"Com1", {"201", "202"}}, {"Com2", {"211"}}});
+  bool testRuns = false;
+  std::vector<ui::DownloadPage::Start> started;
+  int stops = 0;
+  MainWindow window(
+      handsets, download, nullptr, [&] { return testRuns; },
+      [&](const ui::DownloadPage::Start& s) { started.push_back(s); }, [&] { ++stops; }, nullptr,
+      Catch());
+  EXPECT_EQ(window.windowTitle(), QStringLiteral("radiohub"));
+  ASSERT_EQ(window.Pages()->count(), 3);
+  window.show();
+  window.close();  // only hidden
+  EXPECT_FALSE(window.isVisible());
+
+  // The monitor page.
+  QTreeWidget* list = window.HandsetTable();
+  ASSERT_EQ(list->topLevelItemCount(), 2);
+  EXPECT_EQ(list->headerItem()->text(2), QStringLiteral("状态"));
+  EXPECT_EQ(list->topLevelItem(1)->text(2), QStringLiteral("关机"));
+  station.Handsets[1].LoggedIn = '1';
+  station.Handsets[1].EmployeeName = text::Utf8ToGbk("张伟");
+  window.RefreshHandsets(handsets.Refresh(station));
+  EXPECT_EQ(list->topLevelItem(1)->text(1), QStringLiteral("张伟"));
+  EXPECT_EQ(list->topLevelItem(1)->text(2), QStringLiteral("开机"));
+
+  // The download page: refused without a mark, started with one, then stopped.
+  EXPECT_EQ(window.PortBox()->count(), 2);
+  EXPECT_EQ(window.TableBoxes().size(), 8u);
+  window.StartButton()->click();
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0].second, QStringLiteral("请选中要接收的点菜机!"));
+  QTreeWidgetItem* root = window.DownloadTree()->topLevelItem(0);
+  EXPECT_EQ(root->text(0), QStringLiteral("无线点菜机"));
+  emit window.DownloadTree()->itemClicked(root->child(1), 0);
+  EXPECT_EQ(window.CountLabel()->text(), QStringLiteral("1"));
+  window.TableBoxes()[0]->setChecked(false);  // no 菜品
+  window.StartButton()->click();
+  ASSERT_EQ(started.size(), 1u);
+  EXPECT_EQ(started[0].handsets, (std::vector<std::string>{"202"}));
+  EXPECT_EQ(started[0].tables.front(), 3);
+  EXPECT_EQ(window.StartButton()->text(), QStringLiteral("停止\n下传"));
+  EXPECT_FALSE(window.PortBox()->isEnabled());
+  download.SetStatus(202, "正准备下载");
+  window.RefreshDownload();
+  EXPECT_EQ(window.StatusGrid()->item(1, 1)->text(), QStringLiteral("正准备下载"));
+  window.StartButton()->click();
+  EXPECT_EQ(stops, 1);
+  download.Finished();
+  window.RefreshDownload();
+  EXPECT_TRUE(window.PortBox()->isEnabled());
+  window.PortBox()->setCurrentIndex(1);
+  EXPECT_EQ(window.DownloadTree()->topLevelItem(0)->childCount(), 1);
+  EXPECT_EQ(window.CountLabel()->text(), QStringLiteral("0"));
 }
 
 }  // namespace
