@@ -52,8 +52,9 @@ FrontDeskSender::FrontDeskSender(std::filesystem::path programFolder,
                                  const store::ShopLog& log)
     : folder_(std::move(programFolder)), desk_(desk), log_(log) {}
 
-bool FrontDeskSender::Send(std::vector<std::string>& lines,
-                           const std::function<void(const std::string& request)>& written) {
+bool FrontDeskSender::Send(
+    std::vector<std::string>& lines, const std::function<void(const std::string& request)>& written,
+    const std::function<void(const std::vector<std::string>& answer)>& answered) {
   const auto answerFile = platform::ResolveName(folder_, kAnswerFile);
   std::error_code ec;
   std::filesystem::remove(answerFile, ec);
@@ -76,8 +77,9 @@ bool FrontDeskSender::Send(std::vector<std::string>& lines,
   try {
     const std::string text =
         waiterhub::exchange::ReadCommandFile(platform::ResolveName(folder_, kAnswerFile), "R1.txt");
-    std::filesystem::remove(platform::ResolveName(folder_, kAnswerFile), ec);
     lines = text::SplitLinesCopy(text);
+    if (answered) answered(lines);
+    std::filesystem::remove(platform::ResolveName(folder_, kAnswerFile), ec);
     log_.WriteLog(std::to_string(rounds * kWaitRound.count()) +
                   "ms-----------R1.txt----------\r\n" + text::GbkToUtf8(text));
     return true;

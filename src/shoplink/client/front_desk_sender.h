@@ -30,8 +30,11 @@ class FrontDeskSender {
   // `written` runs once the request file is in place, right before the front desk is told: a
   // hand-off book marks the request as sent there, so that a process killed at any point leaves
   // either an unmarked request the front desk never heard of, or a marked one it was told of.
+  // `answered` runs with the answer's lines before the answer file is removed, so that a process
+  // killed after reading the answer still leaves it for the restart to find.
   bool Send(std::vector<std::string>& lines,
-            const std::function<void(const std::string& request)>& written = {});
+            const std::function<void(const std::string& request)>& written = {},
+            const std::function<void(const std::vector<std::string>& answer)>& answered = {});
 
   // After a restart, what became of `request` (GBK, CR LF after each line), the last request of
   // the process that died: the request file holds another one (it was never written), or it holds

@@ -54,6 +54,13 @@ std::string Trimmed(std::string text) {
   return text.substr(start);
 }
 
+// The hint confirmed to the platform: the front desk's answer from its second line on, joined.
+std::string HintOf(const std::vector<std::string>& answer) {
+  std::string hint;
+  for (std::size_t i = 1; i < answer.size(); ++i) hint += text::GbkToUtf8(answer[i]);
+  return Trimmed(hint);
+}
+
 }  // namespace
 
 std::string SettlementLine(const bridge::TO2Pay& pay) {
@@ -131,9 +138,7 @@ void PollingTick::RecoverInterruptedExchange() {
       continue;  // its fate is unknown: the tick leaves it to a person
     }
     if (left.order) {
-      std::string hint;
-      for (std::size_t i = 1; i < answer.size(); ++i) hint += text::GbkToUtf8(answer[i]);
-      book_.SetOrderStage(left.id, Stage::kAnswered, Trimmed(hint));
+      book_.SetOrderStage(left.id, Stage::kAnswered, HintOf(answer));
     } else {
       book_.SetPaymentStage(left.id, Stage::kAnswered);
     }
@@ -199,14 +204,17 @@ bool PollingTick::HandOffOrder(const std::string& id, const settings::BridgeSett
       book_.SetOrderSending(id, request);
       sent = true;
     };
-    if (!sender_->Send(lines, sending)) {
+    const auto placed = [&](const std::vector<std::string>& answer) {
+      book_.SetOrderStage(id, Stage::kAnswered, HintOf(answer));
+    };
+    if (!sender_->Send(lines, sending, placed)) {
       client_.iwxConfirmOrder(*order, -1, kStoreTimeOut, "");
       // Only a request the front desk was told of is never sent again.
       if (sent) book_.SetOrderStage(id, Stage::kAbandoned);
       Log("订单未处理...");
       return false;
     }
-    for (std::size_t i = 1; i < lines.size(); ++i) hint += text::GbkToUtf8(lines[i]);
+    hint = HintOf(lines);
   }
   hint = Trimmed(hint);
   book_.SetOrderStage(id, Stage::kAnswered, hint);
@@ -252,7 +260,10 @@ bool PollingTick::AnswerPayment(const bridge::TO2Pay& pay) {
         book_.SetPaymentSending(pay.Fid, request);
         sent = true;
       };
-      if (!sender_->Send(lines, sending)) {
+      const auto settled = [&](const std::vector<std::string>&) {
+        book_.SetPaymentStage(pay.Fid, Stage::kAnswered);
+      };
+      if (!sender_->Send(lines, sending, settled)) {
         if (sent) book_.SetPaymentStage(pay.Fid, Stage::kAbandoned);
         Log("账单超时...");
         return false;
