@@ -57,14 +57,20 @@ std::string NegatedQuantity(std::string_view quantityText) {
 
 std::string TFileTextForLog(const std::vector<std::string>& commandLines) {
   constexpr std::size_t kPasswordWidth = 8;
-  if (commandLines.size() < 2 || !commandLines[0].starts_with("DL ")) {
-    return text::JoinLines(commandLines);
-  }
+  const bool signIn = commandLines.size() >= 2 && commandLines[0].starts_with("DL ");
+  // A member card is read with its password on the line after the card's line.
+  const bool cardRead = commandLines.size() >= 3 && commandLines[0].starts_with("ZTDK ");
+  if (!signIn && !cardRead) return text::JoinLines(commandLines);
   std::vector<std::string> masked = commandLines;
-  std::string& credentials = masked[1];
-  const std::size_t at =
-      credentials.size() > kPasswordWidth ? credentials.size() - kPasswordWidth : 0;
-  credentials.replace(at, std::string::npos, kPasswordWidth, '*');
+  if (signIn) {
+    std::string& credentials = masked[1];
+    const std::size_t at =
+        credentials.size() > kPasswordWidth ? credentials.size() - kPasswordWidth : 0;
+    credentials.replace(at, std::string::npos, kPasswordWidth, '*');
+  } else {
+    // Its length is not shown either.
+    masked[2] = std::string(kPasswordWidth, '*');
+  }
   return text::JoinLines(masked);
 }
 

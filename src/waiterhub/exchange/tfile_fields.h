@@ -41,8 +41,8 @@ std::string NegatedQuantity(text::Currency quantity);
 std::string NegatedQuantity(std::string_view quantityText);
 
 // The T-file text as the debug log may show it: the password field of a sign-in command (DL, the
-// last 8 bytes of its first line after the header) is replaced by "*", so no password reaches a
-// log file.
+// last 8 bytes of its first line after the header) and a member card's password (ZTDK, the line
+// after the card's) are replaced by "*", so no password reaches a log file.
 std::string TFileTextForLog(const std::vector<std::string>& commandLines);
 
 }  // namespace orvanta::waiterhub::exchange

@@ -61,12 +61,18 @@ TEST(TFileFields, MainInstallIsWhereTheGatewayProgramLies) {
   EXPECT_TRUE(IsMainInstall(linux.Path()));
 }
 
-TEST(TFileFields, TheDebugLogNeverShowsASignInPassword) {
+TEST(TFileFields, TheDebugLogNeverShowsAPassword) {
   const std::vector<std::string> login = {"DL   0001", "ZQE0101010 001  secret12", "0101 01"};
   EXPECT_EQ(TFileTextForLog(login), "DL   0001\r\nZQE0101010 001  ********\r\n0101 01\r\n");
   const std::vector<std::string> open = {"KT   0001", "0101 4  001   "};
   EXPECT_EQ(TFileTextForLog(open), "KT   0001\r\n0101 4  001   \r\n") << "other codes unchanged";
   EXPECT_EQ(TFileTextForLog({"DL   0001"}), "DL   0001\r\n");
+
+  // A member card's password, of any length, on the line after the card's.
+  const std::vector<std::string> card = {"ZTDK 0001", "0101    8001           ZQE01010",
+                                         "a-much-longer-secret"};
+  EXPECT_EQ(TFileTextForLog(card), "ZTDK 0001\r\n0101    8001           ZQE01010\r\n********\r\n");
+  EXPECT_EQ(TFileTextForLog({"ZTDK 0001", "0101"}), "ZTDK 0001\r\n0101\r\n");
 }
 
 }  // namespace
