@@ -1,8 +1,10 @@
 // radiohub: serves the radio ordering handsets behind base stations on serial ports; their
 // requests become front-desk commands handed over as txt\T<n>.Txt and window message 1280.
+#include <QApplication>
 #include <QCoreApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,8 +31,9 @@ arguments:
                     start. When a radiohub already runs, the handle is handed over to it.
 options:
   --home DIR        program folder (else $ORVANTA_HOME, else the program's own folder)
-  --headless        no window; the status log goes to standard output (there is no window yet,
-                    so this is always the case)
+  --headless        no window (also without a display); the status log goes to standard
+                    output either way. With windows radiohub waits in the notification area;
+                    its icon opens the login (approved by the front desk) and the main window
   --frames          every radio frame as a hex line in the status log
   --download PORT[:HANDSETS]
                     download the handsets' lookup tables once the stations are served: to the
@@ -57,6 +60,15 @@ options:
                     OK; `handset-sim notice` sends one
   --help, --version
 )";
+
+// A screen to show windows on: an X or Wayland display, or a Qt platform other than offscreen.
+bool DisplayAvailable() {
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  if (platform && *platform) return std::string(platform) != "offscreen";
+  const char* x = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x && *x) || (wayland && *wayland);
+}
 
 // The value of a radiohub option, or exits with the usage.
 std::string OptionValue(int argc, char** argv, int* i) {
@@ -206,13 +218,21 @@ int main(int argc, char** argv) {
   // Qt's own Unix event dispatcher does less work per wake-up than the GLib one: the front desk's
   // answer message passes through this thread on its way to the worker.
   if (!qEnvironmentVariableIsSet("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
-  QCoreApplication app(argc, argv);
+  const bool windows = !commandLine.headless && DisplayAvailable();
+  std::unique_ptr<QCoreApplication> application;
+  if (windows) {
+    application = std::make_unique<QApplication>(argc, argv);
+  } else {
+    application = std::make_unique<QCoreApplication>(argc, argv);
+  }
+  QCoreApplication& app = *application;
   QCoreApplication::setApplicationName("radiohub");
   QCoreApplication::setApplicationVersion(ORVANTA_VERSION);
   radiohub::AppOptions options;
   options.programFolder = folder;
   options.frontDesk = frontDesk;
   options.frameLog = frames;
+  options.windows = windows;
   options.download = download;
   options.downloadPauseScale = pauseScale;
   options.noticePort = noticePort;

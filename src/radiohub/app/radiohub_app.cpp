@@ -17,6 +17,7 @@
 #include "radiohub/translate/front_desk_messages.h"
 #include "radiohub/translate/station_files.h"
 #include "radiohub/translate/worker_inbox.h"
+#include "text/codec.h"
 #include "text/gbk_width.h"
 
 namespace orvanta::radiohub {
@@ -90,6 +91,23 @@ bool RadioHubApp::Start() {
     testGrid_ = std::make_unique<ui::TestGrid>(rows);
   }
   for (const std::string& problem : table.problems) Status(problem);
+  if (options_.windows) {
+    WindowsShell::Callbacks callbacks;
+    callbacks.askLogin = [this] {
+      const std::int64_t desk = frontDesk_.load();
+      return desk != 0 && platform::PostBusMessage(desk, {platform::kMsgExchange, 0, 10});
+    };
+    callbacks.startDownload = [this](const ui::DownloadPage::Start& start) {
+      DownloadRequest request;
+      request.port = start.port;
+      for (const std::string& h : start.handsets) request.handsets.push_back(text::Utf8ToGbk(h));
+      request.tables = start.tables;
+      worker_->RequestDownload(std::move(request));
+    };
+    callbacks.stopDownload = [this] { worker_->StopDownload(); };
+    callbacks.status = &RadioHubApp::Status;
+    shell_ = std::make_unique<WindowsShell>(folder, table.stations, std::move(callbacks));
+  }
   WorkerOptions workerOptions;
   workerOptions.programFolder = folder;
   const settings::NoAnswerSetting noAnswer = settings::ReadNoAnswerInterval(folder);
@@ -106,9 +124,36 @@ bool RadioHubApp::Start() {
         return desk != 0 && platform::PostBusMessage(desk, {platform::kMsgExchange, 0, lParam});
       },
       &RadioHubApp::Status);
-  if (options_.download) {
+  if (shell_) {
+    // The windows follow on their own thread.
+    StationWorker::Observers observers;
+    observers.dispatched = [this](std::size_t port, const link::TMComDcj& shown) {
+      QMetaObject::invokeMethod(
+          this,
+          [this, port, shown] {
+            if (shell_) shell_->Refresh(port, shown);
+          },
+          Qt::QueuedConnection);
+    };
+    observers.downloadProgress = [this](int handset, const std::string& status) {
+      QMetaObject::invokeMethod(
+          this,
+          [this, handset, status] {
+            if (shell_) shell_->DownloadProgress(handset, status);
+          },
+          Qt::QueuedConnection);
+    };
+    worker_->SetObservers(std::move(observers));
+  }
+  if (options_.download || shell_) {
     worker_->OnDownloadFinished([this](download::DownloadOutcome outcome) {
       exitCode_ = outcome == download::DownloadOutcome::kDone ? 0 : 1;
+      QMetaObject::invokeMethod(
+          this,
+          [this] {
+            if (shell_) shell_->DownloadFinished();
+          },
+          Qt::QueuedConnection);
       if (options_.exitAfterDownload) {
         QMetaObject::invokeMethod(
             this,
@@ -213,7 +258,11 @@ void RadioHubApp::Handle(const platform::BusMessage& m) {
       if (worker_) worker_->Inbox().Post({translate::kThreadShortMessage, m.wParam, m.lParam});
       break;
     case FrontDeskEvent::kLoginApproval:
-      Status("login approval message: no login window is open");
+      if (shell_) {
+        shell_->LoginAnswer();
+      } else {
+        Status("login approval message: no login window is open");
+      }
       break;
     case FrontDeskEvent::kDownloadConsent:
       if (worker_) worker_->Inbox().Post({translate::kThreadDownloadConsent, m.wParam, m.lParam});
@@ -238,6 +287,7 @@ void RadioHubApp::Shutdown() {
   stopping_ = true;
   if (notices_) notices_->Stop();
   if (worker_) worker_->Stop();
+  shell_.reset();
   Status("stopped");
 }
 

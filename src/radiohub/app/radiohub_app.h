@@ -13,6 +13,7 @@
 #include "radiohub/notices/notice_listener.h"
 #include "radiohub/ui/station_test.h"
 #include "station_worker.h"
+#include "windows_shell.h"
 
 class QSocketNotifier;
 
@@ -25,6 +26,8 @@ struct AppOptions {
   std::filesystem::path programFolder;
   std::int64_t frontDesk = 0;
   bool frameLog = false;
+  // The notification-area icon, the login and the main window (a display is needed).
+  bool windows = false;
   // A download started as soon as the stations are served (headless use and scripts).
   std::optional<DownloadRequest> download;
   double downloadPauseScale = 1.0;
@@ -67,6 +70,7 @@ class RadioHubApp : public QObject {
   std::unique_ptr<StationWorker> worker_;
   std::unique_ptr<notices::NoticeListener> notices_;
   std::unique_ptr<ui::TestGrid> testGrid_;  // touched on the worker thread only
+  std::unique_ptr<WindowsShell> shell_;     // with windows only
   QSocketNotifier* busNotifier_ = nullptr;
   QSocketNotifier* signalNotifier_ = nullptr;
   bool stopping_ = false;

@@ -64,6 +64,20 @@ StationWorker::StationWorker(WorkerOptions options, std::vector<link::TMComDcj> 
     } catch (const std::exception& e) {
       Status(std::string("request failed: ") + e.what());
     }
+    if (observers_.dispatched) {
+      // Only what the handset list shows, not the answers in flight.
+      const link::TMComDcj& station = link_->Station(port);
+      link::TMComDcj shown;
+      shown.PortName = station.PortName;
+      for (const link::TDcjXx& h : station.Handsets) {
+        link::TDcjXx copy;
+        copy.MachineNo = h.MachineNo;
+        copy.EmployeeName = h.EmployeeName;
+        copy.LoggedIn = h.LoggedIn;
+        shown.Handsets.push_back(std::move(copy));
+      }
+      observers_.dispatched(port, shown);
+    }
   };
   hooks.clock = [this] { return Now(); };
   if (options_.frameLog) {
@@ -400,6 +414,7 @@ void StationWorker::BeginDownload() {
 
 void StationWorker::ReportTarget(std::size_t target) {
   const download::DownloadEngine::Target& t = download_->Targets()[target];
+  if (observers_.downloadProgress) observers_.downloadProgress(t.number, t.status);
   // Record by record would flood the log: a table's first and last record only.
   const std::size_t record = download_->CurrentRecord();
   if (t.status.rfind("正在下载...", 0) == 0 && record != 1 && record != download_->RecordCount()) {

@@ -60,6 +60,15 @@ class StationWorker {
   StationWorker(const StationWorker&) = delete;
   StationWorker& operator=(const StationWorker&) = delete;
 
+  // What the windows follow; set before Start. Both run on the worker thread.
+  struct Observers {
+    // After every dispatched request: the station's handsets (number, waiter, login) as now.
+    std::function<void(std::size_t port, const link::TMComDcj& handsets)> dispatched;
+    // A download target's status text changed (UTF-8).
+    std::function<void(int handset, const std::string& status)> downloadProgress;
+  };
+  void SetObservers(Observers observers) { observers_ = std::move(observers); }
+
   // Opens the ports and starts the thread.
   void Start();
   // Ends the thread (the answer wait in progress ends at once) and closes the ports.
@@ -132,6 +141,7 @@ class StationWorker {
   std::unique_ptr<download::DownloadEngine> download_;  // while a download runs
   std::size_t downloadPort_ = 0;
 
+  Observers observers_;
   std::optional<StationTestRequest> testRequested_;  // guarded by downloadMutex_
   std::function<void(int, ui::TestResult)> testResult_;
   std::function<void()> testFinished_;

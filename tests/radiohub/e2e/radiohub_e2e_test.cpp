@@ -310,5 +310,41 @@ TEST_F(RadiohubEndToEnd, AStationTestCountsEchoesAndSilenceAndKeepsTheRecord) {
   EXPECT_TRUE(saved);
 }
 
+// With a display (here Qt's minimal platform) and without --headless radiohub runs with its
+// windows: it serves the handsets as before and ends in order on a signal.
+TEST_F(RadiohubEndToEnd, WithWindowsTheHandsetsAreServedAsWithout) {
+  auto handsets = StartHandsets("201 power\n201 expect 悦和轩中餐厅\n", "windows");
+  frontDesk_ =
+      std::make_unique<ChildProcess>(ChildOptions{{Bin("frontdesk-sim"), "--home", home_.string()},
+                                                  Env(),
+                                                  scratch_ / "frontdesk.log",
+                                                  SIGKILL});
+  std::string handle;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        const std::string out = Output();
+        const auto at = out.find("frontdesk-sim: handle ");
+        if (at == std::string::npos) return false;
+        handle = out.substr(at + 22, out.find(',', at) - at - 22);
+        return true;
+      },
+      10s))
+      << Output();
+  auto env = Env();
+  env["QT_QPA_PLATFORM"] = "minimal";
+  ChildProcess radiohub(
+      ChildOptions{{Bin("radiohub"), handle, "--home", home_.string(), "--notice-port", "off"},
+                   env,
+                   scratch_ / "radiohub.log",
+                   SIGKILL});
+  EXPECT_EQ(Finish(*handsets), 0) << handsets->Output() << radiohub.Output();
+  EXPECT_NE(radiohub.Output().find("windows: no notification area"), std::string::npos)
+      << radiohub.Output();
+  radiohub.Signal(SIGTERM);
+  EXPECT_TRUE(radiohub.WaitFor(10s));
+  EXPECT_EQ(radiohub.Finish(), 0);
+  EXPECT_NE(radiohub.Output().find("radiohub: stopped"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace orvanta::e2e

@@ -1,0 +1,124 @@
+#include "windows_shell.h"
+
+#include <QApplication>
+#include <QStyle>
+#include <QSystemTrayIcon>
+#include <chrono>
+
+#include "login_window.h"
+#include "main_window.h"
+#include "test_grid_view.h"
+#include "text/codec.h"
+#include "text/gbk_width.h"
+
+namespace orvanta::radiohub {
+namespace {
+
+std::vector<ui::StationHandsets> PortsAndHandsets(const std::vector<link::TMComDcj>& stations) {
+  std::vector<ui::StationHandsets> out;
+  for (const link::TMComDcj& s : stations) {
+    ui::StationHandsets entry{s.PortName, {}};
+    for (const link::TDcjXx& h : s.Handsets) entry.handsets.push_back(text::GbkToUtf8(h.MachineNo));
+    out.push_back(std::move(entry));
+  }
+  return out;
+}
+
+std::vector<std::string> FirstPortHandsets(const std::vector<link::TMComDcj>& stations) {
+  std::vector<std::string> out;
+  for (const link::TMComDcj& s : stations) {
+    if (!text::EqualsNoCase(s.PortName, stations.front().PortName)) continue;
+    for (const link::TDcjXx& h : s.Handsets) out.push_back(text::GbkToUtf8(h.MachineNo));
+  }
+  return out;
+}
+
+double SteadyMs() {
+  return std::chrono::duration<double, std::milli>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+}  // namespace
+
+WindowsShell::WindowsShell(std::filesystem::path programFolder,
+                           const std::vector<link::TMComDcj>& stations, Callbacks callbacks)
+    : callbacks_(std::move(callbacks)),
+      download_(PortsAndHandsets(stations)),
+      grid_(stations.empty() ? std::vector<std::string>{} : FirstPortHandsets(stations)),
+      login_(programFolder, ui::LoginHooks{callbacks_.askLogin, SteadyMs}) {
+  if (!stations.empty()) handsets_.ChooseStation(0, stations.front());
+  auto* testView = new TestGridView(
+      grid_, programFolder, [] { return false; },
+      [] {
+        const auto now = std::chrono::system_clock::now();
+        const std::time_t t = std::chrono::system_clock::to_time_t(now);
+        std::tm tm{};
+        localtime_r(&t, &tm);
+        char date[16];
+        std::strftime(date, sizeof date, "%Y-%m-%d", &tm);
+        return std::string(date);
+      });
+  window_ = std::make_unique<MainWindow>(
+      handsets_, download_, testView, [] { return false; }, callbacks_.startDownload,
+      callbacks_.stopDownload);
+  tray_ = new QSystemTrayIcon(QApplication::style()->standardIcon(QStyle::SP_ComputerIcon), this);
+  tray_->setToolTip(QStringLiteral("radiohub"));
+  connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
+    if (r == QSystemTrayIcon::Trigger) OpenLogin();
+  });
+  if (QSystemTrayIcon::isSystemTrayAvailable()) {
+    tray_->show();
+    if (callbacks_.status) callbacks_.status("windows: radiohub waits in the notification area");
+  } else if (callbacks_.status) {
+    // Nothing can open the window then; the handsets are served all the same.
+    callbacks_.status("windows: no notification area, so the window cannot be opened");
+  }
+}
+
+WindowsShell::~WindowsShell() {
+  if (tray_) tray_->hide();
+  delete loginWindow_;
+}
+
+void WindowsShell::OpenLogin() {
+  if (loginWindow_) {
+    loginWindow_->raise();
+    return;
+  }
+  loginWindow_ = new LoginWindow(login_, window_.get());
+  window_->show();
+  tray_->hide();
+  connect(loginWindow_, &QDialog::finished, this, [this](int result) {
+    if (result != QDialog::Accepted) {
+      window_->hide();
+      if (QSystemTrayIcon::isSystemTrayAvailable()) tray_->show();
+    } else if (callbacks_.status) {
+      callbacks_.status("windows: login accepted");
+    }
+    loginWindow_->deleteLater();
+    loginWindow_ = nullptr;
+  });
+  loginWindow_->open();
+}
+
+void WindowsShell::LoginAnswer() {
+  if (loginWindow_) loginWindow_->AnswerArrived();
+}
+
+void WindowsShell::Refresh(std::size_t port, const link::TMComDcj& shown) {
+  if (port != handsets_.Station()) return;
+  window_->RefreshHandsets(handsets_.Refresh(shown));
+}
+
+void WindowsShell::DownloadProgress(int handset, const std::string& status) {
+  download_.SetStatus(handset, status);
+  window_->RefreshDownload();
+}
+
+void WindowsShell::DownloadFinished() {
+  download_.Finished();
+  window_->RefreshDownload();
+}
+
+}  // namespace orvanta::radiohub

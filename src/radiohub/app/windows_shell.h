@@ -1,0 +1,58 @@
+#pragma once
+// radiohub with its windows (when a display is there and --headless is not given): the
+// notification-area icon "radiohub", the main window hidden at start, the login the icon opens
+// (approved by the front desk), the handset list following every request, and downloads started
+// from the download page. Lives on the user-interface thread; the worker's news arrives queued.
+#include <QObject>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "radiohub/link/station.h"
+#include "radiohub/ui/download_page.h"
+#include "radiohub/ui/handset_list.h"
+#include "radiohub/ui/login_presenter.h"
+#include "radiohub/ui/station_test.h"
+
+class QSystemTrayIcon;
+
+namespace orvanta::radiohub {
+
+class LoginWindow;
+class MainWindow;
+class TestGridView;
+
+class WindowsShell : public QObject {
+  Q_OBJECT
+ public:
+  struct Callbacks {
+    std::function<bool()> askLogin;  // posts 1280 (0, 10) to the front desk
+    std::function<void(const ui::DownloadPage::Start&)> startDownload;
+    std::function<void()> stopDownload;
+    std::function<void(const std::string&)> status;
+  };
+  WindowsShell(std::filesystem::path programFolder, const std::vector<link::TMComDcj>& stations,
+               Callbacks callbacks);
+  ~WindowsShell() override;
+
+  void Refresh(std::size_t port, const link::TMComDcj& shown);
+  void DownloadProgress(int handset, const std::string& status);
+  void DownloadFinished();
+  // Message 1280 with lParam 10 from the front desk: the login's answer is in DL.Txt.
+  void LoginAnswer();
+
+ private:
+  void OpenLogin();
+
+  Callbacks callbacks_;
+  ui::HandsetList handsets_;
+  ui::DownloadPage download_;
+  ui::TestGrid grid_;
+  ui::LoginPresenter login_;
+  std::unique_ptr<MainWindow> window_;
+  QSystemTrayIcon* tray_ = nullptr;
+  LoginWindow* loginWindow_ = nullptr;
+};
+
+}  // namespace orvanta::radiohub
