@@ -58,8 +58,8 @@ std::string BridgeService::FrontDeskAnswered(std::int64_t wParam, std::int64_t l
   char stamp[16];
   std::snprintf(stamp, sizeof stamp, "%02d:%02d:%02d.%03d", t.hour, t.minute, t.second,
                 t.millisecond);
-  const std::string line = std::string(stamp) + " GetMessage WParam:" + std::to_string(wParam) +
-                           " LParam:" + std::to_string(lParam);
+  std::string line = std::string(stamp) + " GetMessage WParam:" + std::to_string(wParam) +
+                     " LParam:" + std::to_string(lParam);
   store_->Log().WriteLog(line);
   signal_.Set();
   return line;

@@ -14,7 +14,8 @@ namespace orvanta::shoplink::app {
 class SettingsDialogView : public QDialog {
   Q_OBJECT
  public:
-  SettingsDialogView(settings::SettingsDialogPresenter& presenter, QWidget* parent = nullptr);
+  explicit SettingsDialogView(settings::SettingsDialogPresenter& presenter,
+                              QWidget* parent = nullptr);
 
   // What the fields hold now.
   settings::SettingsForm Form() const;

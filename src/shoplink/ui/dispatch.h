@@ -10,9 +10,9 @@ using Job = std::function<void()>;
 
 struct Dispatch {
   // Queues a job for the bridge's thread (jobs run in the order given, never two at once).
-  std::function<void(Job)> toBridge = [](Job job) { job(); };
+  std::function<void(Job)> toBridge = [](const Job& job) { job(); };
   // Hands a job to the window thread.
-  std::function<void(Job)> toWindow = [](Job job) { job(); };
+  std::function<void(Job)> toWindow = [](const Job& job) { job(); };
 };
 
 }  // namespace orvanta::shoplink::ui
