@@ -285,8 +285,10 @@ void GatewayCore::RelayOrderFile() {
 }
 
 void GatewayCore::OnFrontDeskMessage(std::int64_t wParam, std::int64_t lParam) {
-  signal_.Set();
+  // The line first: once the signal is set the worker runs on, and the message's line belongs
+  // before whatever the worker logs next.
   log_.Append(gateway::FrontDeskMessageLine(wParam, lParam));
+  signal_.Set();
 }
 
 gateway::DiscoveryOutcome GatewayCore::OnDiscovery(std::string_view datagram,
