@@ -232,7 +232,10 @@ TEST_F(RadiohubEndToEnd, TheDemoMenuIsDownloadedToTwoHandsetsAndPollingResumes) 
   EXPECT_NE(out.find("frontdesk-sim: download asked; tables exported"), std::string::npos) << out;
   EXPECT_EQ(Count(out, "下载成功!"), 2) << out;
   EXPECT_NE(out.find("(2 repeated)"), std::string::npos) << out;
-  EXPECT_NE(out.find("answered KJ"), std::string::npos) << out;
+  // Polling resumed: the power-on went to the front desk (its line may follow the handset's
+  // screen).
+  EXPECT_TRUE(WaitUntil([&] { return Output().find("answered KJ") != std::string::npos; }, 10s))
+      << Output();
   const std::string shown = handsets->Output();
   EXPECT_NE(shown.find("[201] holds 菜品: " + std::to_string(dishCount) + " records"),
             std::string::npos)
