@@ -81,10 +81,12 @@ bool WindowsShell::Start() {
   });
   signalCheck_->start(kSignalCheckMs);
 
-  statusWindow_->show();
-  status_->OnShown();
-  // Without a notification area the main window would be out of reach: it starts minimised.
+  // Without a notification area the main window would be out of reach: it starts minimised,
+  // before the status window, which stays above it.
   if (adminWindow_->Tray() == nullptr) adminWindow_->showMinimized();
+  statusWindow_->show();
+  statusWindow_->raise();
+  status_->OnShown();
   return true;
 }
 
