@@ -212,7 +212,9 @@ TEST_F(PollingTickTest, AfterAKillDuringTheWaitTheAnswerLeftBehindCounts) {
       ASSERT_FALSE(confirms.empty());
       EXPECT_EQ(confirms.back()["id"], id);
       EXPECT_EQ(confirms.back()["state"], c.deskAnswered ? "2" : "-1");
-      if (c.deskAnswered) EXPECT_EQ(confirms.back()["hint"], "下单成功单号 88");
+      if (c.deskAnswered) {
+        EXPECT_EQ(confirms.back()["hint"], "下单成功单号 88");
+      }
     }
     // An unanswered payment is left to a person with one log line, not one a tick.
     ASSERT_TRUE(restarted->Run(settings_));
