@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "error_reporter.h"
 #include "platform/message_bus.h"
 #include "platform/program_folder.h"
 #include "radiohub/download/download_tables.h"
@@ -219,11 +220,20 @@ int main(int argc, char** argv) {
   // answer message passes through this thread on its way to the worker.
   if (!qEnvironmentVariableIsSet("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
   const bool windows = !commandLine.headless && DisplayAvailable();
+  // Whatever escapes an event handler is logged to radiohub.txt (with a screenshot when there
+  // are windows) instead of ending the program.
+  radiohub::ErrorReporter reporter(
+      folder, windows ? radiohub::ErrorReporter::ShowBox(&radiohub::ErrorReporter::ShowMessageBox)
+                      : radiohub::ErrorReporter::ShowBox());
   std::unique_ptr<QCoreApplication> application;
   if (windows) {
-    application = std::make_unique<QApplication>(argc, argv);
+    auto guarded = std::make_unique<radiohub::GuardedApplication<QApplication>>(argc, argv);
+    guarded->SetReporter(&reporter);
+    application = std::move(guarded);
   } else {
-    application = std::make_unique<QCoreApplication>(argc, argv);
+    auto guarded = std::make_unique<radiohub::GuardedApplication<QCoreApplication>>(argc, argv);
+    guarded->SetReporter(&reporter);
+    application = std::move(guarded);
   }
   QCoreApplication& app = *application;
   QCoreApplication::setApplicationName("radiohub");

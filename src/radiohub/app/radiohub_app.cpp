@@ -115,6 +115,7 @@ bool RadioHubApp::Start() {
   workerOptions.noAnswerMs = noAnswer.ms;
   workerOptions.frameLog = options_.frameLog;
   workerOptions.downloadPauseScale = options_.downloadPauseScale;
+  workerOptions.programPath = QCoreApplication::applicationFilePath().toStdString();
   Status(std::to_string(table.stations.size()) + " stations, no-answer interval " +
          std::to_string(int(workerOptions.noAnswerMs)) + " ms");
   worker_ = std::make_unique<StationWorker>(

@@ -12,9 +12,11 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/clock.h"
 #include "platform/file_names.h"
 #include "platform/files.h"
 #include "radiohub/link/wire_format.h"
+#include "radiohub/ui/error_log.h"
 #include "serial_port.h"
 #include "text/codec.h"
 #include "text/gbk_width.h"
@@ -63,6 +65,7 @@ StationWorker::StationWorker(WorkerOptions options, std::vector<link::TMComDcj> 
       translator_->Dispatch(port);
     } catch (const std::exception& e) {
       Status(std::string("request failed: ") + e.what());
+      Assertion(e.what(), "MultCom_Operate", __LINE__);
     }
     if (observers_.dispatched) {
       // Only what the handset list shows, not the answers in flight.
@@ -112,6 +115,12 @@ double StationWorker::Now() const {
 
 void StationWorker::Status(const std::string& line) const {
   if (status_) status_(line);
+}
+
+void StationWorker::Assertion(const std::string& message, const char* unit, int line) const {
+  if (options_.programPath.empty()) return;
+  ui::WriteAssertionEntry(options_.programFolder, options_.programPath, message, unit, line,
+                          platform::LocalNow());
 }
 
 void StationWorker::Start() {
@@ -501,6 +510,7 @@ void StationWorker::Run() {
       }
     } catch (const std::exception& e) {
       Status(std::string("serial link error: ") + e.what());
+      Assertion(e.what(), "U_LessThread", __LINE__);
       // A download that failed this way ends; polling takes over again.
       if (test_) {
         test_.reset();

@@ -32,6 +32,9 @@ struct WorkerOptions {
   // Scales the pauses a download leaves the handsets after each record (1: as real handsets need
   // them; 0: none, for handset-sim).
   double downloadPauseScale = 1.0;
+  // The program file, the section of the assertion entries that exceptions caught in the link
+  // layer and the worker loop leave in the error log radiohub.txt; empty: none are written.
+  std::filesystem::path programPath;
 };
 
 // A station test of handsets on one port.
@@ -123,6 +126,8 @@ class StationWorker {
   void ReportTarget(std::size_t target);
   double Now() const;
   void Status(const std::string& line) const;
+  // An assertion entry in radiohub.txt for an exception caught in `unit` at source line `line`.
+  void Assertion(const std::string& message, const char* unit, int line) const;
 
   WorkerOptions options_;
   translate::WorkerInbox inbox_;
