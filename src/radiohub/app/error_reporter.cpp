@@ -54,8 +54,15 @@ ErrorReporter::Reported ErrorReporter::Report(std::string_view className,
     reported.n = line.n;
     reported.lineWritten = line.written;
     reported.screenshotSaved = SaveScreenshot(ui::ScreenshotPath(folder_, line.n));
-    if (showBox_) showBox_(ui::ErrorBoxFor(className, message));
+    // An error while the box is open (its own event loop runs) is logged without a second box,
+    // so a handler that keeps failing cannot stack boxes.
+    if (showBox_ && !boxOpen_) {
+      boxOpen_ = true;
+      showBox_(ui::ErrorBoxFor(className, message));
+      boxOpen_ = false;
+    }
   } catch (...) {
+    boxOpen_ = false;
     // The handler of last resort must not throw into Qt's event loop.
   }
   return reported;

@@ -43,6 +43,7 @@ class ErrorReporter {
  private:
   std::filesystem::path folder_;
   ShowBox showBox_;
+  bool boxOpen_ = false;
 };
 
 // An application whose event handlers' exceptions go to the error reporter instead of ending the

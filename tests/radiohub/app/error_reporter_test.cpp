@@ -84,5 +84,23 @@ TEST_F(ErrorReporterTest, ScreenshotThatCannotBeSavedKeepsTheLogLine) {
   EXPECT_TRUE(std::filesystem::is_regular_file(folder / "radiohub2.JPG"));
 }
 
+TEST_F(ErrorReporterTest, ErrorWhileTheBoxIsOpenIsLoggedWithoutASecondBox) {
+  testing::TempFolder folder;
+  int boxes = 0;
+  ErrorReporter* self = nullptr;
+  ErrorReporter reporter(folder.Path(), [&](const ui::ErrorBox&) {
+    ++boxes;
+    // The box's own event loop delivers another failing event.
+    self->Report("std::logic_error", "inside");
+  });
+  self = &reporter;
+  EXPECT_EQ(reporter.Report("std::logic_error", "outside").n, 1);
+  EXPECT_EQ(boxes, 1);
+  EXPECT_TRUE(std::filesystem::is_regular_file(folder / "radiohub2.JPG"));
+  // Once it is closed the next error gets its box again.
+  EXPECT_EQ(reporter.Report("std::logic_error", "later").n, 3);
+  EXPECT_EQ(boxes, 2);
+}
+
 }  // namespace
 }  // namespace orvanta::radiohub
