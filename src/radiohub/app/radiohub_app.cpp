@@ -106,6 +106,11 @@ bool RadioHubApp::Start() {
     };
     callbacks.stopDownload = [this] { worker_->StopDownload(); };
     callbacks.status = &RadioHubApp::Status;
+    callbacks.configuredWait = std::uint16_t(settings::ReadNoAnswerInterval(folder).ms);
+    callbacks.waitTimeApplied = [this](std::uint16_t ms) {
+      Status("no-answer interval " + std::to_string(ms) + " ms");
+      if (worker_) worker_->SetNoAnswerMs(ms);
+    };
     shell_ = std::make_unique<WindowsShell>(folder, table.stations, std::move(callbacks));
   }
   WorkerOptions workerOptions;

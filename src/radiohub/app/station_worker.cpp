@@ -324,6 +324,13 @@ void StationWorker::RequestStationTest(StationTestRequest request,
 
 void StationWorker::StopStationTest() { inbox_.Post({translate::kThreadTestStop, 0, 0}); }
 
+void StationWorker::SetNoAnswerMs(double ms) {
+  noAnswerRequest_.store(ms);
+  const std::uint64_t one = 1;
+  if (wakeFd_ >= 0) [[maybe_unused]]
+    ssize_t n = ::write(wakeFd_, &one, sizeof one);
+}
+
 void StationWorker::BeginStationTest() {
   std::optional<StationTestRequest> request;
   {
@@ -479,6 +486,7 @@ void StationWorker::Run() {
       if (fds[0].revents & POLLIN) {
         if (!DrainInbox()) return;
       }
+      if (const double ms = noAnswerRequest_.exchange(0); ms > 0) link_->SetNoAnswerMs(ms);
       for (std::size_t k = 1; k < fds.size(); ++k) {
         const std::size_t index = owners[k - 1];
         if (ports_[index].fd != fds[k].fd) continue;  // closed meanwhile

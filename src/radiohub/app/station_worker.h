@@ -4,6 +4,7 @@
 // the link engine, and runs the translator for every complete request. A port that goes away
 // (a closed pseudo-terminal, an unplugged adapter) is closed and opened again every second until
 // it is back; the other stations are served meanwhile.
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -92,6 +93,8 @@ class StationWorker {
                           std::function<void(int handset, ui::TestResult)> result,
                           std::function<void()> finished);
   void StopStationTest();
+  // Any thread: the no-answer interval (the wait-time box) from the worker's next step on.
+  void SetNoAnswerMs(double ms);
   // Any thread: a message waits for every station's first handset numbered `handset`; it is
   // polled with code 3 at its next turn.
   void PostNotice(int handset);
@@ -137,6 +140,7 @@ class StationWorker {
   std::unique_ptr<translate::TTransTxt> translator_;
   std::vector<Port> ports_;
   int wakeFd_ = -1;
+  std::atomic<double> noAnswerRequest_{0};  // > 0: a new interval waits for the next step
   std::chrono::steady_clock::time_point epoch_ = std::chrono::steady_clock::now();
   std::thread thread_;
 

@@ -2,10 +2,16 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include "radiohub/ui/wait_time.h"
 
 namespace orvanta::radiohub {
 
@@ -30,15 +36,24 @@ TestGridView::TestGridView(ui::TestGrid& grid, std::filesystem::path programFold
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   clear_ = new QPushButton(QStringLiteral("计数清零"), this);
   save_ = new QPushButton(QStringLiteral("保存记录"), this);
+  wait_ = new QLineEdit(QString::number(configured_), this);
+  wait_->setMaxLength(5);
+  // Digits only, no context menu; a value out of range is judged when the box is left.
+  wait_->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), wait_));
+  wait_->setContextMenuPolicy(Qt::NoContextMenu);
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(clear_);
   buttons->addWidget(save_);
   buttons->addStretch();
+  buttons->addWidget(new QLabel(QStringLiteral("等待时间："), this));
+  buttons->addWidget(wait_);
+  buttons->addWidget(new QLabel(QStringLiteral("毫秒"), this));
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(buttons);
   layout->addWidget(table_);
   connect(clear_, &QPushButton::clicked, this, &TestGridView::Clear);
   connect(save_, &QPushButton::clicked, this, &TestGridView::Save);
+  connect(wait_, &QLineEdit::editingFinished, this, &TestGridView::ApplyWaitBox);
   Refresh();
 }
 
@@ -66,6 +81,32 @@ void TestGridView::Refresh() {
 void TestGridView::SetTestRunning(bool running) {
   clear_->setEnabled(!running);
   save_->setEnabled(!running);
+}
+
+void TestGridView::SetWaitTime(std::uint16_t configured,
+                               std::function<void(std::uint16_t)> applied) {
+  configured_ = configured;
+  applied_ = std::move(applied);
+  wait_->setText(QString::number(configured));
+}
+
+void TestGridView::ApplyWaitBox() {
+  const ui::WaitTimeResult r = ui::ApplyWaitTime(folder_, wait_->text().toStdString(), configured_);
+  switch (r.kind) {
+    case ui::WaitTimeResult::Kind::kRefocus:
+      wait_->setFocus();
+      break;
+    case ui::WaitTimeResult::Kind::kUnchanged:
+      break;
+    case ui::WaitTimeResult::Kind::kRefused:
+      show_(QString::fromStdString(r.caption), QString::fromStdString(r.message));
+      wait_->selectAll();
+      break;
+    case ui::WaitTimeResult::Kind::kApplied:
+      configured_ = r.interval;
+      if (applied_) applied_(r.interval);
+      break;
+  }
 }
 
 void TestGridView::Clear() {

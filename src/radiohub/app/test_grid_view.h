@@ -1,12 +1,15 @@
 #pragma once
-// The station test's result grid with "计数清零" and "保存记录", a thin view over ui::TestGrid:
+// The station test's result grid with "计数清零", "保存记录" and the wait-time box (the no-answer
+// interval; ui::ApplyWaitTime decides), a thin view over ui::TestGrid:
 // two header rows with their spans, one row per handset, cells centred, rows in two colours.
 #include <QWidget>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 
 #include "radiohub/ui/station_test.h"
 
+class QLineEdit;
 class QPushButton;
 class QTableWidget;
 
@@ -25,10 +28,17 @@ class TestGridView : public QWidget {
   void Refresh();
   // While a test runs both buttons are off; when it stops they are on again.
   void SetTestRunning(bool running);
+  // The wait-time box shows `configured`; an accepted new value is stored in radiohub.dat and
+  // handed to `applied`.
+  void SetWaitTime(std::uint16_t configured, std::function<void(std::uint16_t)> applied);
+  // Applies the box as when it is left (also before the start/stop button acts).
+  void ApplyWaitBox();
+  std::uint16_t ConfiguredWait() const { return configured_; }
 
   QTableWidget* Table() const { return table_; }
   QPushButton* ClearButton() const { return clear_; }
   QPushButton* SaveButton() const { return save_; }
+  QLineEdit* WaitBox() const { return wait_; }
 
  private:
   void Clear();
@@ -42,6 +52,9 @@ class TestGridView : public QWidget {
   QTableWidget* table_;
   QPushButton* clear_;
   QPushButton* save_;
+  QLineEdit* wait_;
+  std::uint16_t configured_ = 60;
+  std::function<void(std::uint16_t)> applied_;
 };
 
 }  // namespace orvanta::radiohub

@@ -59,6 +59,7 @@ WindowsShell::WindowsShell(std::filesystem::path programFolder,
         std::strftime(date, sizeof date, "%Y-%m-%d", &tm);
         return std::string(date);
       });
+  testView->SetWaitTime(callbacks_.configuredWait, callbacks_.waitTimeApplied);
   window_ = std::make_unique<MainWindow>(
       handsets_, download_, testView, [] { return false; }, callbacks_.startDownload,
       callbacks_.stopDownload);

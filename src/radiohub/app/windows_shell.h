@@ -4,6 +4,7 @@
 // (approved by the front desk), the handset list following every request, and downloads started
 // from the download page. Lives on the user-interface thread; the worker's news arrives queued.
 #include <QObject>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -31,6 +32,9 @@ class WindowsShell : public QObject {
     std::function<void(const ui::DownloadPage::Start&)> startDownload;
     std::function<void()> stopDownload;
     std::function<void(const std::string&)> status;
+    // The wait-time box accepted a new no-answer interval (already stored in radiohub.dat).
+    std::function<void(std::uint16_t)> waitTimeApplied;
+    std::uint16_t configuredWait = 60;  // what the box shows at start
   };
   WindowsShell(std::filesystem::path programFolder, const std::vector<link::TMComDcj>& stations,
                Callbacks callbacks);

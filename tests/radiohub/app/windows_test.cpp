@@ -138,6 +138,44 @@ TEST_F(WindowsTest, TheTestGridShowsCountsAndKeepsRecords) {
   EXPECT_FALSE(view.SaveButton()->isEnabled());
 }
 
+TEST_F(WindowsTest, TheWaitTimeBoxRefusesShortWaitsAndStoresAcceptedOnes) {
+  ui::TestGrid grid({"201"});
+  TestGridView view(
+      grid, home_.Path(), [] { return false; }, [] { return "2026-03-15"; }, nullptr, Catch());
+  std::vector<std::uint16_t> applied;
+  view.SetWaitTime(60, [&](std::uint16_t ms) { applied.push_back(ms); });
+  QLineEdit* box = view.WaitBox();
+  EXPECT_EQ(box->text(), QStringLiteral("60"));
+  int pos = 0;
+  QString letters = QStringLiteral("3a");
+  EXPECT_EQ(box->validator()->validate(letters, pos), QValidator::Invalid);
+
+  struct Step {
+    const char* typed;
+    std::size_t messages;  // message boxes so far
+    std::size_t applied;   // intervals handed on so far
+  };
+  const Step steps[] = {
+      {"29", 1, 0},  // refused, the old value stays
+      {"60", 1, 0},  // the current value changes nothing
+      {"30", 1, 1},  // accepted and stored
+      {"30", 1, 1},  // re-entering it writes nothing
+  };
+  for (const Step& step : steps) {
+    box->setText(QString::fromLatin1(step.typed));
+    view.ApplyWaitBox();
+    EXPECT_EQ(messages_.size(), step.messages) << step.typed;
+    EXPECT_EQ(applied.size(), step.applied) << step.typed;
+  }
+  ASSERT_FALSE(messages_.empty());
+  EXPECT_EQ(messages_[0].first, QStringLiteral("提示!"));
+  EXPECT_EQ(messages_[0].second, QStringLiteral("等待时间必须大于30毫秒"));
+  ASSERT_EQ(applied.size(), 1u);
+  EXPECT_EQ(applied[0], 30);
+  EXPECT_EQ(view.ConfiguredWait(), 30);
+  EXPECT_TRUE(std::filesystem::exists(home_ / "radiohub.dat"));
+}
+
 TEST_F(WindowsTest, TheMainWindowsPagesListAndDownloadPage) {
   link::TMComDcj station;
   station.PortName = "Com1";
