@@ -27,8 +27,8 @@ const char* const kBoxCaptions[] = {"菜品",     "菜品类别", "包房名称"
 
 }  // namespace
 
-MainWindow::MainWindow(ui::HandsetList& handsets, ui::DownloadPage& download,
-                       TestGridView* testPage, std::function<bool()> stationTestRuns,
+MainWindow::MainWindow(ui::HandsetList& handsets, ui::DownloadPage& download, QWidget* testPage,
+                       std::function<bool()> stationTestRuns,
                        std::function<void(const ui::DownloadPage::Start&)> startDownload,
                        std::function<void()> stopDownload, QWidget* parent, ShowMessage show)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
@@ -48,8 +48,7 @@ MainWindow::MainWindow(ui::HandsetList& handsets, ui::DownloadPage& download,
   connect(hide_, &QPushButton::clicked, this, &QWidget::hide);
   pages_ = new QTabWidget(this);
   pages_->addTab(BuildMonitorPage(), QStringLiteral("监控"));
-  pages_->addTab(testPage ? static_cast<QWidget*>(testPage) : new QWidget(this),
-                 QStringLiteral("测试"));
+  pages_->addTab(testPage ? testPage : new QWidget(this), QStringLiteral("测试"));
   pages_->addTab(BuildDownloadPage(), QStringLiteral("下传"));
   auto* top = new QHBoxLayout;
   top->addWidget(hide_);

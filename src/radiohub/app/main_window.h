@@ -26,7 +26,7 @@ class MainWindow : public QWidget {
  public:
   using ShowMessage = std::function<void(const QString& caption, const QString& text)>;
   // `startDownload` receives a started download; `stopDownload` the stop button's press.
-  MainWindow(ui::HandsetList& handsets, ui::DownloadPage& download, TestGridView* testPage,
+  MainWindow(ui::HandsetList& handsets, ui::DownloadPage& download, QWidget* testPage,
              std::function<bool()> stationTestRuns,
              std::function<void(const ui::DownloadPage::Start&)> startDownload,
              std::function<void()> stopDownload, QWidget* parent = nullptr, ShowMessage show = {});

@@ -107,6 +107,30 @@ bool RadioHubApp::Start() {
     callbacks.stopDownload = [this] { worker_->StopDownload(); };
     callbacks.status = &RadioHubApp::Status;
     callbacks.configuredWait = std::uint16_t(settings::ReadNoAnswerInterval(folder).ms);
+    callbacks.startTest = [this](const std::string& port, const std::vector<std::string>& chosen) {
+      StationTestRequest request;
+      request.port = port;
+      for (const std::string& h : chosen) request.handsets.push_back(text::Utf8ToGbk(h));
+      worker_->RequestStationTest(
+          std::move(request),
+          [this](int handset, ui::TestResult result) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, handset, result] {
+                  if (shell_) shell_->TestResult(handset, result);
+                },
+                Qt::QueuedConnection);
+          },
+          [this] {
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                  if (shell_) shell_->TestFinished();
+                },
+                Qt::QueuedConnection);
+          });
+    };
+    callbacks.stopTest = [this] { worker_->StopStationTest(); };
     callbacks.waitTimeApplied = [this](std::uint16_t ms) {
       Status("no-answer interval " + std::to_string(ms) + " ms");
       if (worker_) worker_->SetNoAnswerMs(ms);

@@ -8,6 +8,7 @@
 #include "login_window.h"
 #include "main_window.h"
 #include "test_grid_view.h"
+#include "test_page_view.h"
 #include "text/codec.h"
 #include "text/gbk_width.h"
 
@@ -46,10 +47,11 @@ WindowsShell::WindowsShell(std::filesystem::path programFolder,
     : callbacks_(std::move(callbacks)),
       download_(PortsAndHandsets(stations)),
       grid_(stations.empty() ? std::vector<std::string>{} : FirstPortHandsets(stations)),
+      test_(PortsAndHandsets(stations)),
       login_(programFolder, ui::LoginHooks{callbacks_.askLogin, SteadyMs}) {
   if (!stations.empty()) handsets_.ChooseStation(0, stations.front());
   auto* testView = new TestGridView(
-      grid_, programFolder, [] { return false; },
+      grid_, programFolder, [this] { return test_.Running(); },
       [] {
         const auto now = std::chrono::system_clock::now();
         const std::time_t t = std::chrono::system_clock::to_time_t(now);
@@ -60,8 +62,18 @@ WindowsShell::WindowsShell(std::filesystem::path programFolder,
         return std::string(date);
       });
   testView->SetWaitTime(callbacks_.configuredWait, callbacks_.waitTimeApplied);
+  gridView_ = testView;
+  TestPageView::Hooks hooks;
+  hooks.downloadRuns = [this] { return download_.Running(); };
+  hooks.start = [this](const ui::TestPage::Press& press) {
+    if (callbacks_.startTest) callbacks_.startTest(press.port, press.handsets);
+  };
+  hooks.stop = [this] {
+    if (callbacks_.stopTest) callbacks_.stopTest();
+  };
+  testView_ = new TestPageView(test_, grid_, testView, std::move(hooks));
   window_ = std::make_unique<MainWindow>(
-      handsets_, download_, testView, [] { return false; }, callbacks_.startDownload,
+      handsets_, download_, testView_, [this] { return test_.Running(); }, callbacks_.startDownload,
       callbacks_.stopDownload);
   tray_ = new QSystemTrayIcon(QApplication::style()->standardIcon(QStyle::SP_ComputerIcon), this);
   tray_->setToolTip(QStringLiteral("radiohub"));
@@ -116,6 +128,12 @@ void WindowsShell::DownloadProgress(int handset, const std::string& status) {
   download_.SetStatus(handset, status);
   window_->RefreshDownload();
 }
+
+void WindowsShell::TestResult(int handset, ui::TestResult result) {
+  if (grid_.Record(handset, result)) gridView_->Refresh();
+}
+
+void WindowsShell::TestFinished() { testView_->TestFinished(); }
 
 void WindowsShell::DownloadFinished() {
   download_.Finished();

@@ -15,6 +15,7 @@
 #include "radiohub/ui/handset_list.h"
 #include "radiohub/ui/login_presenter.h"
 #include "radiohub/ui/station_test.h"
+#include "radiohub/ui/test_page.h"
 
 class QSystemTrayIcon;
 
@@ -23,6 +24,7 @@ namespace orvanta::radiohub {
 class LoginWindow;
 class MainWindow;
 class TestGridView;
+class TestPageView;
 
 class WindowsShell : public QObject {
   Q_OBJECT
@@ -35,6 +37,11 @@ class WindowsShell : public QObject {
     // The wait-time box accepted a new no-answer interval (already stored in radiohub.dat).
     std::function<void(std::uint16_t)> waitTimeApplied;
     std::uint16_t configuredWait = 60;  // what the box shows at start
+    // The test page's start/stop button: a test of the marked handsets on a port (UTF-8), and
+    // its end.
+    std::function<void(const std::string& port, const std::vector<std::string>& handsets)>
+        startTest;
+    std::function<void()> stopTest;
   };
   WindowsShell(std::filesystem::path programFolder, const std::vector<link::TMComDcj>& stations,
                Callbacks callbacks);
@@ -43,6 +50,9 @@ class WindowsShell : public QObject {
   void Refresh(std::size_t port, const link::TMComDcj& shown);
   void DownloadProgress(int handset, const std::string& status);
   void DownloadFinished();
+  // A station test exchange's result, and the test's end.
+  void TestResult(int handset, ui::TestResult result);
+  void TestFinished();
   // Message 1280 with lParam 10 from the front desk: the login's answer is in DL.Txt.
   void LoginAnswer();
 
@@ -53,6 +63,9 @@ class WindowsShell : public QObject {
   ui::HandsetList handsets_;
   ui::DownloadPage download_;
   ui::TestGrid grid_;
+  ui::TestPage test_;
+  TestGridView* gridView_ = nullptr;
+  TestPageView* testView_ = nullptr;
   ui::LoginPresenter login_;
   std::unique_ptr<MainWindow> window_;
   QSystemTrayIcon* tray_ = nullptr;

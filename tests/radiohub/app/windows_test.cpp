@@ -19,6 +19,7 @@
 #include "platform/files.h"
 #include "support/temp_folder.h"
 #include "test_grid_view.h"
+#include "test_page_view.h"
 #include "text/codec.h"
 
 namespace orvanta::radiohub {
@@ -174,6 +175,71 @@ TEST_F(WindowsTest, TheWaitTimeBoxRefusesShortWaitsAndStoresAcceptedOnes) {
   EXPECT_EQ(applied[0], 30);
   EXPECT_EQ(view.ConfiguredWait(), 30);
   EXPECT_TRUE(std::filesystem::exists(home_ / "radiohub.dat"));
+}
+
+TEST_F(WindowsTest, TheTestPageStartsAndStopsATestOfTheMarkedHandsets) {
+  ui::TestPage page({{"Com1", {"201", "202"}}, {"Com2", {"301"}}});
+  ui::TestGrid grid(page.Handsets());
+  auto* gridView = new TestGridView(
+      grid, home_.Path(), [&] { return page.Running(); }, [] { return "2026-03-15"; }, nullptr,
+      Catch());
+  bool downloadRuns = false;
+  std::vector<std::vector<std::string>> started;
+  int stopped = 0;
+  TestPageView::Hooks hooks;
+  hooks.downloadRuns = [&] { return downloadRuns; };
+  hooks.start = [&](const ui::TestPage::Press& p) { started.push_back(p.handsets); };
+  hooks.stop = [&] { ++stopped; };
+  TestPageView view(page, grid, gridView, std::move(hooks), nullptr, Catch());
+
+  QTreeWidgetItem* root = view.Tree()->topLevelItem(0);
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->text(0), QStringLiteral("无线点菜机"));
+  ASSERT_EQ(root->childCount(), 2);
+  EXPECT_TRUE(root->isExpanded());
+  EXPECT_EQ(view.StartButton()->text(), QStringLiteral("开始测试"));
+
+  view.StartButton()->click();  // nothing marked
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0],
+            std::make_pair(QStringLiteral("系统提示!"), QStringLiteral("请选中要测试的点菜机!")));
+  emit view.Tree()->itemClicked(root->child(1), 0);
+  EXPECT_EQ(root->child(1)->checkState(0), Qt::Checked);
+  EXPECT_EQ(view.Count()->text(), QStringLiteral("共：1个"));
+  downloadRuns = true;
+  view.StartButton()->click();
+  ASSERT_EQ(messages_.size(), 2u);
+  EXPECT_EQ(messages_[1].second, QStringLiteral("请先停止下载"));
+  downloadRuns = false;
+
+  view.StartButton()->click();
+  ASSERT_EQ(started.size(), 1u);
+  EXPECT_EQ(started[0], std::vector<std::string>{"202"});
+  EXPECT_EQ(view.StartButton()->text(), QStringLiteral("停止测试"));
+  EXPECT_FALSE(view.PortBox()->isEnabled());
+  EXPECT_FALSE(gridView->ClearButton()->isEnabled());
+  EXPECT_FALSE(gridView->SaveButton()->isEnabled());
+  view.StartButton()->click();
+  EXPECT_EQ(stopped, 1);
+  EXPECT_EQ(view.StartButton()->text(), QStringLiteral("开始测试"));
+  EXPECT_TRUE(view.PortBox()->isEnabled());
+  EXPECT_TRUE(gridView->ClearButton()->isEnabled());
+
+  // Another port rebuilds the tree and the grid.
+  view.PortBox()->setCurrentIndex(1);
+  ASSERT_EQ(view.Tree()->topLevelItem(0)->childCount(), 1);
+  EXPECT_EQ(view.Tree()->topLevelItem(0)->child(0)->text(0), QStringLiteral("301"));
+  EXPECT_EQ(view.Count()->text(), QStringLiteral("共：0个"));
+  EXPECT_EQ(gridView->Table()->rowCount(), 3);
+  EXPECT_EQ(gridView->Table()->item(2, 0)->text(), QStringLiteral("301"));
+  // The worker ending a running test makes the button idle again.
+  view.AllBox()->click();
+  view.StartButton()->click();
+  ASSERT_EQ(started.size(), 2u);
+  EXPECT_EQ(started[1], std::vector<std::string>{"301"});
+  view.TestFinished();
+  EXPECT_EQ(view.StartButton()->text(), QStringLiteral("开始测试"));
+  EXPECT_FALSE(page.Running());
 }
 
 TEST_F(WindowsTest, TheMainWindowsPagesListAndDownloadPage) {
