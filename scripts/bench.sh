@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Runs the benchmarks and prints their figures. Never part of the tests: the machines are shared
 # and noisy, so compare the ratios each program measures in one run.
-#   scripts/bench.sh [catalogue|exchange|gateway|memory|reliability|attacks|shoplink|radiohub|radiohub_download|ordering|tablet|billquery ...]
+#   scripts/bench.sh [catalogue|exchange|gateway|memory|reliability|attacks|shoplink|online|radiohub|
+#                     radiohub_download|ordering|tablet|billquery ...]
 #   (default: all)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh >/dev/null
 
 what=("$@")
-[ ${#what[@]} -eq 0 ] && what=(catalogue exchange gateway memory reliability attacks shoplink online radiohub radiohub_download ordering tablet)
+[ ${#what[@]} -eq 0 ] && what=(catalogue exchange gateway memory reliability attacks shoplink online radiohub radiohub_download
+  ordering tablet billquery)
 
 # A gateway with frontdesk-sim on a fresh copy of the demo restaurant, on a free port.
 start_gateway() {
