@@ -25,8 +25,9 @@ class ErrorReporterTest : public ::testing::Test {
     static int argc = 1;
     static char name[] = "radiohub_error_reporter_tests";
     static char* argv[] = {name, nullptr};
-    static GuardedApplication<QApplication> app(argc, argv);
-    application = &app;
+    // Never destroyed: torn down among the exit handlers, after Qt's own globals, the
+    // application crashed the test program on its way out.
+    application = new GuardedApplication<QApplication>(argc, argv);
   }
   static GuardedApplication<QApplication>* application;
 };
