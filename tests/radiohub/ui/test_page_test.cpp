@@ -31,7 +31,9 @@ TEST(TestPageTest, StartIsRefusedWithoutMarksOrDuringADownload) {
     EXPECT_EQ(press.kind, c.kind) << c.name;
     EXPECT_EQ(press.message, c.message) << c.name;
     EXPECT_EQ(page.Running(), c.kind == Kind::kStarted) << c.name;
-    if (c.kind == Kind::kRefused) EXPECT_EQ(press.caption, "系统提示!") << c.name;
+    if (c.kind == Kind::kRefused) {
+      EXPECT_EQ(press.caption, "系统提示!") << c.name;
+    }
   }
 }
 
