@@ -6,6 +6,8 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "listener.h"
+
 namespace platform_sim {
 namespace {
 
@@ -68,24 +70,11 @@ PayRelay::PayRelay(RelayOptions options)
 PayRelay::~PayRelay() { Stop(); }
 
 int PayRelay::Start() {
-  server_->set_payload_max_length(std::size_t{64} * 1024);
-  if (options_.port == 0) {
-    port_ = server_->bind_to_any_port(options_.host);
-  } else {
-    port_ = server_->bind_to_port(options_.host, options_.port) ? options_.port : -1;
-  }
-  if (port_ <= 0) throw std::runtime_error("cannot listen on " + options_.host);
-  thread_ = std::thread([this] { server_->listen_after_bind(); });
-  while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  port_ = StartListening(*server_, options_.host, options_.port, std::size_t{64} * 1024, thread_);
   return port_;
 }
 
-void PayRelay::Stop() {
-  if (thread_.joinable()) {
-    server_->stop();
-    thread_.join();
-  }
-}
+void PayRelay::Stop() { StopListening(*server_, thread_); }
 
 void PayRelay::Route() {
   auto issue = [this](PayKind kind) {

@@ -7,6 +7,7 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "listener.h"
 #include "request_check.h"
 
 namespace platform_sim {
@@ -30,25 +31,11 @@ PlatformServer::PlatformServer(ServerOptions options)
 PlatformServer::~PlatformServer() { Stop(); }
 
 int PlatformServer::Start() {
-  server_->set_payload_max_length(kMaxBody);
-  if (options_.port == 0) {
-    port_ = server_->bind_to_any_port(options_.host);
-  } else {
-    port_ = server_->bind_to_port(options_.host, options_.port) ? options_.port : -1;
-  }
-  if (port_ <= 0) throw std::runtime_error("cannot listen on " + options_.host);
-  thread_ = std::thread([this] { server_->listen_after_bind(); });
-  // A stop before the loop runs would be missed and leave the loop serving for ever.
-  while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  port_ = StartListening(*server_, options_.host, options_.port, kMaxBody, thread_);
   return port_;
 }
 
-void PlatformServer::Stop() {
-  if (thread_.joinable()) {
-    server_->stop();
-    thread_.join();
-  }
-}
+void PlatformServer::Stop() { StopListening(*server_, thread_); }
 
 void PlatformServer::SetFault(const std::string& mode, int count, int delayMs) {
   faults_.Set(mode, count, delayMs);
