@@ -147,6 +147,9 @@ void StationWorker::OpenPort(std::size_t index, bool first) {
   const std::string& name = link_->Station(index).PortName;
   if (name.empty()) return;
   port.nextOpen = Now() + double(options_.reopenInterval.count());
+  // Looked up again on every attempt: a replugged adapter often comes back under another device
+  // name, and the operator points ports.ini at it without restarting.
+  if (!first) port.path = ResolvePortPath(options_.programFolder, name);
   std::string error = "no device configured in ports.ini";
   const int fd = port.path.empty() ? -1 : OpenSerialPort(port.path, &error);
   if (fd < 0) {
@@ -464,7 +467,7 @@ void StationWorker::Run() {
       if (ports_[i].fd >= 0) {
         fds.push_back({ports_[i].fd, POLLIN, 0});
         owners.push_back(i);
-      } else if (!ports_[i].path.empty() && !link_->Station(i).PortName.empty()) {
+      } else if (!link_->Station(i).PortName.empty()) {
         next = std::min(next, ports_[i].nextOpen);
       }
     }
@@ -512,7 +515,7 @@ void StationWorker::Run() {
       }
       const double now = Now();
       for (std::size_t i = 0; i < ports_.size(); ++i) {
-        if (ports_[i].fd < 0 && !ports_[i].path.empty() && now >= ports_[i].nextOpen) {
+        if (ports_[i].fd < 0 && !link_->Station(i).PortName.empty() && now >= ports_[i].nextOpen) {
           OpenPort(i, false);
         }
       }

@@ -134,7 +134,10 @@ TEST_F(StationWorkerTest, APortThatGoesAwayIsOpenedAgainWhenItComesBack) {
   Key(201, {"query", "0101"});
   ASSERT_TRUE(Serve([&] { return Shows(201, "ok"); }));
 
-  line_.reset();  // the station's cable is pulled
+  // The adapter is pulled: its device node goes away, and the one that comes back has another
+  // name. (A freed pseudo-terminal number soon belongs to another test running beside this one.)
+  SetPort("Com1", (home_ / "unplugged").string());
+  line_.reset();
   ASSERT_TRUE(Serve([&] { return Status().find("station Com1 lost") != std::string::npos; }, 5s))
       << Status();
   line_ = std::make_unique<handsetsim::PseudoTerminal>();
