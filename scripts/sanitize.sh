@@ -7,7 +7,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 build=build-sanitize
+# -O1 with line tables only: half the compile time of -O2 -g, and the reports' stacks still carry
+# file and line.
 [ -f "$build/build.ninja" ] || cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
   -DORVANTA_SANITIZE=ON -DORVANTA_WERROR=ON -DORVANTA_BENCH=OFF >/dev/null
 cmake --build "$build"
 

@@ -1,5 +1,7 @@
 #include "loopback_copy.h"
 
+#include "platform/files.h"
+
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -84,6 +86,48 @@ double PingPongCopy(const std::vector<Exchange>& exchanges) {
   }
   server.join();
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double PingPongFileCopy(const std::vector<Exchange>& exchanges,
+                        const std::filesystem::path& folder) {
+  std::size_t largest = 0;
+  for (const Exchange& e : exchanges) largest = std::max(largest, e.answerBytes);
+  const std::string listing(largest, 'a');
+  const std::string request(4096, 'r');
+  std::filesystem::create_directories(folder);
+  Pair pair;
+  const auto start = std::chrono::steady_clock::now();
+  std::thread server([&] {
+    std::string buffer;
+    for (const Exchange& e : exchanges) {
+      ReadExactly(pair.server, buffer, e.requestBytes);
+      if (e.file.empty()) {
+        SendAll(pair.server, listing.data(), e.answerBytes);
+        continue;
+      }
+      const std::string bytes = platform::ReadFile(e.file).value_or(std::string());
+      SendAll(pair.server, bytes.data(), bytes.size());
+    }
+  });
+  std::string answer;
+  for (const Exchange& e : exchanges) {
+    SendAll(pair.client, request.data(), std::min(e.requestBytes, request.size()));
+    answer.resize(e.answerBytes);
+    for (std::size_t got = 0; got < answer.size();) {
+      const ssize_t n = ::recv(pair.client, answer.data() + got, answer.size() - got, 0);
+      if (n <= 0) throw std::runtime_error("recv failed");
+      got += static_cast<std::size_t>(n);
+    }
+    if (!e.file.empty()) {
+      platform::WriteFileAtomically(folder / e.file.filename(), answer,
+                                    platform::Durability::kTransient);
+    }
+  }
+  server.join();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::filesystem::remove_all(folder);
+  return seconds;
 }
 
 double StreamCopy(std::size_t bytes) {

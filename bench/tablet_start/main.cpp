@@ -84,11 +84,11 @@ std::vector<Exchange> ExchangesOf(const devclient::FetchSummary& summary,
   std::vector<Exchange> exchanges;
   for (const devclient::FetchedPart& part : summary.parts) {
     if (part.what.starts_with("query ") || part.what.starts_with("treedata ")) {
-      exchanges.push_back({requestBytes, static_cast<std::size_t>(part.bytes)});
+      exchanges.push_back({requestBytes, static_cast<std::size_t>(part.bytes), {}});
     }
   }
   for (const auto& entry : fs::directory_iterator(pictures)) {
-    exchanges.push_back({requestBytes, static_cast<std::size_t>(entry.file_size())});
+    exchanges.push_back({requestBytes, static_cast<std::size_t>(entry.file_size()), entry.path()});
   }
   return exchanges;
 }
@@ -120,6 +120,8 @@ void TabletFirstStart(const Options& o, const fs::path& home, int port, const ch
   const std::vector<Exchange> exchanges = ExchangesOf(last, home / "CaipPic");
   std::size_t bytes = 0;
   for (const Exchange& e : exchanges) bytes += e.answerBytes;
+  const double fileCopy =
+      Best(o.rounds, [&] { return PingPongFileCopy(exchanges, home / "copied-pictures"); });
   const double pingPong = Best(o.rounds, [&] { return PingPongCopy(exchanges); });
   const double stream = Best(o.rounds, [&] { return StreamCopy(bytes); });
   std::printf("tablet first start (%s): %d dishes, %d pictures, %.1f MB in %zu requests\n", dev,
@@ -127,8 +129,10 @@ void TabletFirstStart(const Options& o, const fs::path& home, int port, const ch
               last.requests);
   std::printf("  gateway                                  %7.3f s\n", gateway);
   std::printf(
-      "  plain socket, same exchanges in turn     %7.3f s   gateway %.2fx (target: at most 2x)\n",
-      pingPong, gateway / pingPong);
+      "  plain socket, the same files copied      %7.3f s   gateway %.2fx (target: at most 2x)\n",
+      fileCopy, gateway / fileCopy);
+  std::printf("  plain socket, same exchanges from memory %7.3f s   gateway %.2fx\n", pingPong,
+              gateway / pingPong);
   std::printf("  plain socket, the bytes in one stream    %7.3f s   gateway %.2fx\n", stream,
               gateway / stream);
   const double handlers = Best(o.rounds, [&] { return FirstStartInProcess(home, dev).seconds; });
