@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/file_names.h"
 #include "text/codec.h"
 
 namespace orvanta::shoplink::settings {
@@ -31,8 +32,12 @@ BridgeSettings LoadBridgeSettings(const platform::IniFile& ini) {
   return s;
 }
 
+std::filesystem::path SettingsPath(const std::filesystem::path& programFolder) {
+  return platform::ResolveName(programFolder, kSettingsFile);
+}
+
 BridgeSettings LoadBridgeSettings(const std::filesystem::path& programFolder) {
-  return LoadBridgeSettings(platform::IniFile(programFolder / kSettingsFile));
+  return LoadBridgeSettings(platform::IniFile(SettingsPath(programFolder)));
 }
 
 }  // namespace orvanta::shoplink::settings

@@ -31,6 +31,9 @@ struct BridgeSettings {
 // number ("YES", "1.5", "", "2x").
 bool SwitchOn(std::string_view text);
 
+// radaru.ini in `programFolder` under whatever letter case it was copied with (RADARU.INI).
+std::filesystem::path SettingsPath(const std::filesystem::path& programFolder);
+
 // The settings as the file holds them now; a missing file or key gives the defaults.
 BridgeSettings LoadBridgeSettings(const platform::IniFile& ini);
 BridgeSettings LoadBridgeSettings(const std::filesystem::path& programFolder);

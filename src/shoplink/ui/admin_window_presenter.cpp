@@ -73,7 +73,7 @@ void AdminWindowPresenter::OnBusMessage(const platform::BusMessage& m) {
 }
 
 void AdminWindowPresenter::OpenSettings() {
-  platform::IniFile ini(options_.folder / settings::kSettingsFile);
+  platform::IniFile ini(settings::SettingsPath(options_.folder));
   std::vector<std::string> printers;
   if (options_.installedPrinters) printers = options_.installedPrinters();
   settings::SettingsDialogPresenter dialog(ini, service_->Settings().storeId, std::move(printers));

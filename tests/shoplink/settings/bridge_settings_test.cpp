@@ -77,6 +77,12 @@ TEST_F(BridgeSettingsTest, ReadsTheKeysOfItsSection) {
   EXPECT_TRUE(s.CanPoll());
 }
 
+TEST_F(BridgeSettingsTest, AFileCopiedInCapitalsIsFound) {
+  folder_.Write("RADARU.INI", "[REVUDAD]\r\nIWSTOREUID=S1\r\nIWAPPKEY=k\r\n");
+  EXPECT_EQ(SettingsPath(folder_.Path()), folder_.Path() / "RADARU.INI");
+  EXPECT_EQ(LoadBridgeSettings(folder_.Path()).storeId, "S1");
+}
+
 TEST_F(BridgeSettingsTest, DialogWithStoreIdOpensFromTheFileAndSavesUnchanged) {
   WriteIni(
       "[REVUDAD]\r\nTITLE=x\r\nIWSTOREUID=S1\r\nIWAPPKEY=k3y\r\nDCKT=1\r\nLocalPrint=0\r\n"
