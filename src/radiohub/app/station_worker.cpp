@@ -83,11 +83,10 @@ StationWorker::StationWorker(WorkerOptions options, std::vector<link::TMComDcj> 
     }
   };
   hooks.clock = [this] { return Now(); };
-  if (options_.frameLog) {
-    hooks.logFrame = [this](std::string_view frame, std::string_view label) {
-      Status(link::FrameLogLine(frame, label));
-    };
-  }
+  // Always installed: the monitor page switches the log on and off while the worker runs.
+  hooks.logFrame = [this](std::string_view frame, std::string_view label) {
+    if (FrameLogWanted()) LogFrame(frame, label);
+  };
   link_ = std::make_unique<link::LinkEngine>(std::move(stations), std::move(hooks));
   link_->SetNoAnswerMs(options_.noAnswerMs);
   translate::TranslatorHooks translatorHooks;
@@ -183,9 +182,40 @@ void StationWorker::ClosePort(std::size_t index, const std::string& why) {
          "); trying to open it again every second");
 }
 
+void StationWorker::LogFrame(std::string_view frame, std::string_view label) {
+  const std::string line = link::FrameLogLine(frame, label);
+  if (options_.frameLog) Status(line);
+  if (frameLogView_.load(std::memory_order_relaxed) && observers_.frameLine) {
+    observers_.frameLine(line);
+  }
+}
+
+void StationWorker::Wake() {
+  const std::uint64_t one = 1;
+  if (wakeFd_ >= 0) [[maybe_unused]]
+    ssize_t n = ::write(wakeFd_, &one, sizeof one);
+}
+
+void StationWorker::Pause() {
+  paused_.store(true);
+  Wake();
+}
+
+void StationWorker::Resume() {
+  paused_.store(false);
+  Wake();
+}
+
+void StationWorker::DiscardInput() {
+  for (const Port& port : ports_) {
+    if (port.fd >= 0) ::tcflush(port.fd, TCIFLUSH);
+  }
+}
+
 void StationWorker::Write(std::size_t index, std::string_view frame) {
   Port& port = ports_[index];
-  if (port.fd < 0) return;
+  // A download or test started while paused sends nothing; its time-outs repeat the frame.
+  if (port.fd < 0 || paused_.load()) return;
   int queued = 0;
   if (::ioctl(port.fd, FIONREAD, &queued) == 0 && queued > 0) ::tcflush(port.fd, TCIOFLUSH);
   while (!frame.empty()) {
@@ -257,9 +287,8 @@ void StationWorker::RequestDownload(DownloadRequest request) {
 
 std::function<void(std::string_view, std::string_view)> StationWorker::PortFrameLog(
     const std::size_t& port) {
-  if (!options_.frameLog) return {};
   return [this, &port](std::string_view frame, std::string_view direction) {
-    Status(link::FrameLogLine(frame, std::string(direction) + link_->Station(port).PortName));
+    if (FrameLogWanted()) LogFrame(frame, std::string(direction) + link_->Station(port).PortName);
   };
 }
 
@@ -329,9 +358,7 @@ void StationWorker::StopStationTest() { inbox_.Post({translate::kThreadTestStop,
 
 void StationWorker::SetNoAnswerMs(double ms) {
   noAnswerRequest_.store(ms);
-  const std::uint64_t one = 1;
-  if (wakeFd_ >= 0) [[maybe_unused]]
-    ssize_t n = ::write(wakeFd_, &one, sizeof one);
+  Wake();
 }
 
 void StationWorker::BeginStationTest() {
@@ -456,14 +483,23 @@ void StationWorker::EndDownload() {
 void StationWorker::Run() {
   std::vector<pollfd> fds;
   std::vector<std::size_t> owners;
+  bool wasPaused = false;
   while (true) {
+    // While paused only the message queue is watched: no port is read, nothing times out.
+    const bool paused = paused_.load();
+    if (paused != wasPaused) {
+      wasPaused = paused;
+      if (!paused) DiscardInput();
+      Status(paused ? "serial traffic paused" : "serial traffic resumed");
+    }
     fds.clear();
     owners.clear();
     fds.push_back({wakeFd_, POLLIN, 0});
-    double next = download_ ? download_->NextDeadline()
-                  : test_   ? test_->NextDeadline()
-                            : link_->NextDeadline();
-    for (std::size_t i = 0; i < ports_.size(); ++i) {
+    double next = paused      ? HUGE_VAL
+                  : download_ ? download_->NextDeadline()
+                  : test_     ? test_->NextDeadline()
+                              : link_->NextDeadline();
+    for (std::size_t i = 0; i < ports_.size() && !paused; ++i) {
       if (ports_[i].fd >= 0) {
         fds.push_back({ports_[i].fd, POLLIN, 0});
         owners.push_back(i);
@@ -490,6 +526,7 @@ void StationWorker::Run() {
         if (!DrainInbox()) return;
       }
       if (const double ms = noAnswerRequest_.exchange(0); ms > 0) link_->SetNoAnswerMs(ms);
+      if (paused) continue;
       for (std::size_t k = 1; k < fds.size(); ++k) {
         const std::size_t index = owners[k - 1];
         if (ports_[index].fd != fds[k].fd) continue;  // closed meanwhile

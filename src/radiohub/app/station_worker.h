@@ -29,7 +29,7 @@ struct WorkerOptions {
   double noAnswerMs = link::LinkEngine::kDefaultNoAnswerMs;
   std::chrono::milliseconds answerBound = translate::TOperateFile::kAnswerBound;
   std::chrono::milliseconds reopenInterval{1000};
-  bool frameLog = false;  // every frame as a hex line in the status log
+  bool frameLog = false;  // every frame as a hex line in the status log, from the start
   // Scales the pauses a download leaves the handsets after each record (1: as real handsets need
   // them; 0: none, for handset-sim).
   double downloadPauseScale = 1.0;
@@ -70,6 +70,8 @@ class StationWorker {
     std::function<void(std::size_t port, const link::TMComDcj& handsets)> dispatched;
     // A download target's status text changed (UTF-8).
     std::function<void(int handset, const std::string& status)> downloadProgress;
+    // A frame log line (hex bytes, a blank, "Tx"/"Rx" and the port name) while SetFrameLog is on.
+    std::function<void(const std::string& line)> frameLine;
   };
   void SetObservers(Observers observers) { observers_ = std::move(observers); }
 
@@ -101,6 +103,16 @@ class StationWorker {
   // At most this many waiting messages are counted per handset.
   static constexpr int kMaxPendingMessages = 99;
 
+  // Any thread: from the worker's next step on no byte is read from or written to any port and
+  // nothing times out, until Resume; the front desk's messages are still taken. An exchange cut
+  // short by the pause ends by the link's own time-outs after Resume, which also discards the
+  // bytes that arrived meanwhile.
+  void Pause();
+  void Resume();
+  bool Paused() const { return paused_.load(); }
+  // Any thread: hands every frame to Observers::frameLine while on.
+  void SetFrameLog(bool on) { frameLogView_.store(on, std::memory_order_relaxed); }
+
  private:
   struct Port {
     std::filesystem::path path;
@@ -119,8 +131,16 @@ class StationWorker {
   void BeginDownload();
   void RaisePending(int handset);
   void BeginStationTest();
-  // The frame log of a download or test on the port held in `port` (empty without --frames).
+  // The frame log of a download or test on the port held in `port`.
   std::function<void(std::string_view, std::string_view)> PortFrameLog(const std::size_t& port);
+  // Whether frames are logged at all: one atomic load when nobody watches.
+  bool FrameLogWanted() const {
+    return options_.frameLog || frameLogView_.load(std::memory_order_relaxed);
+  }
+  void LogFrame(std::string_view frame, std::string_view label);
+  void Wake();
+  // Discards what arrived on the ports while paused.
+  void DiscardInput();
   // The handsets chosen on `port` (all of them when `chosen` is empty) and the index of the
   // station whose port carries the frames (`last`: the last station on it, else the first).
   bool ChooseTargets(const std::string& port, const std::vector<std::string>& chosen, bool last,
@@ -141,6 +161,8 @@ class StationWorker {
   std::vector<Port> ports_;
   int wakeFd_ = -1;
   std::atomic<double> noAnswerRequest_{0};  // > 0: a new interval waits for the next step
+  std::atomic<bool> paused_{false};
+  std::atomic<bool> frameLogView_{false};
   std::chrono::steady_clock::time_point epoch_ = std::chrono::steady_clock::now();
   std::thread thread_;
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <regex>
 #include <thread>
 
 #include "base_station.h"
@@ -66,6 +67,12 @@ class StationWorkerTest : public ::testing::Test {
           std::lock_guard lock(mutex_);
           status_ += line + "\n";
         });
+    StationWorker::Observers observers;
+    observers.frameLine = [this](const std::string& line) {
+      std::lock_guard lock(mutex_);
+      frames_.push_back(line);
+    };
+    worker_->SetObservers(std::move(observers));
     worker_->Start();
   }
   void TearDown() override {
@@ -80,6 +87,14 @@ class StationWorkerTest : public ::testing::Test {
     std::lock_guard lock(mutex_);
     return status_;
   }
+  std::vector<std::string> Frames() {
+    std::lock_guard lock(mutex_);
+    return frames_;
+  }
+  // Plays the handsets for `span`, whatever comes.
+  void ServeFor(std::chrono::milliseconds span) {
+    Serve([] { return false; }, span);
+  }
   // Plays the handsets on the line until `done` holds; false after `bound`.
   bool Serve(const std::function<bool()>& done, std::chrono::milliseconds bound = 10s) {
     const auto end = std::chrono::steady_clock::now() + bound;
@@ -93,6 +108,7 @@ class StationWorkerTest : public ::testing::Test {
       if (::poll(&p, 1, 20) > 0 && (p.revents & POLLIN)) {
         char buffer[4096];
         const ssize_t n = ::read(line_->Fd(), buffer, sizeof buffer);
+        if (n > 0) bytesIn_ += std::size_t(n);
         if (n > 0) line_->Write(station_->Receive(std::string_view(buffer, std::size_t(n))));
       }
     }
@@ -112,6 +128,8 @@ class StationWorkerTest : public ::testing::Test {
   std::function<std::string(const std::string&)> answer_;
   std::mutex mutex_;
   std::string status_;
+  std::vector<std::string> frames_;
+  std::size_t bytesIn_ = 0;  // what the station received from radiohub
   std::unique_ptr<StationWorker> worker_;
 };
 
@@ -161,6 +179,51 @@ TEST_F(StationWorkerTest, NoiseAndDamagedFramesAreSurvived) {
   EXPECT_TRUE(Serve([&] { return Shows(201, "fine"); }, 20s)) << Status();
   const std::string tfile = platform::ReadFile(home_ / "txt/T1.Txt").value_or("");
   EXPECT_EQ(std::count(tfile.begin(), tfile.end(), '\n'), 4) << tfile;
+}
+
+TEST_F(StationWorkerTest, APausedWorkerLeavesTheLineSilentUntilResumed) {
+  answer_ = [](const std::string& tfile) {
+    return tfile.substr(0, tfile.find("\r\n")) + "\r\nok\r\n";
+  };
+  ASSERT_TRUE(Serve([&] { return bytesIn_ > 0; }));  // polling runs
+  worker_->Pause();
+  ASSERT_TRUE(Serve([&] { return Status().find("serial traffic paused") != std::string::npos; }))
+      << Status();
+  ServeFor(100ms);  // what was on its way before the pause
+  const std::size_t before = bytesIn_;
+  // Polling two handsets every 60 ms would send a dozen frames meanwhile.
+  Key(201, {"query", "0101"});
+  ServeFor(700ms);
+  EXPECT_EQ(bytesIn_, before);
+  EXPECT_TRUE(worker_->Paused());
+  EXPECT_FALSE(platform::ReadFile(home_ / "txt/T1.Txt").has_value());
+
+  worker_->Resume();
+  EXPECT_TRUE(Serve([&] { return Shows(201, "ok"); })) << Status();
+  EXPECT_GT(bytesIn_, before);
+  EXPECT_NE(Status().find("serial traffic resumed"), std::string::npos);
+}
+
+TEST_F(StationWorkerTest, FrameLinesReachTheMonitorOnlyWhileSwitchedOn) {
+  ServeFor(300ms);
+  EXPECT_TRUE(Frames().empty());
+  worker_->SetFrameLog(true);
+  const std::regex form("([0-9A-F]{2})+ (Tx|Rx)Com1");
+  auto seen = [&](const char* what) {
+    for (const std::string& line : Frames()) {
+      if (std::regex_match(line, form) && line.find(what) != std::string::npos) return true;
+    }
+    return false;
+  };
+  // The poll of handset 201 (start byte, address, its complement) and the handsets' replies.
+  EXPECT_TRUE(Serve([&] { return seen("00C936") && seen(" RxCom1"); })) << Frames().size();
+  worker_->SetFrameLog(false);
+  ServeFor(100ms);
+  const std::size_t count = Frames().size();
+  ServeFor(400ms);
+  EXPECT_EQ(Frames().size(), count);
+  // Without --frames they stay out of the status log.
+  EXPECT_EQ(Status().find("TxCom1"), std::string::npos);
 }
 
 TEST(SerialPort, NamesResolveThroughPortsIni) {
