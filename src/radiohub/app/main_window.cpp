@@ -7,8 +7,13 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStackedWidget>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -21,18 +26,24 @@ namespace {
 
 QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
 
+// The handset list's two pictures: image 1 logged in, 0 not.
+QIcon HandsetIcon(const QWidget* widget, int image) {
+  return widget->style()->standardIcon(image == 1 ? QStyle::SP_DialogYesButton
+                                                  : QStyle::SP_DialogNoButton);
+}
+
 // The check boxes' captions in the order of ui::DownloadPage::BoxTags.
 const char* const kBoxCaptions[] = {"菜品",     "菜品类别", "包房名称", "菜品套餐",
                                     "推荐菜品", "客户要求", "退菜理由", "短信息编码"};
 
 }  // namespace
 
-MainWindow::MainWindow(ui::HandsetList& handsets, ui::DownloadPage& download, QWidget* testPage,
+MainWindow::MainWindow(ui::MonitorPage& monitor, ui::DownloadPage& download, QWidget* testPage,
                        std::function<bool()> stationTestRuns,
                        std::function<void(const ui::DownloadPage::Start&)> startDownload,
                        std::function<void()> stopDownload, QWidget* parent, ShowMessage show)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      handsets_(handsets),
+      monitor_(monitor),
       download_(download),
       stationTestRuns_(std::move(stationTestRuns)),
       startDownload_(std::move(startDownload)),
@@ -47,9 +58,13 @@ MainWindow::MainWindow(ui::HandsetList& handsets, ui::DownloadPage& download, QW
   hide_ = new QPushButton(QStringLiteral("隐藏"), this);
   connect(hide_, &QPushButton::clicked, this, &QWidget::hide);
   pages_ = new QTabWidget(this);
-  pages_->addTab(BuildMonitorPage(), QStringLiteral("监控"));
-  pages_->addTab(testPage ? testPage : new QWidget(this), QStringLiteral("测试"));
-  pages_->addTab(BuildDownloadPage(), QStringLiteral("下传"));
+  // Picture tabs: each page has its icon beside the caption.
+  pages_->addTab(BuildMonitorPage(), style()->standardIcon(QStyle::SP_ComputerIcon),
+                 QStringLiteral("监控"));
+  pages_->addTab(testPage ? testPage : new QWidget(this),
+                 style()->standardIcon(QStyle::SP_MediaPlay), QStringLiteral("测试"));
+  pages_->addTab(BuildDownloadPage(), style()->standardIcon(QStyle::SP_ArrowDown),
+                 QStringLiteral("下传"));
   auto* top = new QHBoxLayout;
   top->addWidget(hide_);
   top->addStretch();
@@ -60,33 +75,165 @@ MainWindow::MainWindow(ui::HandsetList& handsets, ui::DownloadPage& download, QW
 
 QWidget* MainWindow::BuildMonitorPage() {
   auto* page = new QWidget(this);
+  const QString hint = QStringLiteral("单击右键选择——查看方式或串口");
+  // The icon views (large, small, list) and the details share the rows; the frame log takes
+  // their place while the display button shows it.
+  icons_ = new QListWidget(page);
+  icons_->setMovement(QListView::Static);
+  icons_->setResizeMode(QListView::Adjust);
+  icons_->setWrapping(true);
+  icons_->setToolTip(hint);
   list_ = new QTreeWidget(page);
   list_->setRootIsDecorated(false);
-  list_->setToolTip(QStringLiteral("单击右键选择——查看方式或串口"));
+  list_->setToolTip(hint);
   QStringList headers;
   const auto& columns = ui::HandsetList::Columns();
   for (const auto& c : columns) headers << QString::fromUtf8(c.caption);
   list_->setHeaderLabels(headers);
   for (int i = 0; i < int(columns.size()); ++i)
     list_->setColumnWidth(i, columns[std::size_t(i)].width);
-  for (const ui::HandsetList::Row& row : handsets_.Rows()) {
-    auto* item = new QTreeWidgetItem(list_, {Q(row.number), Q(row.waiter), Q(row.state)});
-    item->setData(0, Qt::UserRole, row.image);
-  }
+  frameLog_ = new QPlainTextEdit(page);
+  frameLog_->setReadOnly(true);
+  frameLog_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  monitorStack_ = new QStackedWidget(page);
+  monitorStack_->addWidget(icons_);
+  monitorStack_->addWidget(list_);
+  monitorStack_->addWidget(frameLog_);
+  display_ = new QPushButton(QString::fromUtf8(monitor_.Display().Caption()), page);
+  connect(display_, &QPushButton::clicked, this, &MainWindow::PressDisplay);
+  BuildListMenu(page);
+  RebuildHandsets();
+  ApplyViewMode();
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(display_);
   auto* layout = new QVBoxLayout(page);
-  layout->addWidget(list_);
+  layout->addWidget(monitorStack_);
+  layout->addLayout(buttons);
   return page;
+}
+
+void MainWindow::BuildListMenu(QWidget* page) {
+  menu_ = new QMenu(page);
+  for (const ui::MonitorPage::ViewEntry& entry : ui::MonitorPage::ViewEntries()) {
+    QAction* action = menu_->addAction(QString::fromUtf8(entry.caption));
+    action->setCheckable(true);
+    connect(action, &QAction::triggered, this, [this, mode = entry.mode] {
+      monitor_.SetMode(mode);
+      ApplyViewMode();
+    });
+    viewActions_.push_back(action);
+  }
+  portMenu_ = menu_->addMenu(QStringLiteral("查看串口(&C)"));
+  const std::vector<std::string>& ports = monitor_.PortCaptions();
+  for (std::size_t i = 0; i < ports.size(); ++i) {
+    QAction* action = portMenu_->addAction(Q(ports[i]));
+    action->setCheckable(true);
+    connect(action, &QAction::triggered, this, [this, i] { ChooseStation(i); });
+    portActions_.push_back(action);
+  }
+  for (QAbstractItemView* view :
+       {static_cast<QAbstractItemView*>(icons_), static_cast<QAbstractItemView*>(list_)}) {
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(view, &QWidget::customContextMenuRequested, this,
+            [this, view](const QPoint& at) { menu_->popup(view->viewport()->mapToGlobal(at)); });
+  }
+}
+
+void MainWindow::ApplyViewMode() {
+  const ui::ViewMode mode = monitor_.Mode();
+  const auto& entries = ui::MonitorPage::ViewEntries();
+  for (std::size_t i = 0; i < viewActions_.size(); ++i) {
+    viewActions_[i]->setChecked(entries[i].mode == mode);
+  }
+  const bool large = mode == ui::ViewMode::kLargeIcons;
+  icons_->setViewMode(large ? QListView::IconMode : QListView::ListMode);
+  icons_->setIconSize(large ? QSize(32, 32) : QSize(16, 16));
+  // Small icons run in rows, the list in columns.
+  icons_->setFlow(mode == ui::ViewMode::kList ? QListView::TopToBottom : QListView::LeftToRight);
+  icons_->setWrapping(true);
+  ShowMonitor();
+}
+
+void MainWindow::ShowMonitor() {
+  if (monitor_.Display().ShowsFrameLog()) {
+    monitorStack_->setCurrentWidget(frameLog_);
+  } else if (monitor_.Mode() == ui::ViewMode::kDetails) {
+    monitorStack_->setCurrentWidget(list_);
+  } else {
+    monitorStack_->setCurrentWidget(icons_);
+  }
+}
+
+QWidget* MainWindow::MonitorShown() const { return monitorStack_->currentWidget(); }
+
+void MainWindow::ChooseStation(std::size_t index) {
+  if (monitor_.ChooseStation(index)) RebuildHandsets();
+  // Qt flipped the entry's check on the click; the chosen station alone stays checked.
+  for (std::size_t i = 0; i < portActions_.size(); ++i) {
+    portActions_[i]->setChecked(i == monitor_.Station());
+  }
+}
+
+void MainWindow::RebuildHandsets() {
+  list_->clear();
+  icons_->clear();
+  for (std::size_t i = 0; i < monitor_.Rows().size(); ++i) {
+    new QTreeWidgetItem(list_);
+    new QListWidgetItem(icons_);
+    WriteRow(i);
+  }
+  for (std::size_t i = 0; i < portActions_.size(); ++i) {
+    portActions_[i]->setChecked(i == monitor_.Station());
+  }
+}
+
+void MainWindow::WriteRow(std::size_t row) {
+  const ui::HandsetList::Row& r = monitor_.Rows()[row];
+  QTreeWidgetItem* item = list_->topLevelItem(int(row));
+  item->setText(0, Q(r.number));
+  item->setText(1, Q(r.waiter));
+  item->setText(2, Q(r.state));
+  item->setIcon(0, HandsetIcon(this, r.image));
+  item->setData(0, Qt::UserRole, r.image);
+  QListWidgetItem* icon = icons_->item(int(row));
+  icon->setText(Q(r.number));
+  icon->setIcon(HandsetIcon(this, r.image));
+  icon->setData(Qt::UserRole, r.image);
 }
 
 void MainWindow::RefreshHandsets(const std::vector<ui::HandsetList::Change>& changes) {
   for (const ui::HandsetList::Change& change : changes) {
     QTreeWidgetItem* item = list_->topLevelItem(int(change.row));
-    if (!item) continue;
-    const ui::HandsetList::Row& row = handsets_.Rows()[change.row];
-    if (change.column == 0) item->setData(0, Qt::UserRole, row.image);
+    QListWidgetItem* icon = icons_->item(int(change.row));
+    if (!item || !icon) continue;
+    const ui::HandsetList::Row& row = monitor_.Rows()[change.row];
+    if (change.column == 0) {
+      item->setIcon(0, HandsetIcon(this, row.image));
+      item->setData(0, Qt::UserRole, row.image);
+      icon->setIcon(HandsetIcon(this, row.image));
+      icon->setData(Qt::UserRole, row.image);
+    }
     if (change.column == 1) item->setText(1, Q(row.waiter));
     if (change.column == 2) item->setText(2, Q(row.state));
   }
+}
+
+void MainWindow::PressDisplay() {
+  ui::DisplayButton& button = monitor_.Display();
+  button.Press();
+  display_->setText(QString::fromUtf8(button.Caption()));
+  if (monitorHooks_.frameLog) monitorHooks_.frameLog(button.ShowsFrameLog());
+  if (monitorHooks_.pauseWorker) monitorHooks_.pauseWorker(button.WorkerPaused());
+  ShowMonitor();
+}
+
+void MainWindow::AddFrameLine(const std::string& line) {
+  bool clear = false;
+  if (!monitor_.TakeFrameLine(&clear)) return;
+  if (clear) frameLog_->clear();
+  frameLog_->appendPlainText(Q(line));
 }
 
 QWidget* MainWindow::BuildDownloadPage() {

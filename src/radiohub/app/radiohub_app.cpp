@@ -131,6 +131,17 @@ bool RadioHubApp::Start() {
           });
     };
     callbacks.stopTest = [this] { worker_->StopStationTest(); };
+    callbacks.pauseWorker = [this](bool paused) {
+      if (!worker_) return;
+      if (paused) {
+        worker_->Pause();
+      } else {
+        worker_->Resume();
+      }
+    };
+    callbacks.frameLog = [this](bool on) {
+      if (worker_) worker_->SetFrameLog(on);
+    };
     callbacks.waitTimeApplied = [this](std::uint16_t ms) {
       Status("no-answer interval " + std::to_string(ms) + " ms");
       if (worker_) worker_->SetNoAnswerMs(ms);
@@ -170,6 +181,16 @@ bool RadioHubApp::Start() {
           this,
           [this, handset, status] {
             if (shell_) shell_->DownloadProgress(handset, status);
+          },
+          Qt::QueuedConnection);
+    };
+    // Frame lines go to the monitor page's frame log, apart from the status lines (they reach
+    // standard output as well only with --frames).
+    observers.frameLine = [this](const std::string& line) {
+      QMetaObject::invokeMethod(
+          this,
+          [this, line] {
+            if (shell_) shell_->FrameLine(line);
           },
           Qt::QueuedConnection);
     };

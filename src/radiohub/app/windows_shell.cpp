@@ -45,11 +45,11 @@ double SteadyMs() {
 WindowsShell::WindowsShell(std::filesystem::path programFolder,
                            const std::vector<link::TMComDcj>& stations, Callbacks callbacks)
     : callbacks_(std::move(callbacks)),
+      monitor_(stations),
       download_(PortsAndHandsets(stations)),
       grid_(stations.empty() ? std::vector<std::string>{} : FirstPortHandsets(stations)),
       test_(PortsAndHandsets(stations)),
       login_(programFolder, ui::LoginHooks{callbacks_.askLogin, SteadyMs}) {
-  if (!stations.empty()) handsets_.ChooseStation(0, stations.front());
   auto* testView = new TestGridView(
       grid_, programFolder, [this] { return test_.Running(); },
       [] {
@@ -73,8 +73,16 @@ WindowsShell::WindowsShell(std::filesystem::path programFolder,
   };
   testView_ = new TestPageView(test_, grid_, testView, std::move(hooks));
   window_ = std::make_unique<MainWindow>(
-      handsets_, download_, testView_, [this] { return test_.Running(); }, callbacks_.startDownload,
+      monitor_, download_, testView_, [this] { return test_.Running(); }, callbacks_.startDownload,
       callbacks_.stopDownload);
+  MainWindow::MonitorHooks monitorHooks;
+  monitorHooks.pauseWorker = [this](bool paused) {
+    if (callbacks_.pauseWorker) callbacks_.pauseWorker(paused);
+  };
+  monitorHooks.frameLog = [this](bool on) {
+    if (callbacks_.frameLog) callbacks_.frameLog(on);
+  };
+  window_->SetMonitorHooks(std::move(monitorHooks));
   tray_ = new QSystemTrayIcon(QApplication::style()->standardIcon(QStyle::SP_ComputerIcon), this);
   tray_->setToolTip(QStringLiteral("radiohub"));
   connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
@@ -120,9 +128,10 @@ void WindowsShell::LoginAnswer() {
 }
 
 void WindowsShell::Refresh(std::size_t port, const link::TMComDcj& shown) {
-  if (port != handsets_.Station()) return;
-  window_->RefreshHandsets(handsets_.Refresh(shown));
+  window_->RefreshHandsets(monitor_.Refresh(port, shown));
 }
+
+void WindowsShell::FrameLine(const std::string& line) { window_->AddFrameLine(line); }
 
 void WindowsShell::DownloadProgress(int handset, const std::string& status) {
   download_.SetStatus(handset, status);

@@ -1,8 +1,9 @@
 #pragma once
 // radiohub with its windows (when a display is there and --headless is not given): the
 // notification-area icon "radiohub", the main window hidden at start, the login the icon opens
-// (approved by the front desk), the handset list following every request, and downloads started
-// from the download page. Lives on the user-interface thread; the worker's news arrives queued.
+// (approved by the front desk), the handset list following every request (of the station chosen
+// in its menu), the frame log and the pause of the monitor page, and downloads started from the
+// download page. Lives on the user-interface thread; the worker's news arrives queued.
 #include <QObject>
 #include <cstdint>
 #include <filesystem>
@@ -12,8 +13,8 @@
 
 #include "radiohub/link/station.h"
 #include "radiohub/ui/download_page.h"
-#include "radiohub/ui/handset_list.h"
 #include "radiohub/ui/login_presenter.h"
+#include "radiohub/ui/monitor_page.h"
 #include "radiohub/ui/station_test.h"
 #include "radiohub/ui/test_page.h"
 
@@ -42,12 +43,20 @@ class WindowsShell : public QObject {
     std::function<void(const std::string& port, const std::vector<std::string>& handsets)>
         startTest;
     std::function<void()> stopTest;
+    // The monitor page's display button: serial traffic paused or resumed, frame lines wanted
+    // or not.
+    std::function<void(bool paused)> pauseWorker;
+    std::function<void(bool on)> frameLog;
   };
   WindowsShell(std::filesystem::path programFolder, const std::vector<link::TMComDcj>& stations,
                Callbacks callbacks);
   ~WindowsShell() override;
 
+  // The handsets of station `port` after a request; the list shows them when it is the chosen
+  // station, else they wait for the station to be chosen.
   void Refresh(std::size_t port, const link::TMComDcj& shown);
+  // A frame log line from the worker (UTF-8).
+  void FrameLine(const std::string& line);
   void DownloadProgress(int handset, const std::string& status);
   void DownloadFinished();
   // A station test exchange's result, and the test's end.
@@ -60,7 +69,7 @@ class WindowsShell : public QObject {
   void OpenLogin();
 
   Callbacks callbacks_;
-  ui::HandsetList handsets_;
+  ui::MonitorPage monitor_;
   ui::DownloadPage download_;
   ui::TestGrid grid_;
   ui::TestPage test_;

@@ -1,5 +1,6 @@
 // radiohub's windows on Qt's offscreen platform, over their real presenters and a real program
-// folder: the login with the front desk's answer in DL.Txt, and the station test grid.
+// folder: the login with the front desk's answer in DL.Txt, the station test grid, the main
+// window's pages and its monitor page.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -8,7 +9,11 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -242,16 +247,20 @@ TEST_F(WindowsTest, TheTestPageStartsAndStopsATestOfTheMarkedHandsets) {
   EXPECT_FALSE(page.Running());
 }
 
-TEST_F(WindowsTest, TheMainWindowsPagesListAndDownloadPage) {
+link::TMComDcj Station(const char* port, std::vector<const char*> numbers) {
   link::TMComDcj station;
-  station.PortName = "Com1";
-  for (const char* n : {"201", "202"}) {
+  station.PortName = port;
+  for (const char* n : numbers) {
     link::TDcjXx h;
     h.MachineNo = n;
     station.Handsets.push_back(h);
   }
-  ui::HandsetList handsets;
-  handsets.ChooseStation(0, station);
+  return station;
+}
+
+TEST_F(WindowsTest, TheMainWindowsPagesListAndDownloadPage) {
+  link::TMComDcj station = Station("Com1", {"201", "202"});
+  ui::MonitorPage handsets({station});
   ui::DownloadPage download({{"Com1", {"201", "202"}}, {"Com2", {"211"}}});
   bool testRuns = false;
   std::vector<ui::DownloadPage::Start> started;
@@ -262,6 +271,8 @@ TEST_F(WindowsTest, TheMainWindowsPagesListAndDownloadPage) {
       Catch());
   EXPECT_EQ(window.windowTitle(), QStringLiteral("radiohub"));
   ASSERT_EQ(window.Pages()->count(), 3);
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(window.Pages()->tabIcon(i).isNull()) << i;
+  EXPECT_EQ(window.Pages()->tabText(0), QStringLiteral("监控"));
   window.show();
   window.close();  // only hidden
   EXPECT_FALSE(window.isVisible());
@@ -273,7 +284,7 @@ TEST_F(WindowsTest, TheMainWindowsPagesListAndDownloadPage) {
   EXPECT_EQ(list->topLevelItem(1)->text(2), QStringLiteral("关机"));
   station.Handsets[1].LoggedIn = '1';
   station.Handsets[1].EmployeeName = text::Utf8ToGbk("张伟");
-  window.RefreshHandsets(handsets.Refresh(station));
+  window.RefreshHandsets(handsets.Refresh(0, station));
   EXPECT_EQ(list->topLevelItem(1)->text(1), QStringLiteral("张伟"));
   EXPECT_EQ(list->topLevelItem(1)->text(2), QStringLiteral("开机"));
 
@@ -305,6 +316,136 @@ TEST_F(WindowsTest, TheMainWindowsPagesListAndDownloadPage) {
   window.PortBox()->setCurrentIndex(1);
   EXPECT_EQ(window.DownloadTree()->topLevelItem(0)->childCount(), 1);
   EXPECT_EQ(window.CountLabel()->text(), QStringLiteral("0"));
+}
+
+// The checked entries of a menu, by caption.
+QStringList Checked(QMenu* menu) {
+  QStringList out;
+  for (QAction* a : menu->actions()) {
+    if (a->isChecked()) out << a->text();
+  }
+  return out;
+}
+
+QAction* Entry(QMenu* menu, const QString& caption) {
+  for (QAction* a : menu->actions()) {
+    if (a->text() == caption) return a;
+  }
+  return nullptr;
+}
+
+TEST_F(WindowsTest, TheMonitorPagesMenuSwitchesViewsAndStations) {
+  link::TMComDcj second = Station("com2", {"301"});
+  ui::MonitorPage monitor({Station("Com1", {"201", "202"}), second});
+  ui::DownloadPage download({});
+  MainWindow window(
+      monitor, download, nullptr, [] { return false; }, {}, {}, nullptr, Catch());
+  QMenu* menu = window.ListMenu();
+  QStringList captions;
+  for (QAction* a : menu->actions()) captions << a->text();
+  EXPECT_EQ(captions,
+            (QStringList{"大图标(&G)", "小图标(&M)", "列表(&L)", "详细信息(&D)", "查看串口(&C)"}));
+  EXPECT_EQ(menu->actions()[4]->menu(), window.PortMenu());
+  EXPECT_EQ(Checked(menu), QStringList{"大图标(&G)"});
+  EXPECT_EQ(window.MonitorShown(), window.HandsetIcons());
+  EXPECT_EQ(window.HandsetIcons()->viewMode(), QListView::IconMode);
+  EXPECT_EQ(window.HandsetTable()->contextMenuPolicy(), Qt::CustomContextMenu);
+  EXPECT_EQ(window.HandsetIcons()->toolTip(), QStringLiteral("单击右键选择——查看方式或串口"));
+
+  // One mode at a time.
+  struct Mode {
+    const char* entry;
+    QListView::ViewMode iconMode;
+    QListView::Flow flow;
+  };
+  const Mode modes[] = {{"小图标(&M)", QListView::ListMode, QListView::LeftToRight},
+                        {"列表(&L)", QListView::ListMode, QListView::TopToBottom},
+                        {"大图标(&G)", QListView::IconMode, QListView::LeftToRight}};
+  for (const Mode& m : modes) {
+    Entry(menu, QString::fromUtf8(m.entry))->trigger();
+    EXPECT_EQ(Checked(menu), QStringList{QString::fromUtf8(m.entry)});
+    EXPECT_EQ(window.MonitorShown(), window.HandsetIcons()) << m.entry;
+    EXPECT_EQ(window.HandsetIcons()->viewMode(), m.iconMode) << m.entry;
+    EXPECT_EQ(window.HandsetIcons()->flow(), m.flow) << m.entry;
+  }
+  Entry(menu, QStringLiteral("详细信息(&D)"))->trigger();
+  EXPECT_EQ(Checked(menu), QStringList{"详细信息(&D)"});
+  EXPECT_EQ(window.MonitorShown(), window.HandsetTable());
+
+  // The stations' ports in upper case, the first one chosen.
+  QMenu* ports = window.PortMenu();
+  ASSERT_EQ(ports->actions().size(), 2);
+  EXPECT_EQ(ports->actions()[1]->text(), QStringLiteral("COM2"));
+  EXPECT_EQ(Checked(ports), QStringList{"COM1"});
+  ASSERT_EQ(window.HandsetIcons()->count(), 2);
+  EXPECT_EQ(window.HandsetIcons()->item(1)->text(), QStringLiteral("202"));
+
+  // COM2's waiter logged in while COM1 was shown; choosing COM2 shows it.
+  second.Handsets[0].LoggedIn = '1';
+  second.Handsets[0].EmployeeName = text::Utf8ToGbk("李娜");
+  window.RefreshHandsets(monitor.Refresh(1, second));
+  EXPECT_EQ(window.HandsetTable()->topLevelItemCount(), 2);
+  const QImage off = window.HandsetIcons()->item(0)->icon().pixmap(16).toImage();
+  ports->actions()[1]->trigger();
+  EXPECT_EQ(Checked(ports), QStringList{"COM2"});
+  QTreeWidget* list = window.HandsetTable();
+  ASSERT_EQ(list->topLevelItemCount(), 1);
+  EXPECT_EQ(list->topLevelItem(0)->text(0), QStringLiteral("301"));
+  EXPECT_EQ(list->topLevelItem(0)->text(1), QStringLiteral("李娜"));
+  EXPECT_EQ(list->topLevelItem(0)->text(2), QStringLiteral("开机"));
+  EXPECT_EQ(list->topLevelItem(0)->data(0, Qt::UserRole).toInt(), 1);
+  ASSERT_EQ(window.HandsetIcons()->count(), 1);
+  EXPECT_EQ(window.HandsetIcons()->item(0)->text(), QStringLiteral("301"));
+  // The logged-in picture is not the logged-out one.
+  const QImage on = window.HandsetIcons()->item(0)->icon().pixmap(16).toImage();
+  EXPECT_FALSE(on.isNull());
+  EXPECT_NE(on, off);
+  // The checked entry again: nothing changes, it stays checked.
+  list->topLevelItem(0)->setText(1, QStringLiteral("untouched"));
+  ports->actions()[1]->trigger();
+  EXPECT_EQ(Checked(ports), QStringList{"COM2"});
+  EXPECT_EQ(list->topLevelItem(0)->text(1), QStringLiteral("untouched"));
+}
+
+TEST_F(WindowsTest, TheDisplayButtonSwapsListAndFrameLogAndPausesTheWorker) {
+  ui::MonitorPage monitor({Station("Com1", {"201"})});
+  ui::DownloadPage download({});
+  MainWindow window(
+      monitor, download, nullptr, [] { return false; }, {}, {}, nullptr, Catch());
+  std::vector<bool> pauses, logs;
+  window.SetMonitorHooks(
+      {[&](bool paused) { pauses.push_back(paused); }, [&](bool on) { logs.push_back(on); }});
+  QPushButton* button = window.DisplayButton();
+  EXPECT_EQ(button->text(), QStringLiteral("详细信息"));
+  EXPECT_TRUE(window.FrameLog()->isReadOnly());
+  window.AddFrameLine("00C936 TxCom1");  // the log is not shown: dropped
+  EXPECT_TRUE(window.FrameLog()->toPlainText().isEmpty());
+
+  button->click();
+  EXPECT_EQ(button->text(), QStringLiteral("停止"));
+  EXPECT_EQ(window.MonitorShown(), window.FrameLog());
+  EXPECT_EQ(pauses, std::vector<bool>{false});
+  EXPECT_EQ(logs, std::vector<bool>{true});
+  window.AddFrameLine("00C936 TxCom1");
+  window.AddFrameLine("00C936 RxCom1");
+  EXPECT_EQ(window.FrameLog()->toPlainText(), QStringLiteral("00C936 TxCom1\n00C936 RxCom1"));
+
+  button->click();
+  EXPECT_EQ(button->text(), QStringLiteral("图标"));
+  EXPECT_EQ(window.MonitorShown(), window.FrameLog());
+  EXPECT_EQ(pauses.back(), true);
+
+  button->click();
+  EXPECT_EQ(button->text(), QStringLiteral("详细信息"));
+  EXPECT_EQ(window.MonitorShown(), window.HandsetIcons());
+  EXPECT_EQ(pauses.back(), false);
+  EXPECT_EQ(logs.back(), false);
+
+  // Shown again: past 700 lines the log starts over.
+  button->click();
+  for (int i = 0; i < 702; ++i) window.AddFrameLine("line " + std::to_string(i));
+  // Two lines were there: "line 699" found 701 and cleared the log.
+  EXPECT_EQ(window.FrameLog()->toPlainText(), QStringLiteral("line 699\nline 700\nline 701"));
 }
 
 }  // namespace
