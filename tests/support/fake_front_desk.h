@@ -46,7 +46,8 @@ class FakeFrontDesk {
     thread_.join();
   }
 
-  // Replaces the way the answer reaches the gateway (for a gateway made after the desk).
+  // Replaces the way the answer reaches the gateway (for a gateway made after the desk). When it
+  // returns, the old way is not running and is never called again.
   void SetAnswered(Answered answered) {
     std::lock_guard lock(mutex_);
     answered_ = std::move(answered);
@@ -86,7 +87,6 @@ class FakeFrontDesk {
       wake_.wait(lock, [this] { return stop_ || !pending_.empty(); });
       if (stop_) return;
       pending_.pop_front();
-      Answered answered = answered_;
       lock.unlock();
       const std::string tFile =
           platform::ReadFile(platform::ResolveName(home_, "TXT\\T1.TXT")).value_or("<none>");
@@ -95,7 +95,8 @@ class FakeFrontDesk {
       }
       lock.lock();
       seen_.push_back(tFile);
-      if (answered) answered();
+      // The route as it is now: once SetAnswered has replaced it, the old one is never called.
+      if (answered_) answered_();
     }
   }
 

@@ -38,8 +38,22 @@ constexpr std::int64_t kDeskHandle = orvanta::testing::FakeFrontDesk::kHandle;
 // The front desk on its own thread; its answer message reaches the core as OnFrontDeskMessage, as
 // the bus reader of the shell delivers it.
 using DeskThread = orvanta::testing::FakeFrontDesk;
-void AnswerTo(DeskThread& desk, GatewayCore* core) {
-  desk.SetAnswered([core] { core->OnFrontDeskMessage(0, 0); });
+// The desk's answer messages reach `core` while the returned route lives. Declare it after the
+// core, so that the desk stops calling the core before the core goes.
+class AnswerRoute {
+ public:
+  AnswerRoute(DeskThread& desk, GatewayCore* core) : desk_(desk) {
+    desk_.SetAnswered([core] { core->OnFrontDeskMessage(0, 0); });
+  }
+  AnswerRoute(const AnswerRoute&) = delete;
+  AnswerRoute& operator=(const AnswerRoute&) = delete;
+  ~AnswerRoute() { desk_.SetAnswered({}); }
+
+ private:
+  DeskThread& desk_;
+};
+[[nodiscard]] std::unique_ptr<AnswerRoute> AnswerTo(DeskThread& desk, GatewayCore* core) {
+  return std::make_unique<AnswerRoute>(desk, core);
 }
 
 // A request as it comes off the wire, through the gateway's own framing.
@@ -81,10 +95,11 @@ class GatewayCoreTest : public ::testing::Test {
  protected:
   GatewayCore& StartCore(GatewaySettings settings = {},
                          GatewayHandles handles = {kOwnHandle, kDeskHandle, 0}) {
+    route.reset();
     core = std::make_unique<GatewayCore>(
         home.Path(), settings, handles, desk.Poster(),
         [this](const std::string& line) { status.push_back(line); }, platform::FixedClock(kNow));
-    AnswerTo(desk, core.get());
+    route = AnswerTo(desk, core.get());
     core->Start("9.9.9");
     return *core;
   }
@@ -115,8 +130,9 @@ class GatewayCoreTest : public ::testing::Test {
   TempFolder home;
   std::vector<std::string> status;
   DeskThread desk{home.Path(), AnswerSuccess};
-  // Declared last: destroyed before the desk thread it posts to.
+  // Destroyed before the desk thread it posts to, and after the desk stopped calling it.
   std::unique_ptr<GatewayCore> core;
+  std::unique_ptr<AnswerRoute> route;
 };
 
 TEST_F(GatewayCoreTest, StartCreatesTheFoldersAnnouncesItselfAndWritesTheBanner) {
@@ -304,7 +320,7 @@ TEST_F(GatewayCoreTest, FailedProcessingLogsAnErrorLineAndSendsNoAnswer) {
     GatewayCore gateway(
         folder.Path(), {}, {kOwnHandle, kDeskHandle, 0}, quietDesk.Poster(),
         [&lines](const std::string& l) { lines.push_back(l); }, platform::FixedClock(kNow));
-    AnswerTo(quietDesk, &gateway);
+    const auto route = AnswerTo(quietDesk, &gateway);
     gateway.Start("1");
     ASSERT_GE(gateway.Registry().AddMobile("DEV1", "", 1), 0);
     gateway.Client().Commands().Register(
@@ -357,7 +373,7 @@ TEST_F(GatewayCoreTest, DatabaseFailureInTheLogTextCallsForShutdownOnlyWithAWatc
     });
     GatewayCore gateway(folder.Path(), {}, {kOwnHandle, kDeskHandle, watchdog},
                         failingDesk.Poster(), [](const std::string&) {});
-    AnswerTo(failingDesk, &gateway);
+    const auto route = AnswerTo(failingDesk, &gateway);
     gateway.Start("1");
     ASSERT_GE(gateway.Registry().AddMobile("D", "", 1), 0);
     gateway.Client().Commands().Register(
@@ -420,7 +436,7 @@ TEST_F(GatewayCoreTest, DatabasePhraseCountsOnlyWhenTheCommandDidNotCarryIt) {
     });
     GatewayCore gateway(folder.Path(), {}, {kOwnHandle, kDeskHandle, 31003}, quotingDesk.Poster(),
                         [](const std::string&) {});
-    AnswerTo(quotingDesk, &gateway);
+    const auto route = AnswerTo(quotingDesk, &gateway);
     gateway.Start("1");
     ASSERT_GE(gateway.Registry().AddMobile("DEV1", "", 1), 0);
     gateway.Client().Commands().Register(
