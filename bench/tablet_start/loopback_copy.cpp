@@ -1,7 +1,5 @@
 #include "loopback_copy.h"
 
-#include "platform/files.h"
-
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -9,9 +7,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
+
+#include "platform/files.h"
 
 namespace orvanta::bench {
 namespace {
@@ -65,44 +66,21 @@ struct Pair {
 
 }  // namespace
 
-double PingPongCopy(const std::vector<Exchange>& exchanges) {
+double PingPongCopy(const std::vector<Exchange>& exchanges,
+                    const std::optional<std::filesystem::path>& storeIn) {
   std::size_t largest = 0;
   for (const Exchange& e : exchanges) largest = std::max(largest, e.answerBytes);
-  const std::string answer(largest, 'a');
+  const std::string fromMemory(largest, 'a');
   const std::string request(4096, 'r');
+  if (storeIn) std::filesystem::create_directories(*storeIn);
   Pair pair;
   const auto start = std::chrono::steady_clock::now();
   std::thread server([&] {
     std::string buffer;
     for (const Exchange& e : exchanges) {
       ReadExactly(pair.server, buffer, e.requestBytes);
-      SendAll(pair.server, answer.data(), e.answerBytes);
-    }
-  });
-  std::string buffer;
-  for (const Exchange& e : exchanges) {
-    SendAll(pair.client, request.data(), std::min(e.requestBytes, request.size()));
-    ReadExactly(pair.client, buffer, e.answerBytes);
-  }
-  server.join();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double PingPongFileCopy(const std::vector<Exchange>& exchanges,
-                        const std::filesystem::path& folder) {
-  std::size_t largest = 0;
-  for (const Exchange& e : exchanges) largest = std::max(largest, e.answerBytes);
-  const std::string listing(largest, 'a');
-  const std::string request(4096, 'r');
-  std::filesystem::create_directories(folder);
-  Pair pair;
-  const auto start = std::chrono::steady_clock::now();
-  std::thread server([&] {
-    std::string buffer;
-    for (const Exchange& e : exchanges) {
-      ReadExactly(pair.server, buffer, e.requestBytes);
-      if (e.file.empty()) {
-        SendAll(pair.server, listing.data(), e.answerBytes);
+      if (!storeIn || e.file.empty()) {
+        SendAll(pair.server, fromMemory.data(), e.answerBytes);
         continue;
       }
       const std::string bytes = platform::ReadFile(e.file).value_or(std::string());
@@ -118,15 +96,15 @@ double PingPongFileCopy(const std::vector<Exchange>& exchanges,
       if (n <= 0) throw std::runtime_error("recv failed");
       got += static_cast<std::size_t>(n);
     }
-    if (!e.file.empty()) {
-      platform::WriteFileAtomically(folder / e.file.filename(), answer,
+    if (storeIn && !e.file.empty()) {
+      platform::WriteFileAtomically(*storeIn / e.file.filename(), answer,
                                     platform::Durability::kTransient);
     }
   }
   server.join();
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::filesystem::remove_all(folder);
+  if (storeIn) std::filesystem::remove_all(*storeIn);
   return seconds;
 }
 

@@ -3,6 +3,7 @@
 // with no protocol work at all.
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 namespace orvanta::bench {
@@ -14,14 +15,12 @@ struct Exchange {
 };
 
 // One connection, the exchanges in turn: the client sends the request bytes, the server answers
-// with the answer bytes from memory, the client reads them all before the next. Seconds.
-double PingPongCopy(const std::vector<Exchange>& exchanges);
-
-// The same exchanges as a plain file copy, the way a tablet fills its folder: the server reads
-// each picture from disk and sends it, the client stores it under `folder` as the tablet does;
-// lists and tables come from memory. Seconds.
-double PingPongFileCopy(const std::vector<Exchange>& exchanges,
-                        const std::filesystem::path& folder);
+// with the answer bytes, the client reads them all before the next. Without `storeIn` every
+// answer comes from memory and is dropped; with it the exchanges are a plain file copy, the way a
+// tablet fills its folder: the server reads each picture from disk, the client stores it under
+// `storeIn` as the tablet does (lists and tables still come from memory). Seconds.
+double PingPongCopy(const std::vector<Exchange>& exchanges,
+                    const std::optional<std::filesystem::path>& storeIn = std::nullopt);
 
 // One connection, all answer bytes in one stream. Seconds.
 double StreamCopy(std::size_t bytes);

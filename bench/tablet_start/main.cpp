@@ -121,7 +121,7 @@ void TabletFirstStart(const Options& o, const fs::path& home, int port, const ch
   std::size_t bytes = 0;
   for (const Exchange& e : exchanges) bytes += e.answerBytes;
   const double fileCopy =
-      Best(o.rounds, [&] { return PingPongFileCopy(exchanges, home / "copied-pictures"); });
+      Best(o.rounds, [&] { return PingPongCopy(exchanges, home / "copied-pictures"); });
   const double pingPong = Best(o.rounds, [&] { return PingPongCopy(exchanges); });
   const double stream = Best(o.rounds, [&] { return StreamCopy(bytes); });
   std::printf("tablet first start (%s): %d dishes, %d pictures, %.1f MB in %zu requests\n", dev,
