@@ -216,7 +216,7 @@ int main(int argc, char** argv) {
       Say("wrote " + port + "=" + device + " into " + ports.Path().string());
     }
 
-    auto show = [quiet](const std::string& s) { std::cout << s << std::endl; };
+    auto show = [](const std::string& s) { std::cout << s << std::endl; };
     BaseStation::Show frameLog;
     if (frames && !quiet)
       frameLog = [](const std::string& s) { std::cout << "  " << s << std::endl; };
