@@ -129,7 +129,7 @@ await 1 confirms && show confirms
 echo "-- the guest asks for the bill: ZDCX at the front desk, the bill document back to the platform"
 payment P20261213001 | curl -s -H 'Content-Type: application/json' --data-binary @- "$api/admin/payments" >/dev/null
 await 1 bills && show bills
-echo "-- the guest pays 194 by WeChat: DCJZ settles the table, cash_post_cash tells the platform"
+echo "-- the guest pays the 204 by WeChat: DCJZ settles the table, cash_post_cash tells the platform"
 payment P20261213002 | curl -s -H 'Content-Type: application/json' --data-binary @- "$api/admin/payments" >/dev/null
 await 1 cash && show cash
 stop_online
