@@ -22,6 +22,7 @@
 #include "login_window.h"
 #include "main_window.h"
 #include "platform/files.h"
+#include "radiohub/support/stations.h"
 #include "support/temp_folder.h"
 #include "test_grid_view.h"
 #include "test_page_view.h"
@@ -29,6 +30,8 @@
 
 namespace orvanta::radiohub {
 namespace {
+
+using orvanta::testing::StationOf;
 
 class WindowsTest : public ::testing::Test {
  protected:
@@ -247,19 +250,8 @@ TEST_F(WindowsTest, TheTestPageStartsAndStopsATestOfTheMarkedHandsets) {
   EXPECT_FALSE(page.Running());
 }
 
-link::TMComDcj Station(const char* port, std::vector<const char*> numbers) {
-  link::TMComDcj station;
-  station.PortName = port;
-  for (const char* n : numbers) {
-    link::TDcjXx h;
-    h.MachineNo = n;
-    station.Handsets.push_back(h);
-  }
-  return station;
-}
-
 TEST_F(WindowsTest, TheMainWindowsPagesListAndDownloadPage) {
-  link::TMComDcj station = Station("Com1", {"201", "202"});
+  link::TMComDcj station = StationOf("Com1", {"201", "202"});
   ui::MonitorPage handsets({station});
   ui::DownloadPage download({{"Com1", {"201", "202"}}, {"Com2", {"211"}}});
   bool testRuns = false;
@@ -335,8 +327,8 @@ QAction* Entry(QMenu* menu, const QString& caption) {
 }
 
 TEST_F(WindowsTest, TheMonitorPagesMenuSwitchesViewsAndStations) {
-  link::TMComDcj second = Station("com2", {"301"});
-  ui::MonitorPage monitor({Station("Com1", {"201", "202"}), second});
+  link::TMComDcj second = StationOf("com2", {"301"});
+  ui::MonitorPage monitor({StationOf("Com1", {"201", "202"}), second});
   ui::DownloadPage download({});
   MainWindow window(
       monitor, download, nullptr, [] { return false; }, {}, {}, nullptr, Catch());
@@ -408,7 +400,7 @@ TEST_F(WindowsTest, TheMonitorPagesMenuSwitchesViewsAndStations) {
 }
 
 TEST_F(WindowsTest, TheDisplayButtonSwapsListAndFrameLogAndPausesTheWorker) {
-  ui::MonitorPage monitor({Station("Com1", {"201"})});
+  ui::MonitorPage monitor({StationOf("Com1", {"201"})});
   ui::DownloadPage download({});
   MainWindow window(
       monitor, download, nullptr, [] { return false; }, {}, {}, nullptr, Catch());

@@ -2,26 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include "radiohub/support/stations.h"
 #include "support/gbk.h"
 
 namespace orvanta::radiohub::ui {
 namespace {
 
 using testing::G;
-
-link::TMComDcj Station(std::vector<std::string> numbers) {
-  link::TMComDcj station;
-  station.PortName = "Com1";
-  for (const std::string& n : numbers) {
-    link::TDcjXx h;
-    h.MachineNo = n;
-    station.Handsets.push_back(h);
-  }
-  return station;
-}
+using testing::StationOf;
 
 TEST(HandsetListTest, RowsFollowTheStationAndOnlyChangedCellsAreWritten) {
-  link::TMComDcj station = Station({"201", "202"});
+  link::TMComDcj station = StationOf("Com1", {"201", "202"});
   HandsetList list;
   EXPECT_EQ(HandsetList::Columns()[1].caption, std::string("服务员"));
   EXPECT_EQ(HandsetList::Columns()[1].width, 242);
@@ -40,9 +31,9 @@ TEST(HandsetListTest, RowsFollowTheStationAndOnlyChangedCellsAreWritten) {
   EXPECT_EQ(list.Rows()[1].image, 1);
   EXPECT_TRUE(list.Refresh(station).empty());
   // The station already chosen: nothing is rebuilt.
-  EXPECT_FALSE(list.ChooseStation(0, Station({"209"})));
+  EXPECT_FALSE(list.ChooseStation(0, StationOf("Com1", {"209"})));
   EXPECT_EQ(list.Rows()[1].waiter, "张伟");
-  EXPECT_TRUE(list.ChooseStation(1, Station({"209"})));
+  EXPECT_TRUE(list.ChooseStation(1, StationOf("Com1", {"209"})));
   EXPECT_EQ(list.Rows().size(), 1u);
 }
 

@@ -2,26 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include "radiohub/support/stations.h"
 #include "support/gbk.h"
 
 namespace orvanta::radiohub::ui {
 namespace {
 
 using testing::G;
-
-link::TMComDcj Station(const std::string& port, std::vector<std::string> numbers) {
-  link::TMComDcj station;
-  station.PortName = port;
-  for (const std::string& n : numbers) {
-    link::TDcjXx h;
-    h.MachineNo = n;
-    station.Handsets.push_back(h);
-  }
-  return station;
-}
+using testing::StationOf;
 
 TEST(MonitorPageTest, TheViewMenuStartsOnLargeIconsWithItsFourEntries) {
-  MonitorPage page({Station("Com1", {"201"})});
+  MonitorPage page({StationOf("Com1", {"201"})});
   const auto& entries = MonitorPage::ViewEntries();
   ASSERT_EQ(entries.size(), 4u);
   const char* const captions[] = {"大图标(&G)", "小图标(&M)", "列表(&L)", "详细信息(&D)"};
@@ -35,13 +26,13 @@ TEST(MonitorPageTest, TheViewMenuStartsOnLargeIconsWithItsFourEntries) {
 }
 
 TEST(MonitorPageTest, ChoosingAStationShowsItsHandsetsAsTheyAreNow) {
-  MonitorPage page({Station("Com1", {"201", "202"}), Station("com3", {"301"})});
+  MonitorPage page({StationOf("Com1", {"201", "202"}), StationOf("com3", {"301"})});
   EXPECT_EQ(page.PortCaptions(), (std::vector<std::string>{"COM1", "COM3"}));
   EXPECT_EQ(page.Station(), 0u);
   ASSERT_EQ(page.Rows().size(), 2u);
 
   // Station 1 logs a waiter in while station 0 is shown: nothing to write, but it is kept.
-  link::TMComDcj third = Station("com3", {"301"});
+  link::TMComDcj third = StationOf("com3", {"301"});
   third.Handsets[0].LoggedIn = '1';
   third.Handsets[0].EmployeeName = G("李娜");
   EXPECT_TRUE(page.Refresh(1, third).empty());
@@ -63,7 +54,7 @@ TEST(MonitorPageTest, ChoosingAStationShowsItsHandsetsAsTheyAreNow) {
   third.Handsets[0].LoggedIn = '0';
   EXPECT_EQ(page.Refresh(1, third).size(), 2u);  // image and state
   EXPECT_EQ(page.Rows()[0].state, "关机");
-  EXPECT_TRUE(page.Refresh(0, Station("Com1", {"201", "202"})).empty());
+  EXPECT_TRUE(page.Refresh(0, StationOf("Com1", {"201", "202"})).empty());
   EXPECT_TRUE(page.Refresh(7, third).empty());
 }
 
@@ -97,7 +88,7 @@ TEST(MonitorPageTest, TheDisplayButtonStepsThroughItsThreeStates) {
 }
 
 TEST(MonitorPageTest, FrameLinesAreTakenOnlyWhileTheLogIsShown) {
-  MonitorPage page({Station("Com1", {"201"})});
+  MonitorPage page({StationOf("Com1", {"201"})});
   bool clear = false;
   EXPECT_FALSE(page.TakeFrameLine(&clear));
   page.Display().Press();
