@@ -171,6 +171,10 @@ QWidget* MainWindow::MonitorShown() const { return monitorStack_->currentWidget(
 void MainWindow::ChooseStation(std::size_t index) {
   if (monitor_.ChooseStation(index)) RebuildHandsets();
   // Qt flipped the entry's check on the click; the chosen station alone stays checked.
+  CheckChosenPort();
+}
+
+void MainWindow::CheckChosenPort() {
   for (std::size_t i = 0; i < portActions_.size(); ++i) {
     portActions_[i]->setChecked(i == monitor_.Station());
   }
@@ -184,9 +188,7 @@ void MainWindow::RebuildHandsets() {
     new QListWidgetItem(icons_);
     WriteRow(i);
   }
-  for (std::size_t i = 0; i < portActions_.size(); ++i) {
-    portActions_[i]->setChecked(i == monitor_.Station());
-  }
+  CheckChosenPort();
 }
 
 void MainWindow::WriteRow(std::size_t row) {

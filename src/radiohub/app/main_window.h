@@ -80,6 +80,7 @@ class MainWindow : public QWidget {
   void BuildListMenu(QWidget* page);
   void ApplyViewMode();
   void ChooseStation(std::size_t index);
+  void CheckChosenPort();
   void PressDisplay();
   void ShowMonitor();
   void WriteRow(std::size_t row);

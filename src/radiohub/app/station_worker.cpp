@@ -55,9 +55,7 @@ StationWorker::StationWorker(WorkerOptions options, std::vector<link::TMComDcj> 
                              std::function<bool(std::int64_t)> announce,
                              std::function<void(const std::string&)> status)
     : options_(std::move(options)), announce_(std::move(announce)), status_(std::move(status)) {
-  for (const link::TMComDcj& station : stations) {
-    ports_.push_back(Port{ResolvePortPath(options_.programFolder, station.PortName)});
-  }
+  ports_.resize(stations.size());
   link::LinkHooks hooks;
   hooks.write = [this](std::size_t port, std::string_view frame) { Write(port, frame); };
   hooks.dispatch = [this](std::size_t port) {
@@ -146,14 +144,14 @@ void StationWorker::OpenPort(std::size_t index, bool first) {
   const std::string& name = link_->Station(index).PortName;
   if (name.empty()) return;
   port.nextOpen = Now() + double(options_.reopenInterval.count());
-  // Looked up again on every attempt: a replugged adapter often comes back under another device
-  // name, and the operator points ports.ini at it without restarting.
-  if (!first) port.path = ResolvePortPath(options_.programFolder, name);
+  // Looked up on every attempt: a replugged adapter often comes back under another device name,
+  // and the operator points ports.ini at it without restarting.
+  const std::filesystem::path path = ResolvePortPath(options_.programFolder, name);
   std::string error = "no device configured in ports.ini";
-  const int fd = port.path.empty() ? -1 : OpenSerialPort(port.path, &error);
+  const int fd = path.empty() ? -1 : OpenSerialPort(path, &error);
   if (fd < 0) {
     if (!port.reported) {
-      Status("打开通信端口(" + name + ")错误! " + port.path.string() + ": " + error +
+      Status("打开通信端口(" + name + ")错误! " + path.string() + ": " + error +
              (first ? "; its handsets are not served until it can be opened" : ""));
       port.reported = true;
     }
@@ -161,7 +159,7 @@ void StationWorker::OpenPort(std::size_t index, bool first) {
   }
   port.fd = fd;
   port.reported = false;
-  Status("station " + name + " on " + port.path.string() + ": " +
+  Status("station " + name + " on " + path.string() + ": " +
          std::to_string(link_->Station(index).Handsets.size()) + " handsets");
   // At start the initial poll begins every station's turn; later the station resumes at once.
   if (first) {

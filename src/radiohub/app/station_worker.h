@@ -115,7 +115,6 @@ class StationWorker {
 
  private:
   struct Port {
-    std::filesystem::path path;
     int fd = -1;
     double nextOpen = 0;    // ms tick of the next attempt while closed
     bool reported = false;  // a failure was logged since the last success

@@ -75,14 +75,7 @@ WindowsShell::WindowsShell(std::filesystem::path programFolder,
   window_ = std::make_unique<MainWindow>(
       monitor_, download_, testView_, [this] { return test_.Running(); }, callbacks_.startDownload,
       callbacks_.stopDownload);
-  MainWindow::MonitorHooks monitorHooks;
-  monitorHooks.pauseWorker = [this](bool paused) {
-    if (callbacks_.pauseWorker) callbacks_.pauseWorker(paused);
-  };
-  monitorHooks.frameLog = [this](bool on) {
-    if (callbacks_.frameLog) callbacks_.frameLog(on);
-  };
-  window_->SetMonitorHooks(std::move(monitorHooks));
+  window_->SetMonitorHooks({callbacks_.pauseWorker, callbacks_.frameLog});
   tray_ = new QSystemTrayIcon(QApplication::style()->standardIcon(QStyle::SP_ComputerIcon), this);
   tray_->setToolTip(QStringLiteral("radiohub"));
   connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
