@@ -2,15 +2,15 @@
 # Runs the benchmarks and prints their figures. Never part of the tests: the machines are shared
 # and noisy, so compare the ratios each program measures in one run.
 #   scripts/bench.sh [catalogue|exchange|gateway|memory|reliability|attacks|shoplink|online|radiohub|
-#                     radiohub_download|ordering|tablet|billquery ...]
+#                     radiohub_attacks|radiohub_download|ordering|tablet|billquery ...]
 #   (default: all)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh >/dev/null
 
 what=("$@")
-[ ${#what[@]} -eq 0 ] && what=(catalogue exchange gateway memory reliability attacks shoplink online radiohub radiohub_download
-  ordering tablet billquery)
+[ ${#what[@]} -eq 0 ] && what=(catalogue exchange gateway memory reliability attacks shoplink online radiohub radiohub_attacks
+  radiohub_download ordering tablet billquery)
 
 # A gateway with frontdesk-sim on a fresh copy of the demo restaurant, on a free port.
 start_gateway() {
@@ -99,6 +99,11 @@ PY
     radiohub)
       echo "== radiohub: 8 stations x 5 handsets on pseudo-terminals; idle CPU, then answer latency"
       build/bin/bench_radiohub --radiohub build/bin/radiohub --idle-seconds 10 --requests 200 ;;
+    radiohub_attacks)
+      echo "== radiohub: a flood of message notices while the front desk is stopped (targets: the"
+      echo "   handset's answer arrives, memory flat, a few lines of status output, radiohub running)"
+      build/bin/radiohub_attacks --bin build/bin --demo examples/demo \
+        --notice-port "${RADIOHUB_NOTICE_PORT:-16701}" ;;
     radiohub_download)
       echo "== radiohub download: 2,000 dishes to 10 handsets on one station through handset-sim; the"
       echo "   wire's bytes and turns per record at 19,200 baud against radiohub's own time per record"

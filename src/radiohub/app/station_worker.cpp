@@ -264,7 +264,6 @@ bool StationWorker::DrainInbox() {
     // An answer notice outside a wait is late: its request has had the busy notice.
     if (m.msg == translate::kThreadShortMessage) translator_->ReadShortMessages();
     if (m.msg == translate::kThreadDownloadStart) BeginDownload();
-    if (m.msg == translate::kThreadNotice) RaisePending(int(m.wParam));
     if (m.msg == translate::kThreadTestStart) BeginStationTest();
     if (m.msg == translate::kThreadTestStop && test_) test_->Stop();
     if (m.msg == translate::kThreadDownloadStop && download_) download_->Stop();
@@ -272,6 +271,7 @@ bool StationWorker::DrainInbox() {
       download_->Consent();
     }
   }
+  for (const translate::NoticeCount& n : inbox_.TakeNotices()) RaisePending(n.handset, n.count);
   return !inbox_.QuitPosted();
 }
 
@@ -292,18 +292,24 @@ std::function<void(std::string_view, std::string_view)> StationWorker::PortFrame
 
 void StationWorker::PostNotice(int handset) { inbox_.Post({translate::kThreadNotice, handset, 0}); }
 
-void StationWorker::RaisePending(int handset) {
-  if (handset < 1 || handset > 253) return;  // no handset is numbered so
+void StationWorker::RaisePending(int handset, std::int64_t notices) {
   int raised = 0;
+  // No handset is numbered 0, 254 or above.
   for (link::TMComDcj& station : link_->Stations()) {
+    if (handset < 1 || handset > 253) break;
     for (link::TDcjXx& h : station.Handsets) {
       if (h.Number() != handset) continue;
-      h.PendingMessages = std::min(h.PendingMessages + 1, kMaxPendingMessages);
+      h.PendingMessages = int(std::min<std::int64_t>(
+          h.PendingMessages + std::min<std::int64_t>(notices, kMaxPendingMessages),
+          kMaxPendingMessages));
       ++raised;
       break;  // the station's first handset with that number
     }
   }
-  if (raised == 0) Status("notice for handset " + std::to_string(handset) + ": no such handset");
+  if (raised == 0 && unknownHandsetLines_.Allow(std::chrono::steady_clock::now())) {
+    Status("notice for handset " + std::to_string(handset) + ": no such handset" +
+           (notices > 1 ? " (" + std::to_string(notices) + " notices)" : std::string()));
+  }
 }
 
 bool StationWorker::ChooseTargets(const std::string& portName,
@@ -568,6 +574,9 @@ void StationWorker::Run() {
         Status("download abandoned; polling resumes");
         if (downloadFinished_) downloadFinished_(download::DownloadOutcome::kStopped);
       }
+    }
+    if (auto summary = unknownHandsetLines_.Summary(std::chrono::steady_clock::now())) {
+      Status(*summary);
     }
     if (inbox_.QuitPosted()) return;
   }

@@ -18,6 +18,7 @@
 
 #include "radiohub/download/download_engine.h"
 #include "radiohub/link/link_engine.h"
+#include "radiohub/notices/line_budget.h"
 #include "radiohub/translate/trans_txt.h"
 #include "radiohub/translate/worker_inbox.h"
 #include "radiohub/ui/station_test.h"
@@ -128,7 +129,7 @@ class StationWorker {
   // False when a quit was posted.
   bool DrainInbox();
   void BeginDownload();
-  void RaisePending(int handset);
+  void RaisePending(int handset, std::int64_t notices);
   void BeginStationTest();
   // The frame log of a download or test on the port held in `port`.
   std::function<void(std::string_view, std::string_view)> PortFrameLog(const std::size_t& port);
@@ -162,6 +163,8 @@ class StationWorker {
   std::atomic<double> noAnswerRequest_{0};  // > 0: a new interval waits for the next step
   std::atomic<bool> paused_{false};
   std::atomic<bool> frameLogView_{false};
+  // Notices for handsets this restaurant does not have: a few lines each interval, then a count.
+  notices::LineBudget unknownHandsetLines_{"notices for handsets that are not here"};
   std::chrono::steady_clock::time_point epoch_ = std::chrono::steady_clock::now();
   std::thread thread_;
 

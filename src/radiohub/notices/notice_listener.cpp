@@ -8,10 +8,15 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
+
+#include "radiohub/notices/line_budget.h"
+#include "radiohub/notices/notice_quota.h"
 
 namespace orvanta::radiohub::notices {
 namespace {
@@ -20,10 +25,18 @@ using Clock = std::chrono::steady_clock;
 
 struct Client {
   int fd = -1;
+  std::uint32_t address = 0;  // IPv4, network order
   NoticeSession session;
-  Clock::time_point lastLine;
-  std::size_t notices = 0;
+  Clock::time_point lastLine;  // the last notice taken, or the connection's start
 };
+
+std::string AddressText(std::uint32_t address) {
+  char text[INET_ADDRSTRLEN] = {};
+  in_addr a{};
+  a.s_addr = address;
+  ::inet_ntop(AF_INET, &a, text, sizeof text);
+  return text;
+}
 
 // Writes the whole reply or reports that the peer does not take it.
 bool SendAll(int fd, std::string_view bytes) {
@@ -98,6 +111,11 @@ void NoticeListener::Stop() {
 
 void NoticeListener::Run() {
   std::vector<std::unique_ptr<Client>> clients;
+  NoticeQuota quota;
+  LineBudget lines("notice lines");
+  auto note = [&](const std::string& line) {
+    if (status_ && lines.Allow(Clock::now())) status_(line);
+  };
   auto drop = [&](std::size_t i) {
     // What the peer sent beyond its refused line is read away (a little), so that closing does
     // not reset the connection before the answer arrives.
@@ -115,13 +133,14 @@ void NoticeListener::Run() {
     fds.push_back({wakeFd_, POLLIN, 0});
     fds.push_back({listenFd_, POLLIN, 0});
     for (const auto& c : clients) fds.push_back({c->fd, POLLIN, 0});
-    int timeout = -1;
-    const auto now = Clock::now();
+    std::optional<Clock::time_point> next = lines.SummaryDue();
     for (const auto& c : clients) {
-      const auto left =
-          std::chrono::duration_cast<std::chrono::milliseconds>(c->lastLine + kIdleTimeout - now);
-      const int ms = int(std::max<long long>(0, left.count()) + 1);
-      timeout = timeout < 0 ? ms : std::min(timeout, ms);
+      if (!next || c->lastLine + kIdleTimeout < *next) next = c->lastLine + kIdleTimeout;
+    }
+    int timeout = -1;
+    if (next) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*next - Clock::now());
+      timeout = int(std::max<long long>(0, left.count()) + 1);
     }
     if (::poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR) {
       if (status_) status_(std::string("notices: wait failed: ") + std::strerror(errno));
@@ -140,16 +159,17 @@ void NoticeListener::Run() {
       }
       if (n < 0) continue;
       Client& c = *clients[i];
-      NoticeSession::Output out = c.session.Feed(std::string_view(buffer, std::size_t(n)));
+      const auto admit = [&](const Notice&) -> std::string {
+        if (quota.Take(c.address, Clock::now())) return {};
+        note("notices from " + AddressText(c.address) + " refused: more than " +
+             std::to_string(NoticeQuota::kNoticesPerAddressAndMinute) + " a minute");
+        return "too many notices from this address";
+      };
+      const NoticeSession::Output out =
+          c.session.Feed(std::string_view(buffer, std::size_t(n)), admit);
       if (!out.notices.empty()) c.lastLine = Clock::now();
-      if (c.notices + out.notices.size() > kMaxNoticesPerConnection) {
-        out.notices.resize(kMaxNoticesPerConnection - c.notices);
-        out.reply = "ERR too many notices on one connection\r\n";
-        out.close = true;
-      }
-      c.notices += out.notices.size();
       for (const Notice& notice : out.notices) {
-        if (status_) status_("notice from " + Cut(notice.sender) + ": " + Cut(notice.text));
+        note("notice from " + Cut(notice.sender) + ": " + Cut(notice.text));
         if (onNotice_) onNotice_(notice);
       }
       if (!SendAll(c.fd, out.reply) || out.close) drop(i);
@@ -164,19 +184,40 @@ void NoticeListener::Run() {
     }
     if (fds[1].revents & POLLIN) {
       while (true) {
-        const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        sockaddr_in peer{};
+        socklen_t length = sizeof peer;
+        const int fd = ::accept4(listenFd_, reinterpret_cast<sockaddr*>(&peer), &length,
+                                 SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) break;
-        if (clients.size() >= kMaxClients) {
+        const std::uint32_t address = peer.sin_addr.s_addr;
+        const auto fromThere = std::count_if(clients.begin(), clients.end(),
+                                             [&](const auto& c) { return c->address == address; });
+        if (std::size_t(fromThere) < kMaxClientsPerAddress && clients.size() >= kMaxClients) {
+          // The connection silent longest makes room (one of another address: this one has
+          // fewer than its share).
+          std::size_t oldest = 0;
+          for (std::size_t i = 1; i < clients.size(); ++i) {
+            if (clients[i]->lastLine < clients[oldest]->lastLine) oldest = i;
+          }
+          note("notices: " + AddressText(clients[oldest]->address) +
+               " silent longest, closed for " + AddressText(address));
+          SendAll(clients[oldest]->fd, "ERR idle\r\n");
+          drop(oldest);
+        }
+        if (std::size_t(fromThere) >= kMaxClientsPerAddress || clients.size() >= kMaxClients) {
+          note("notices: " + AddressText(address) + " turned away (busy)");
           SendAll(fd, "ERR busy\r\n");
           ::close(fd);
           continue;
         }
         auto client = std::make_unique<Client>();
         client->fd = fd;
+        client->address = address;
         client->lastLine = Clock::now();
         clients.push_back(std::move(client));
       }
     }
+    if (auto summary = lines.Summary(Clock::now()); summary && status_) status_(*summary);
   }
   for (const auto& c : clients) ::close(c->fd);
 }

@@ -1,8 +1,12 @@
 #pragma once
 // The listener for message notices (notice_protocol.h) on its own thread: at most kMaxClients
-// connections at once (the next is answered "ERR busy" and closed), each closed after
-// kIdleTimeout without a complete line and after kMaxNoticesPerConnection notices, and when it
-// does not take its answers.
+// connections at once and kMaxClientsPerAddress from one address (beyond them the next is
+// answered "ERR busy" and closed), each closed after kIdleTimeout without a notice, after
+// kMaxNoticesPerConnection notices, and when it does not take its answers. When every place is
+// taken, the connection that has been silent longest makes room for a newcomer from another
+// address ("ERR idle"), so that connections kept alive by a notice now and then cannot lock
+// everybody else out. One address has NoticeQuota's notices a minute; the status log has a few
+// lines about notices every ten seconds and a count of the rest (LineBudget).
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -18,7 +22,8 @@ class NoticeListener {
  public:
   static constexpr std::uint16_t kDefaultPort = 6701;
   static constexpr std::size_t kMaxClients = 8;
-  static constexpr std::size_t kMaxNoticesPerConnection = 100;
+  static constexpr std::size_t kMaxClientsPerAddress = 2;
+  static constexpr std::size_t kMaxNoticesPerConnection = NoticeSession::kMaxNoticesPerConnection;
   static constexpr std::chrono::milliseconds kIdleTimeout{10000};
 
   // `onNotice` and `status` run on the listener's thread.

@@ -40,7 +40,7 @@ int NoticeHandset(std::string_view text) {
   return head.empty() ? 0 : text::IntDef(head, 0);
 }
 
-NoticeSession::Output NoticeSession::Feed(std::string_view bytes) {
+NoticeSession::Output NoticeSession::Feed(std::string_view bytes, const Admit& admit) {
   Output out;
   if (closed_) return out;
   auto refuse = [&](const char* reason) {
@@ -75,7 +75,13 @@ NoticeSession::Output NoticeSession::Feed(std::string_view bytes) {
       out.reply += "ERR sender too long\r\n";
     } else if (text::Trim(notice.text).empty()) {
       out.reply += "ERR empty text\r\n";
+    } else if (notices_ >= maxNotices_) {
+      refuse("too many notices on one connection");
+      return out;
+    } else if (std::string reason = admit ? admit(notice) : std::string(); !reason.empty()) {
+      out.reply += "ERR " + reason + "\r\n";
     } else {
+      ++notices_;
       out.notices.push_back(std::move(notice));
       out.reply += "OK\r\n";
     }

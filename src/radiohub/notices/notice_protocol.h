@@ -7,6 +7,7 @@
 // "ERR <reason>\r\n". A line longer than kMaxLine bytes, or bytes that are not text (control
 // bytes other than TAB and CR, invalid UTF-8), are answered with ERR and end the connection.
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,20 +22,32 @@ struct Notice {
   std::string text;    // UTF-8
 };
 
-// One connection's bytes, as a state machine.
+// One connection's bytes, as a state machine. A connection carries at most `maxNotices` notices:
+// each of them is answered on its own line, and the one after them is answered
+// "ERR too many notices on one connection" and ends the connection.
 class NoticeSession {
  public:
+  static constexpr std::size_t kMaxNoticesPerConnection = 100;
+
   struct Output {
     std::string reply;            // to write back
     std::vector<Notice> notices;  // accepted, in order
     bool close = false;           // the connection ends after the reply
   };
+  // Asked for each well-formed notice: empty to take it, else the reason its line is refused
+  // with (the connection goes on).
+  using Admit = std::function<std::string(const Notice&)>;
 
-  Output Feed(std::string_view bytes);
+  explicit NoticeSession(std::size_t maxNotices = kMaxNoticesPerConnection)
+      : maxNotices_(maxNotices) {}
+
+  Output Feed(std::string_view bytes, const Admit& admit = {});
   bool Closed() const { return closed_; }
 
  private:
   std::string partial_;
+  std::size_t maxNotices_;
+  std::size_t notices_ = 0;  // taken so far
   bool closed_ = false;
 };
 

@@ -1,15 +1,39 @@
 #include "radiohub/translate/worker_inbox.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace orvanta::radiohub::translate {
+namespace {
+
+// Messages that only say "read that file now": two of them waiting ask for the same thing.
+bool SaysReadAgain(std::int64_t msg) {
+  return msg == kThreadAnswer || msg == kThreadShortMessage || msg == kThreadDownloadConsent;
+}
+
+}  // namespace
 
 void WorkerInbox::Post(const ThreadMessage& m) {
   std::function<void()> wake;
+  bool posted = true;
   {
     std::lock_guard lock(mutex_);
-    if (m.msg == kThreadQuit) quit_ = true;
-    if (queue_.size() < kMaxWaiting || m.msg == kThreadQuit) queue_.push_back(m);
+    if (m.msg == kThreadNotice) {
+      const int handset = m.wParam >= 0 && m.wParam <= kMaxNoticeHandset ? int(m.wParam) : 0;
+      // The worker is woken by the first notice it has not taken yet; the others wait with it.
+      posted = notices_.empty();
+      std::int64_t& count = notices_[handset];
+      if (count < std::numeric_limits<std::int64_t>::max()) ++count;
+    } else if (m.msg == kThreadQuit) {
+      quit_ = true;
+      queue_.push_back(m);
+    } else if (!SaysReadAgain(m.msg) ||
+               std::find(queue_.begin(), queue_.end(), m) == queue_.end()) {
+      queue_.push_back(m);
+    }
     wake = wake_;
   }
+  if (!posted) return;
   posted_.notify_all();
   if (wake) wake();
 }
@@ -45,6 +69,14 @@ std::vector<ThreadMessage> WorkerInbox::TakeAll() {
   std::vector<ThreadMessage> all(queue_.begin(), queue_.end());
   queue_.clear();
   return all;
+}
+
+std::vector<NoticeCount> WorkerInbox::TakeNotices() {
+  std::lock_guard lock(mutex_);
+  std::vector<NoticeCount> counts;
+  for (const auto& [handset, count] : notices_) counts.push_back({handset, count});
+  notices_.clear();
+  return counts;
 }
 
 bool WorkerInbox::QuitPosted() const {

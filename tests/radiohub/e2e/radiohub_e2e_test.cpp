@@ -2,6 +2,7 @@
 // runs a script of waiter actions; frontdesk-sim starts radiohub and answers its T-files.
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -42,6 +43,49 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
     std::this_thread::sleep_for(50ms);
   }
   return true;
+}
+
+// A TCP port on loopback that nobody holds now.
+int FreePort() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof a;
+  ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length);
+  ::close(fd);
+  return ntohs(a.sin_port);
+}
+
+// Sends `lines` notices to the listener on `port`, `perConnection` on each connection one after
+// the other, reading the answers as they come; returns how many were answered OK.
+int SendNotices(int port, int lines, int perConnection) {
+  int ok = 0;
+  for (int sent = 0; sent < lines; sent += perConnection) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(std::uint16_t(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
+      std::string batch;
+      for (int i = 0; i < perConnection && sent + i < lines; ++i) batch += "flood\t201 x\n";
+      [[maybe_unused]] ssize_t n = ::send(fd, batch.data(), batch.size(), MSG_NOSIGNAL);
+      std::string got;
+      while (Count(got, "\n") < perConnection) {
+        pollfd p{fd, POLLIN, 0};
+        char buffer[4096];
+        if (::poll(&p, 1, 5000) <= 0) break;
+        const ssize_t r = ::recv(fd, buffer, sizeof buffer, 0);
+        if (r <= 0) break;
+        got.append(buffer, std::size_t(r));
+      }
+      ok += Count(got, "OK\r\n");
+    }
+    ::close(fd);
+  }
+  return ok;
 }
 
 class RadiohubEndToEnd : public ::testing::Test {
@@ -247,18 +291,7 @@ TEST_F(RadiohubEndToEnd, TheDemoMenuIsDownloadedToTwoHandsetsAndPollingResumes) 
 // A notice over TCP (sent by handset-sim's notice command) makes radiohub poll that handset with
 // code 3: messages wait for it.
 TEST_F(RadiohubEndToEnd, AMessageNoticeIsAnnouncedAtTheHandsetsNextPoll) {
-  int port = 0;
-  {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof a;
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length);
-    port = ntohs(a.sin_port);
-    ::close(fd);
-  }
+  const int port = FreePort();
   auto handsets = StartHandsets("wait 30000\n", "notice");
   StartRadiohub({"--frames", "--notice-port", std::to_string(port)});
   ASSERT_TRUE(WaitUntil(
@@ -288,6 +321,42 @@ TEST_F(RadiohubEndToEnd, AMessageNoticeIsAnnouncedAtTheHandsetsNextPoll) {
       [&] { return Output().find("notice for handset 250: no such handset") != std::string::npos; },
       10s))
       << Output();
+}
+
+// A flood of notices while radiohub waits for a front desk that is slow (stopped): the front
+// desk's answer that comes after them still reaches the handset, which shows the table opened,
+// and the status log holds a few lines about the flood, not one per notice.
+TEST_F(RadiohubEndToEnd, AFloodOfNoticesCostsNoFrontDeskAnswer) {
+  const int port = FreePort();
+  auto handsets = StartHandsets("201 open 0101 4\n201 expect 开台成功\n", "flood");
+  frontDesk_ = std::make_unique<ChildProcess>(
+      ChildOptions{{Bin("frontdesk-sim"), "--home", home_.string(), "--gateway", Bin("radiohub"),
+                    "--", "--notice-port", std::to_string(port)},
+                   Env(),
+                   scratch_ / "frontdesk.log",
+                   SIGKILL});
+  // The front desk stops as soon as radiohub runs, before the handset can ask anything.
+  const auto end = std::chrono::steady_clock::now() + 15s;
+  while (Output().find("frontdesk-sim: started gateway") == std::string::npos &&
+         std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(1ms);
+  }
+  frontDesk_->Signal(SIGSTOP);
+  struct Resume {
+    ChildProcess* desk;
+    ~Resume() { desk->Signal(SIGCONT); }
+  } resume{frontDesk_.get()};
+  ASSERT_TRUE(WaitUntil([&] { return Output().find(" request 13 ") != std::string::npos; }, 15s))
+      << Output();
+  ASSERT_NE(Output().find("message notices on TCP port"), std::string::npos) << Output();
+  const int taken = SendNotices(port, 6000, 100);
+  frontDesk_->Signal(SIGCONT);
+  EXPECT_EQ(Finish(*handsets), 0) << handsets->Output() << Output();
+  const std::string out = Output();
+  EXPECT_EQ(Count(out, "no answer from the front desk"), 0) << out;
+  EXPECT_EQ(Count(out, "answered KT"), 1) << out;
+  EXPECT_GT(taken, 0);
+  EXPECT_LE(Count(out, "radiohub: notice"), 20) << "taken " << taken;
 }
 
 // The station test headless: three cycles over 201 and 202, 202 silent twice; the grid is

@@ -1,5 +1,8 @@
 #include "radiohub/notices/notice_listener.h"
 
+#include "radiohub/notices/line_budget.h"
+#include "radiohub/notices/notice_quota.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -8,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -18,8 +23,13 @@ namespace {
 // A connection to the listener on loopback.
 class Peer {
  public:
-  explicit Peer(std::uint16_t port) {
+  // `from`: the loopback address to send from (127.0.0.x), so that one machine plays several.
+  explicit Peer(std::uint16_t port, const char* from = "127.0.0.1") {
     fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in source{};
+    source.sin_family = AF_INET;
+    ::inet_pton(AF_INET, from, &source.sin_addr);
+    ::bind(fd_, reinterpret_cast<sockaddr*>(&source), sizeof source);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_port = htons(port);
@@ -104,9 +114,11 @@ TEST_F(NoticeListenerTest, BinaryAndOverlongInputEndTheConnection) {
   EXPECT_TRUE(Texts().empty());
 }
 
-TEST_F(NoticeListenerTest, ConnectionsBeyondTheLimitAreTurnedAway) {
+// One address holds at most its share of the places; the next connection from it is turned away
+// while other addresses are served.
+TEST_F(NoticeListenerTest, OneAddressHoldsAtMostItsShareOfConnections) {
   std::vector<std::unique_ptr<Peer>> peers;
-  for (std::size_t i = 0; i < NoticeListener::kMaxClients; ++i) {
+  for (std::size_t i = 0; i < NoticeListener::kMaxClientsPerAddress; ++i) {
     peers.push_back(std::make_unique<Peer>(listener_.Port()));
     peers.back()->Send("p\t201 " + std::to_string(i) + "\n");
     ASSERT_EQ(peers.back()->Read(1), "OK\r\n");  // each is taken in before the next
@@ -114,7 +126,10 @@ TEST_F(NoticeListenerTest, ConnectionsBeyondTheLimitAreTurnedAway) {
   Peer extra(listener_.Port());
   EXPECT_EQ(extra.Read(1), "ERR busy\r\n");
   EXPECT_TRUE(extra.Ended());
-  peers.pop_back();  // one leaves: room again
+  Peer other(listener_.Port(), "127.0.0.2");
+  other.Send("q\t202 x\n");
+  EXPECT_EQ(other.Read(1), "OK\r\n");
+  peers.pop_back();  // one leaves: room again for the first address
   bool taken = false;
   for (int attempt = 0; attempt < 50 && !taken; ++attempt) {
     Peer next(listener_.Port());
@@ -124,15 +139,72 @@ TEST_F(NoticeListenerTest, ConnectionsBeyondTheLimitAreTurnedAway) {
   EXPECT_TRUE(taken);
 }
 
+// Every place held by connections that send a notice now and then (so they never go idle): a
+// newcomer from another address still gets in, and the connection silent longest makes room.
+TEST_F(NoticeListenerTest, ConnectionsKeptAliveCannotLockOthersOut) {
+  const char* holders[] = {"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5"};
+  std::vector<std::unique_ptr<Peer>> peers;
+  for (std::size_t i = 0; i < NoticeListener::kMaxClients; ++i) {
+    peers.push_back(std::make_unique<Peer>(listener_.Port(), holders[i % 4]));
+    peers.back()->Send("keep\t201 alive\n");
+    ASSERT_EQ(peers.back()->Read(1), "OK\r\n");
+  }
+  Peer newcomer(listener_.Port(), "127.0.0.9");
+  newcomer.Send("kitchen\t202 call the kitchen\n");
+  EXPECT_EQ(newcomer.Read(1), "OK\r\n");
+  EXPECT_EQ(peers.front()->Read(1), "ERR idle\r\n");
+  EXPECT_TRUE(peers.front()->Ended());
+  // A holder's address has its share already: no room is made for it.
+  Peer more(listener_.Port(), holders[1]);
+  EXPECT_EQ(more.Read(1), "ERR busy\r\n");
+  EXPECT_EQ(Texts().back(), "kitchen|202 call the kitchen");
+}
+
+// Past 100 notices each line still has its answer: 100 OK, then the refusal that ends it.
 TEST_F(NoticeListenerTest, OneConnectionCarriesABoundedNumberOfNotices) {
   Peer peer(listener_.Port());
   std::string many;
   for (std::size_t i = 0; i <= NoticeListener::kMaxNoticesPerConnection; ++i) many += "p\t201 x\n";
   peer.Send(many);
-  const std::string got = peer.Read(int(NoticeListener::kMaxNoticesPerConnection) + 1);
-  EXPECT_NE(got.find("ERR too many notices"), std::string::npos);
+  std::string expected;
+  for (std::size_t i = 0; i < NoticeListener::kMaxNoticesPerConnection; ++i) expected += "OK\r\n";
+  expected += "ERR too many notices on one connection\r\n";
+  EXPECT_EQ(peer.Read(int(NoticeListener::kMaxNoticesPerConnection) + 1), expected);
   EXPECT_TRUE(peer.Ended());
   EXPECT_EQ(Texts().size(), NoticeListener::kMaxNoticesPerConnection);
+}
+
+// One address floods: past its quota its notices are refused line by line, another address is
+// served as before, and the status log holds a few lines, not one per notice.
+TEST_F(NoticeListenerTest, OneAddressHasAQuotaOfNoticesAMinute) {
+  const std::size_t quota = NoticeQuota::kNoticesPerAddressAndMinute;
+  std::size_t sent = 0;
+  while (sent < quota) {
+    Peer flood(listener_.Port());
+    std::string lines;
+    const std::size_t n = std::min(quota - sent, NoticeListener::kMaxNoticesPerConnection);
+    for (std::size_t i = 0; i < n; ++i) lines += "flood\t201 x\n";
+    flood.Send(lines);
+    const std::string got = flood.Read(int(n));
+    ASSERT_EQ(got.find("ERR"), std::string::npos) << got;
+    sent += n;
+  }
+  // The connections before may still be counted for a moment: try again while busy.
+  std::string refused;
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    Peer flood(listener_.Port());
+    flood.Send("flood\t201 x\nflood\t201 y\n");
+    refused = flood.Read(2);
+    if (refused != "ERR busy\r\n") break;
+  }
+  EXPECT_EQ(refused,
+            "ERR too many notices from this address\r\nERR too many notices from this address\r\n");
+  Peer other(listener_.Port(), "127.0.0.2");
+  other.Send("kitchen\t202 call\n");
+  EXPECT_EQ(other.Read(1), "OK\r\n");
+  EXPECT_EQ(Texts().size(), quota + 1);
+  std::lock_guard lock(mutex_);
+  EXPECT_LE(log_.size(), LineBudget::kDefaultLines) << log_.back();
 }
 
 }  // namespace

@@ -59,6 +59,24 @@ TEST(NoticeProtocol, EveryLineIsAnsweredAndBadBytesEndTheConnection) {
   }
 }
 
+// Every line keeps its own answer: the notices within the connection's share each get their OK,
+// a line refused on the way its ERR, and only the notice past the share ends the connection.
+TEST(NoticeProtocol, PastTheConnectionsShareEachLineIsStillAnsweredOnItsOwn) {
+  NoticeSession session(3);
+  int asked = 0;
+  const auto admit = [&](const Notice&) -> std::string {
+    return ++asked == 2 ? "too many notices from this address" : "";
+  };
+  const NoticeSession::Output out =
+      session.Feed("a\t201 1\na\t201 2\nno tab\na\t201 3\na\t201 4\na\t201 5\n", admit);
+  EXPECT_EQ(out.reply,
+            "OK\r\nERR too many notices from this address\r\nERR no sender: SENDER<TAB>TEXT\r\n"
+            "OK\r\nOK\r\nERR too many notices on one connection\r\n");
+  ASSERT_EQ(out.notices.size(), 3u);
+  EXPECT_EQ(out.notices.back().text, "201 4");
+  EXPECT_TRUE(out.close);
+}
+
 TEST(NoticeProtocol, TheHandsetIsTheTextsFirstThreeCharacters) {
   struct Case {
     const char* text;

@@ -42,6 +42,42 @@ TEST(WorkerInbox, AQuitEndsEveryWait) {
   EXPECT_EQ(inbox.WaitFor(kThreadAnswer, std::chrono::steady_clock::now())->msg, kThreadQuit);
 }
 
+// A flood of notices while the worker waits for the front desk: they are counted per handset,
+// and the front desk's answer that comes after them is still taken.
+TEST(WorkerInbox, AnswersAreKeptPastAnyNumberOfNotices) {
+  WorkerInbox inbox;
+  int woken = 0;
+  inbox.SetWakeHook([&] { ++woken; });
+  for (int i = 0; i < 20000; ++i) inbox.Post({kThreadNotice, 201 + i % 2, 0});
+  inbox.Post({kThreadNotice, 250, 0});
+  inbox.Post({kThreadNotice, 100000, 0});  // not a handset's number
+  inbox.Post({kThreadAnswer, 0, 1});
+  const auto m = inbox.WaitFor(kThreadAnswer, std::chrono::steady_clock::now() + 1s);
+  ASSERT_TRUE(m);
+  EXPECT_EQ(*m, (ThreadMessage{kThreadAnswer, 0, 1}));
+  EXPECT_EQ(inbox.TakeNotices(),
+            (std::vector<NoticeCount>{{0, 1}, {201, 10000}, {202, 10000}, {250, 1}}));
+  EXPECT_TRUE(inbox.TakeNotices().empty());
+  EXPECT_EQ(woken, 2);  // the first notice and the answer
+}
+
+// Nothing the front desk posts is dropped however much waits; the same answer notice waiting
+// twice is taken once (the file is read when it is taken).
+TEST(WorkerInbox, WindowMessagesAreNeverDropped) {
+  WorkerInbox inbox;
+  for (int i = 0; i < 6000; ++i) inbox.Post({kThreadAnswer, i, 1});
+  inbox.Post({kThreadAnswer, 0, 1});
+  inbox.Post({kThreadShortMessage, 0, 0});
+  inbox.Post({kThreadShortMessage, 0, 0});
+  inbox.Post({kThreadDownloadStart, 0, 0});
+  inbox.Post({kThreadDownloadStart, 0, 0});  // the operator's: each one counts
+  const std::vector<ThreadMessage> all = inbox.TakeAll();
+  ASSERT_EQ(all.size(), 6003u);
+  EXPECT_EQ(all[5999], (ThreadMessage{kThreadAnswer, 5999, 1}));
+  EXPECT_EQ(all[6000], (ThreadMessage{kThreadShortMessage, 0, 0}));
+  EXPECT_EQ(all[6002], (ThreadMessage{kThreadDownloadStart, 0, 0}));
+}
+
 TEST(AnswerFile, ReadsGbkAndUtf16WithMark) {
   orvanta::testing::TempFolder home;
   const auto gbk = home.Write("R1.Txt", "KT   201\r\n" + G("开台成功") + "\r\n");
