@@ -9,6 +9,8 @@ packages=(
   libpugixml-dev nlohmann-json3-dev libsqlite3-dev sqlite3 libssl-dev libcurl4-openssl-dev
   libcpp-httplib-dev libcups2-dev unixodbc-dev tdsodbc curl
   libgtest-dev libgmock-dev libbenchmark-dev
+  # a virtual X display with and without a notification area, for the windowed programs' tests
+  xvfb trayer x11-utils
 )
 
 missing=()

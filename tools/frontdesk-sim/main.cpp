@@ -184,9 +184,9 @@ int main(int argc, char** argv) {
       }
       auto message = endpoint.Receive(std::chrono::milliseconds(200));
       if (!message) continue;
+      if (radio.Handle(*message)) continue;
       if (message->msg == platform::kMsgClose) break;
       if (message->msg != platform::kMsgExchange) continue;
-      if (radio.Handle(*message)) continue;
       if (message->lParam != 1) {
         gatewayHandle = message->lParam;
         Log("gateway announced handle " + std::to_string(gatewayHandle));

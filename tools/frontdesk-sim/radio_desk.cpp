@@ -16,6 +16,11 @@
 namespace orvanta::frontdesk {
 namespace {
 
+// The message radiohub's login sends (1280 with wParam 0) and the front desk answers with.
+constexpr std::int64_t kLoginRequest = 10;
+// A login request is one short line.
+constexpr std::size_t kMaxLoginFile = 4096;
+
 using text::Column;
 using text::FitWidth;
 
@@ -62,6 +67,25 @@ class RadioDesk::Logic {
     }
     waiters_[c.device] = user->id;
     return {Header(c), "1 " + user->name};
+  }
+
+  // The login that opens radiohub's window: DL.Txt's first line is the operator padded with
+  // blanks to 5 bytes, then the password. "1" when a user of the user file has that password.
+  bool WindowLogin(const std::string& line, std::string* verdict) {
+    const std::string operatorId(Column(line, 1, 5));
+    const std::string password(text::Trim(text::ColumnToEnd(line, 6)));
+    const User* user = operatorId.empty() ? nullptr : book_.FindUser(operatorId);
+    if (!user) {
+      *verdict = "operator " + text::GbkToUtf8(operatorId) + " refused: no such user";
+      return false;
+    }
+    if (std::string(text::Trim(FitWidth(user->password, 8))) != password) {
+      *verdict = "operator " + text::GbkToUtf8(operatorId) + " refused: wrong password";
+      return false;
+    }
+    *verdict =
+        "operator " + text::GbkToUtf8(operatorId) + " accepted: " + text::GbkToUtf8(user->name);
+    return true;
   }
 
   // old (8), new (8): the waiter logged in on the handset
@@ -284,11 +308,46 @@ std::vector<std::string> RadioDesk::ExportDownloadTables(const std::filesystem::
   return written;
 }
 
+void RadioDesk::AnswerLogin() {
+  // radiohub may have announced itself before this front desk started: its window has a title.
+  if (radiohub_ == 0) {
+    if (const auto found = platform::FindBusWindow("radiohub")) radiohub_ = *found;
+  }
+  const auto request = platform::ResolveName(folder_, "TXT\\DL.Txt");
+  std::string verdict;
+  bool accepted = false;
+  if (const auto bytes = platform::ReadFile(request, kMaxLoginFile)) {
+    const std::vector<std::string> lines = text::SplitLinesCopy(*bytes);
+    accepted = logic_->WindowLogin(lines.empty() ? std::string() : lines[0], &verdict);
+  } else {
+    verdict = "refused: DL.Txt cannot be read";
+  }
+  // The verdict takes the request's place, so the password does not stay on the disk.
+  platform::WriteFileAtomically(request, text::JoinLines({accepted ? "1" : "0"}),
+                                platform::Durability::kTransient);
+  std::cout << "frontdesk-sim: radiohub login, " << verdict << std::endl;
+  if (radiohub_ == 0 ||
+      !platform::PostBusMessage(radiohub_, {platform::kMsgExchange, 0, kLoginRequest})) {
+    std::cout << "frontdesk-sim: no radiohub window to tell the login's answer" << std::endl;
+  }
+}
+
 bool RadioDesk::Handle(const platform::BusMessage& m) {
+  if (m.msg == platform::kMsgClose) {
+    // radiohub says goodbye with WM_CLOSE; without a radiohub it is this front desk's own close.
+    if (radiohub_ == 0) return false;
+    std::cout << "frontdesk-sim: radiohub " << radiohub_ << " has ended" << std::endl;
+    radiohub_ = 0;
+    return true;
+  }
   if (m.msg != platform::kMsgExchange) return false;
   if (m.wParam != 0 && m.wParam == m.lParam) {
     radiohub_ = m.lParam;
     std::cout << "frontdesk-sim: radiohub announced handle " << radiohub_ << std::endl;
+    return true;
+  }
+  if (m.wParam == 0 && m.lParam == kLoginRequest) {
+    AnswerLogin();
     return true;
   }
   if (radiohub_ != 0 && m.wParam == 0 && m.lParam == 11) {

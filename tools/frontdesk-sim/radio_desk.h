@@ -4,7 +4,10 @@
 // station's port. The answer is written as the station's R-file and announced to radiohub with
 // 1280 (0, n). Handsets log in, open tables, order and ask for bills; a short message from one
 // handset to another is passed on through DX.Txt. Asked for a download with 1280 (0, 11), it
-// exports the handsets' lookup tables and agrees with 1280 (0, 11).
+// exports the handsets' lookup tables and agrees with 1280 (0, 11). The login that opens
+// radiohub's window comes as 1280 (0, 10) with the operator and password in DL.Txt: checked
+// against the user file, DL.Txt rewritten with "1" (accepted) or "0", and answered 1280 (0, 10).
+// radiohub's WM_CLOSE at its end makes the stand-in forget its handle.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -22,8 +25,8 @@ class RadioDesk {
   RadioDesk(std::filesystem::path programFolder, std::filesystem::path cannedFolder, bool quiet);
   ~RadioDesk();
 
-  // True when the message is radiohub's (its running notice, or a T-file announced after it),
-  // which is then answered.
+  // True when the message is radiohub's (its running notice, its login, a T-file announced
+  // after the notice, its WM_CLOSE), which is then answered.
   bool Handle(const platform::BusMessage& message);
 
   // The R-file lines for a T-file of radiohub (GBK), without the files and messages around it.
@@ -36,6 +39,7 @@ class RadioDesk {
 
  private:
   class Logic;
+  void AnswerLogin();
   std::filesystem::path folder_;
   FrontDesk desk_;
   std::shared_ptr<Logic> logic_;

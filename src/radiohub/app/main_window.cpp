@@ -12,13 +12,17 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
+#include "radiohub/download/download_engine.h"
+#include "radiohub/download/download_tables.h"
 #include "test_grid_view.h"
 
 namespace orvanta::radiohub {
@@ -31,6 +35,9 @@ QIcon HandsetIcon(const QWidget* widget, int image) {
   return widget->style()->standardIcon(image == 1 ? QStyle::SP_DialogYesButton
                                                   : QStyle::SP_DialogNoButton);
 }
+
+// Room around a cell's text (the item's margins and focus frame).
+constexpr int kCellPadding = 12;
 
 // The check boxes' captions in the order of ui::DownloadPage::BoxTags.
 const char* const kBoxCaptions[] = {"菜品",     "菜品类别", "包房名称", "菜品套餐",
@@ -56,7 +63,7 @@ MainWindow::MainWindow(ui::MonitorPage& monitor, ui::DownloadPage& download, QWi
     };
   }
   hide_ = new QPushButton(QStringLiteral("隐藏"), this);
-  connect(hide_, &QPushButton::clicked, this, &QWidget::hide);
+  connect(hide_, &QPushButton::clicked, this, &MainWindow::RequestHide);
   pages_ = new QTabWidget(this);
   // Picture tabs: each page has its icon beside the caption.
   pages_->addTab(BuildMonitorPage(), style()->standardIcon(QStyle::SP_ComputerIcon),
@@ -249,6 +256,7 @@ QWidget* MainWindow::BuildDownloadPage() {
   start_ = new QPushButton(Q(download_.ButtonCaption()), page);
   status_ = new QTableWidget(page);
   status_->setColumnCount(2);
+  status_->setHorizontalHeaderLabels({QStringLiteral("机号"), QStringLiteral("状态")});
   status_->verticalHeader()->hide();
   status_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   auto* boxes = new QGridLayout;
@@ -309,6 +317,23 @@ void MainWindow::RebuildDownloadTree() {
   }
   selectAll_->setChecked(false);
   RefreshDownload();
+  FitStatusColumns();
+}
+
+void MainWindow::FitStatusColumns() {
+  // The status column holds the longest text a transfer can show (the longest table name, the
+  // greatest record count), so that it never cuts one while a download runs.
+  int widest = 0;
+  for (const download::DownloadTable& table : download::DownloadTables()) {
+    const std::string text =
+        download::TransferringText(table, download::kMaxRecords, download::kMaxRecords);
+    widest = std::max(widest, status_->fontMetrics().horizontalAdvance(Q(text)));
+  }
+  status_->resizeColumnToContents(0);
+  status_->setColumnWidth(1, std::max(status_->columnWidth(1), widest + kCellPadding));
+  int width = 2 * status_->frameWidth() + status_->verticalScrollBar()->sizeHint().width();
+  for (int c = 0; c < status_->columnCount(); ++c) width += status_->columnWidth(c);
+  status_->setMinimumWidth(width);
 }
 
 void MainWindow::RefreshDownload() {
@@ -320,7 +345,11 @@ void MainWindow::RefreshDownload() {
   }
   count_->setText(QString::number(download_.MarkedCount()));
   for (int r = 0; r < status_->rowCount(); ++r) {
-    status_->item(r, 1)->setText(Q(download_.Statuses()[std::size_t(r)]));
+    const QString text = Q(download_.Statuses()[std::size_t(r)]);
+    status_->item(r, 1)->setText(text);
+    // A text wider than foreseen widens its column rather than being cut.
+    const int needed = status_->fontMetrics().horizontalAdvance(text) + kCellPadding;
+    if (needed > status_->columnWidth(1)) status_->setColumnWidth(1, needed);
   }
   start_->setText(Q(download_.ButtonCaption()));
   ports_->setEnabled(download_.PortBoxEnabled());
@@ -343,9 +372,33 @@ void MainWindow::PressStart() {
   RefreshDownload();
 }
 
+void MainWindow::RequestHide() {
+  if (hideHook_) {
+    hideHook_();
+  } else {
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    hide();
+  }
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
   event->ignore();  // only hidden: radiohub ends when the front desk closes it
-  hide();
+  RequestHide();
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  // A minimise from the window manager hides to the notification area as the hide button does;
+  // queued, since the window is still changing its state here. A window already hidden (or
+  // minimised for want of a notification area) stays as it is.
+  if (event->type() == QEvent::WindowStateChange && isMinimized() && isVisible()) {
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          if (isMinimized() && isVisible()) RequestHide();
+        },
+        Qt::QueuedConnection);
+  }
 }
 
 }  // namespace orvanta::radiohub

@@ -44,6 +44,9 @@ class MainWindow : public QWidget {
     std::function<void(bool on)> frameLog;
   };
   void SetMonitorHooks(MonitorHooks hooks) { monitorHooks_ = std::move(hooks); }
+  // What hiding means (the hide button, closing from the frame, minimising); without a hook the
+  // window only hides.
+  void SetHideHook(std::function<void()> hide) { hideHook_ = std::move(hide); }
 
   // Writes the handset list's changed cells (after a request was dispatched).
   void RefreshHandsets(const std::vector<ui::HandsetList::Change>& changes);
@@ -74,8 +77,10 @@ class MainWindow : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
+  void RequestHide();
   QWidget* BuildMonitorPage();
   void BuildListMenu(QWidget* page);
   void ApplyViewMode();
@@ -86,10 +91,12 @@ class MainWindow : public QWidget {
   void WriteRow(std::size_t row);
   QWidget* BuildDownloadPage();
   void RebuildDownloadTree();
+  void FitStatusColumns();
   void PressStart();
 
   ui::MonitorPage& monitor_;
   MonitorHooks monitorHooks_;
+  std::function<void()> hideHook_;
   ui::DownloadPage& download_;
   std::function<bool()> stationTestRuns_;
   std::function<void(const ui::DownloadPage::Start&)> startDownload_;

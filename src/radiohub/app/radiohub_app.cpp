@@ -17,6 +17,7 @@
 #include "radiohub/translate/front_desk_messages.h"
 #include "radiohub/translate/station_files.h"
 #include "radiohub/translate/worker_inbox.h"
+#include "radiohub/ui/leftover_files.h"
 #include "text/codec.h"
 #include "text/gbk_width.h"
 
@@ -77,6 +78,9 @@ bool RadioHubApp::Start() {
   Status("handle " + std::to_string(own) + ", front desk " + std::to_string(frontDesk_.load()) +
          ", program folder " + folder.string());
   SendRunningNotice();
+  if (const std::size_t removed = ui::DeleteLeftoverFiles(folder)) {
+    Status("removed " + std::to_string(removed) + " leftover Del*.MB files");
+  }
 
   translate::StationTable table = translate::LoadStations(folder);
   if (options_.stationTest) {
@@ -294,7 +298,7 @@ void RadioHubApp::Handle(const platform::BusMessage& m) {
     case FrontDeskEvent::kClose:
       Status("WM_CLOSE received");
       Shutdown();
-      QCoreApplication::quit();
+      QCoreApplication::exit(0);
       break;
     case FrontDeskEvent::kHandOver:
       frontDesk_ = m.wParam;
@@ -330,15 +334,28 @@ void RadioHubApp::OnSignal() {
   }
   Status("stopping on a signal");
   Shutdown();
-  QCoreApplication::quit();
+  QCoreApplication::exit(0);
 }
 
 void RadioHubApp::Shutdown() {
   if (stopping_) return;
   stopping_ = true;
-  if (notices_) notices_->Stop();
-  if (worker_) worker_->Stop();
-  shell_.reset();
+  // The windows go out of sight at once; they are destroyed with the program, after the event
+  // loop (a message box may still be open on the stack).
+  try {
+    if (shell_) shell_->Close();
+    if (notices_) notices_->Stop();
+    if (worker_) worker_->Stop();
+  } catch (const std::exception& e) {
+    Status(std::string("while stopping: ") + e.what());
+  } catch (...) {
+    Status("while stopping: an unknown error");
+  }
+  // Whatever went wrong above, the front desk learns that radiohub is gone.
+  const std::int64_t desk = frontDesk_.load();
+  if (desk != 0 && !platform::PostBusMessage(desk, {platform::kMsgClose, 0, 0})) {
+    Status("the front-desk window " + std::to_string(desk) + " did not receive WM_CLOSE");
+  }
   Status("stopped");
 }
 

@@ -456,6 +456,7 @@ void StationWorker::BeginDownload() {
   for (std::uint8_t n : targets) names += (names.empty() ? "" : ",") + std::to_string(n);
   Status("download to handsets " + names + " on " + link_->Station(port).PortName +
          ": asking the front desk; polling stops until it ends");
+  progressLog_ = download::ProgressLog();
   download_ = std::make_unique<download::DownloadEngine>(std::move(targets), request->tables,
                                                          timing, std::move(hooks));
   download_->Start();
@@ -465,9 +466,11 @@ void StationWorker::BeginDownload() {
 void StationWorker::ReportTarget(std::size_t target) {
   const download::DownloadEngine::Target& t = download_->Targets()[target];
   if (observers_.downloadProgress) observers_.downloadProgress(t.number, t.status);
-  // Record by record would flood the log: a table's first and last record only.
-  const std::size_t record = download_->CurrentRecord();
-  if (t.status.rfind("正在下载...", 0) == 0 && record != 1 && record != download_->RecordCount()) {
+  // Record by record would flood the log: a table's first and last record, and how far it got
+  // at each tenth or second in between.
+  if (t.status.rfind("正在下载...", 0) == 0 &&
+      !progressLog_.Due(download_->CurrentTable(), download_->CurrentRecord(),
+                        download_->RecordCount(), Now())) {
     return;
   }
   Status("download: handset " + std::to_string(t.number) + " " + t.status);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "radiohub/download/download_engine.h"
+#include "radiohub/download/progress_log.h"
 #include "radiohub/link/link_engine.h"
 #include "radiohub/notices/line_budget.h"
 #include "radiohub/translate/trans_txt.h"
@@ -172,6 +173,7 @@ class StationWorker {
   std::optional<DownloadRequest> requested_;  // guarded by downloadMutex_
   std::function<void(download::DownloadOutcome)> downloadFinished_;
   std::unique_ptr<download::DownloadEngine> download_;  // while a download runs
+  download::ProgressLog progressLog_;                   // which steps the status log shows
   std::size_t downloadPort_ = 0;
 
   Observers observers_;

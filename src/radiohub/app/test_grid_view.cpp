@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -59,6 +60,8 @@ TestGridView::TestGridView(ui::TestGrid& grid, std::filesystem::path programFold
 
 void TestGridView::Refresh() {
   table_->clearSpans();
+  const bool newRows = table_->rowCount() != grid_.RowCount();
+  bool longer = newRows;
   table_->setRowCount(grid_.RowCount());
   for (int r = 0; r < grid_.RowCount(); ++r) {
     for (int c = 0; c < ui::TestGrid::kColumns; ++c) {
@@ -70,12 +73,25 @@ void TestGridView::Refresh() {
         if (r >= 2) item->setBackground(QColor::fromRgb(ui::TestGrid::RowColour(r - 2)));
         table_->setItem(r, c, item);
       }
-      if (item->text() != text) item->setText(text);
+      if (item->text() != text) {
+        longer = longer || text.size() > item->text().size();
+        item->setText(text);
+      }
     }
   }
   for (const ui::TestGrid::Span& s : ui::TestGrid::HeaderSpans()) {
     table_->setSpan(s.row, s.column, s.rows, s.columns);
   }
+  if (longer) FitColumns();
+}
+
+void TestGridView::FitColumns() {
+  // Every column as wide as its widest text, and the grid never narrower than all its columns,
+  // so that the window's default size shows them whole.
+  table_->resizeColumnsToContents();
+  int width = 2 * table_->frameWidth() + table_->verticalScrollBar()->sizeHint().width();
+  for (int c = 0; c < table_->columnCount(); ++c) width += table_->columnWidth(c);
+  table_->setMinimumWidth(width);
 }
 
 void TestGridView::SetTestRunning(bool running) {

@@ -43,6 +43,7 @@ class TestGridView : public QWidget {
  private:
   void Clear();
   void Save();
+  void FitColumns();
 
   ui::TestGrid& grid_;
   std::filesystem::path folder_;

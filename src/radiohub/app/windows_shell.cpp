@@ -76,12 +76,14 @@ WindowsShell::WindowsShell(std::filesystem::path programFolder,
       monitor_, download_, testView_, [this] { return test_.Running(); }, callbacks_.startDownload,
       callbacks_.stopDownload);
   window_->SetMonitorHooks({callbacks_.pauseWorker, callbacks_.frameLog});
+  // The hide button, the frame's close and a minimise all hide the window to the icon.
+  window_->SetHideHook([this] { HideToTray(); });
   tray_ = new QSystemTrayIcon(QApplication::style()->standardIcon(QStyle::SP_ComputerIcon), this);
   tray_->setToolTip(QStringLiteral("radiohub"));
   connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
     if (r == QSystemTrayIcon::Trigger) OpenLogin();
   });
-  if (QSystemTrayIcon::isSystemTrayAvailable()) {
+  if (NotificationArea()) {
     tray_->show();
     if (callbacks_.status) callbacks_.status("windows: radiohub waits in the notification area");
   } else if (callbacks_.status) {
@@ -95,6 +97,27 @@ WindowsShell::~WindowsShell() {
   delete loginWindow_;
 }
 
+bool WindowsShell::NotificationArea() const {
+  return callbacks_.notificationArea ? callbacks_.notificationArea()
+                                     : QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void WindowsShell::HideToTray() {
+  if (NotificationArea()) {
+    window_->setWindowState(window_->windowState() & ~Qt::WindowMinimized);
+    window_->hide();
+    tray_->show();
+  } else if (!window_->isMinimized()) {
+    window_->showMinimized();
+  }
+}
+
+void WindowsShell::Close() {
+  tray_->hide();
+  if (loginWindow_) loginWindow_->hide();
+  window_->hide();
+}
+
 void WindowsShell::OpenLogin() {
   if (loginWindow_) {
     loginWindow_->raise();
@@ -105,8 +128,7 @@ void WindowsShell::OpenLogin() {
   tray_->hide();
   connect(loginWindow_, &QDialog::finished, this, [this](int result) {
     if (result != QDialog::Accepted) {
-      window_->hide();
-      if (QSystemTrayIcon::isSystemTrayAvailable()) tray_->show();
+      HideToTray();
     } else if (callbacks_.status) {
       callbacks_.status("windows: login accepted");
     }

@@ -47,6 +47,9 @@ class WindowsShell : public QObject {
     // or not.
     std::function<void(bool paused)> pauseWorker;
     std::function<void(bool on)> frameLog;
+    // Whether the desktop has a notification area to hold the icon (asked each time the window
+    // hides); unset: Qt's answer.
+    std::function<bool()> notificationArea;
   };
   WindowsShell(std::filesystem::path programFolder, const std::vector<link::TMComDcj>& stations,
                Callbacks callbacks);
@@ -64,9 +67,20 @@ class WindowsShell : public QObject {
   void TestFinished();
   // Message 1280 with lParam 10 from the front desk: the login's answer is in DL.Txt.
   void LoginAnswer();
+  // radiohub ends: the icon goes and the windows hide (they are destroyed with the shell).
+  void Close();
+
+  MainWindow* Window() const { return window_.get(); }
+  QSystemTrayIcon* TrayIcon() const { return tray_; }
+  LoginWindow* Login() const { return loginWindow_; }
+  TestGridView* TestGrid() const { return gridView_; }
 
  private:
   void OpenLogin();
+  // The window goes to the notification area: hidden, the icon up to bring it back. Without a
+  // notification area it is only minimised, so that it stays within reach.
+  void HideToTray();
+  bool NotificationArea() const;
 
   Callbacks callbacks_;
   ui::MonitorPage monitor_;

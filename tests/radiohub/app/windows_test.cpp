@@ -7,13 +7,16 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStackedWidget>
+#include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -22,26 +25,41 @@
 #include "login_window.h"
 #include "main_window.h"
 #include "platform/files.h"
+#include "radiohub/download/download_engine.h"
+#include "radiohub/download/download_tables.h"
 #include "radiohub/support/stations.h"
 #include "support/temp_folder.h"
 #include "test_grid_view.h"
 #include "test_page_view.h"
 #include "text/codec.h"
+#include "windows_shell.h"
 
 namespace orvanta::radiohub {
 namespace {
 
 using orvanta::testing::StationOf;
 
+// One application for all tests, ended when they are over: a function-local static one would be
+// destroyed after Qt's own static objects (its input device list), and crash on the way out.
+class QtApplication : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    app_ = std::make_unique<QApplication>(argc_, argv_);
+  }
+  void TearDown() override { app_.reset(); }
+
+ private:
+  int argc_ = 1;
+  char name_[32] = "radiohub_window_tests";
+  char* argv_[2] = {name_, nullptr};
+  std::unique_ptr<QApplication> app_;
+};
+[[maybe_unused]] ::testing::Environment* const kQtApplication =
+    ::testing::AddGlobalTestEnvironment(new QtApplication);
+
 class WindowsTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "radiohub_window_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-  }
   // Lets the window's timers run until `done` or 3 s.
   static bool Until(const std::function<bool()>& done) {
     QElapsedTimer t;
@@ -438,6 +456,139 @@ TEST_F(WindowsTest, TheDisplayButtonSwapsListAndFrameLogAndPausesTheWorker) {
   for (int i = 0; i < 702; ++i) window.AddFrameLine("line " + std::to_string(i));
   // Two lines were there: "line 699" found 701 and cleared the log.
   EXPECT_EQ(window.FrameLog()->toPlainText(), QStringLiteral("line 699\nline 700\nline 701"));
+}
+
+}  // namespace
+}  // namespace orvanta::radiohub
+
+namespace orvanta::radiohub {
+namespace {
+
+class ShellTest : public WindowsTest {
+ protected:
+  std::unique_ptr<WindowsShell> Shell(bool notificationArea) {
+    WindowsShell::Callbacks callbacks;
+    callbacks.askLogin = [] { return true; };
+    callbacks.notificationArea = [notificationArea] { return notificationArea; };
+    return std::make_unique<WindowsShell>(
+        home_.Path(),
+        std::vector<link::TMComDcj>{StationOf("Com1", {"201", "202", "203", "204", "205"})},
+        std::move(callbacks));
+  }
+  // The icon pressed, and the login answered by the front desk with "1".
+  void SignIn(WindowsShell& shell) {
+    emit shell.TrayIcon()->activated(QSystemTrayIcon::Trigger);
+    ASSERT_NE(shell.Login(), nullptr);
+    shell.Login()->OperatorField()->setText("001");
+    shell.Login()->PasswordField()->setText("1111");
+    shell.Login()->ConfirmButton()->click();
+    platform::WriteFileAtomically(home_ / "TXT" / "DL.Txt", "1\r\n");
+    shell.LoginAnswer();
+    ASSERT_EQ(shell.Login(), nullptr);
+  }
+};
+
+// However the window leaves the screen (the hide button, the frame, a minimise, "退出" in the
+// login), the icon is up to bring it back; while the window is shown the icon is not.
+TEST_F(ShellTest, TheWindowCanAlwaysBeBroughtBackFromTheNotificationArea) {
+  auto shell = Shell(true);
+  MainWindow* window = shell->Window();
+  QSystemTrayIcon* icon = shell->TrayIcon();
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_TRUE(icon->isVisible());
+  struct Case {
+    const char* how;
+    std::function<void()> hide;
+  } cases[] = {
+      {"hide button", [&] { window->HideButton()->click(); }},
+      {"frame", [&] { window->close(); }},
+      {"minimise", [&] { window->showMinimized(); }},
+  };
+  for (const Case& c : cases) {
+    SignIn(*shell);
+    EXPECT_TRUE(window->isVisible()) << c.how;
+    EXPECT_FALSE(icon->isVisible()) << c.how;
+    c.hide();
+    EXPECT_TRUE(Until([&] { return !window->isVisible(); })) << c.how;
+    EXPECT_TRUE(icon->isVisible()) << c.how;
+  }
+  emit icon->activated(QSystemTrayIcon::Trigger);
+  ASSERT_NE(shell->Login(), nullptr);
+  EXPECT_TRUE(window->isVisible());
+  shell->Login()->ExitButton()->click();
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_TRUE(icon->isVisible());
+  // Shown again after all that, not minimised.
+  SignIn(*shell);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_FALSE(window->isMinimized());
+}
+
+// Without a notification area an icon could not bring the window back: it is minimised instead.
+TEST_F(ShellTest, WithoutANotificationAreaTheWindowIsMinimisedInsteadOfHidden) {
+  auto shell = Shell(false);
+  SignIn(*shell);
+  MainWindow* window = shell->Window();
+  window->HideButton()->click();
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_TRUE(window->isMinimized());
+  EXPECT_FALSE(shell->TrayIcon()->isVisible());
+}
+
+// The widths a cell's text needs against the widths its columns give it (spans summed).
+void ExpectColumnsHoldTheirTexts(QTableWidget* table, const char* what) {
+  const QFontMetrics metrics = table->fontMetrics();
+  for (int r = 0; r < table->rowCount(); ++r) {
+    for (int c = 0; c < table->columnCount(); ++c) {
+      const QTableWidgetItem* item = table->item(r, c);
+      if (!item || item->text().isEmpty()) continue;
+      int width = 0;
+      for (int k = 0; k < table->columnSpan(r, c); ++k) width += table->columnWidth(c + k);
+      EXPECT_GE(width, metrics.horizontalAdvance(item->text()))
+          << what << " row " << r << " column " << c << ": " << item->text().toStdString();
+    }
+  }
+  for (int c = 0; c < table->columnCount(); ++c) {
+    const QTableWidgetItem* header = table->horizontalHeaderItem(c);
+    if (header && !table->horizontalHeader()->isHidden()) {
+      EXPECT_GE(table->columnWidth(c), metrics.horizontalAdvance(header->text())) << what << c;
+    }
+  }
+  // Every column within the visible part at the window's size: nothing hidden to the right.
+  EXPECT_GE(table->viewport()->width(), table->horizontalHeader()->length()) << what;
+}
+
+TEST_F(ShellTest, AtTheDefaultSizeTheGridsShowEveryColumnWhole) {
+  auto shell = Shell(true);
+  MainWindow* window = shell->Window();
+  QTableWidget* status = window->StatusGrid();
+  ASSERT_EQ(status->columnCount(), 2);
+  EXPECT_EQ(status->horizontalHeaderItem(0)->text(), QStringLiteral("机号"));
+  EXPECT_EQ(status->horizontalHeaderItem(1)->text(), QStringLiteral("状态"));
+  // A long run: the longest table's name and record numbers of four digits, and the rates.
+  const download::DownloadTable& contents = download::DownloadTables()[4];
+  ASSERT_STREQ(contents.name, "菜品套餐内容");
+  shell->DownloadProgress(201, download::TransferringText(contents, 1234, 5678));
+  shell->DownloadProgress(202, "下载失败!");
+  for (int i = 0; i < 3; ++i) shell->TestResult(201, ui::TestResult::kEcho);
+  shell->TestResult(201, ui::TestResult::kMissing);
+  shell->TestResult(202, ui::TestResult::kSendError);
+  shell->TestResult(202, ui::TestResult::kEcho);
+  shell->TestResult(202, ui::TestResult::kEcho);
+  QTableWidget* grid = shell->TestGrid()->Table();
+  ASSERT_EQ(grid->item(2, 7)->text(), QStringLiteral("25%"));
+  ASSERT_EQ(grid->item(3, 3)->text(), QStringLiteral("33.33%"));
+
+  window->show();  // as the icon shows it: at its default size
+  for (int page : {1, 2}) {
+    window->Pages()->setCurrentIndex(page);
+    QApplication::processEvents();
+  }
+  ExpectColumnsHoldTheirTexts(status, "status grid");
+  window->Pages()->setCurrentIndex(1);
+  QApplication::processEvents();
+  ExpectColumnsHoldTheirTexts(grid, "test grid");
+  window->hide();
 }
 
 }  // namespace

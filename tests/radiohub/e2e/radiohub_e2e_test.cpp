@@ -276,6 +276,11 @@ TEST_F(RadiohubEndToEnd, TheDemoMenuIsDownloadedToTwoHandsetsAndPollingResumes) 
   EXPECT_NE(out.find("frontdesk-sim: download asked; tables exported"), std::string::npos) << out;
   EXPECT_EQ(Count(out, "下载成功!"), 2) << out;
   EXPECT_NE(out.find("(2 repeated)"), std::string::npos) << out;
+  // How far the menu got, at its first tenth, between its first and last record.
+  const int tenth = (dishCount + 9) / 10;
+  EXPECT_NE(out.find("菜品数据  " + std::to_string(tenth) + "/" + std::to_string(dishCount)),
+            std::string::npos)
+      << out;
   // Polling resumed: the power-on went to the front desk (its line may follow the handset's
   // screen).
   EXPECT_TRUE(WaitUntil([&] { return Output().find("answered KJ") != std::string::npos; }, 10s))
