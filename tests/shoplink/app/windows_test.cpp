@@ -3,11 +3,14 @@
 // settings dialog writing radaru.ini.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -196,6 +199,19 @@ TEST_F(WindowsTest, StatusWindowDoubleClickAnywhereOpensTheSettings) {
   EXPECT_TRUE(statusWindow_.Timer()->isActive()) << "the timer runs again after the dialog";
 }
 
+// The width a label's text needs where a Chinese font draws it: a Chinese character takes at
+// least one em (a machine without such a font draws narrower boxes).
+int NeededWidth(const QLabel& label) {
+  const QFontMetrics metrics = label.fontMetrics();
+  const int em = QFontInfo(label.font()).pixelSize();
+  int width = 0;
+  for (const QChar c : label.text()) {
+    const int advance = metrics.horizontalAdvance(c);
+    width += c.unicode() >= 0x2E80 ? std::max(em, advance) : advance;
+  }
+  return width;
+}
+
 // Every text the status label can show fits the 203-pixel window whole, and the settings dialog
 // gives each caption the width its text needs.
 TEST_F(WindowsTest, TextsAreWholeAtTheDefaultSize) {
@@ -210,8 +226,7 @@ TEST_F(WindowsTest, TextsAreWholeAtTheDefaultSize) {
         "网上餐厅故障！网络错误", "收到订单999 付款999笔", "99笔付款未结账！"}) {
     statusWindow_.SetLabel(text);
     QApplication::processEvents();
-    EXPECT_GE(label->contentsRect().width(), label->fontMetrics().horizontalAdvance(label->text()))
-        << text;
+    EXPECT_GE(label->contentsRect().width(), NeededWidth(*label)) << text;
   }
   auto* button = statusWindow_.findChild<QToolButton*>("menuButton");
   EXPECT_GE(button->width(), button->sizeHint().width());
