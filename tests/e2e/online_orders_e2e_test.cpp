@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <map>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -54,11 +55,14 @@ class OnlineOrdersE2eTest : public ::testing::Test {
   }
 
   // frontdesk-sim starts shoplink with its handle, as the front desk starts it.
-  void StartFrontDesk() {
+  // `tickMs`: shoplink's tick, when a test watches several.
+  void StartFrontDesk(int tickMs = 0) {
+    std::map<std::string, std::string> env = {{"ORVANTA_BUS", bus_.string()}};
+    if (tickMs > 0) env["ORVANTA_SHOPLINK_TICK_MS"] = std::to_string(tickMs);
     desk_ = std::make_unique<ChildProcess>(
         ChildOptions{{Bin("frontdesk-sim"), "--home", home_.string(), "--gateway", Bin("shoplink"),
                       "--book", (folder_.Path() / "book.txt").string()},
-                     {{"ORVANTA_BUS", bus_.string()}},
+                     env,
                      folder_.Path() / "frontdesk-sim.out",
                      SIGKILL});
   }
@@ -170,6 +174,52 @@ TEST_F(OnlineOrdersE2eTest, OrdersAreBookedAndTheBillGoesBack) {
   const std::string book = StopAndReadBook();
   EXPECT_NE(desk_->Output().find("结账成功"), std::string::npos) << desk_->Output();
   EXPECT_EQ(book.find("0103\t"), std::string::npos) << book;
+}
+
+// The front desk reads the settlement line by byte columns: a payment whose order id is Chinese
+// settles its own table. A settlement the front desk refuses is not reported to the platform as
+// paid, and is not sent again at every tick.
+TEST_F(OnlineOrdersE2eTest, OnlyASettlementTheFrontDeskMadeIsReportedAsPaid) {
+  StartPlatform(json::array({Order("20261213000902", 0, "A03",
+                                   json::array({Line("01002", "夫妻肺片", "32", "1", "例")}))}),
+                json::array());
+  StartFrontDesk(500);
+  const json placed = WaitForRecords([](const json& r) { return r["confirms"].size() == 1; });
+  ASSERT_EQ(placed["confirms"].size(), 1u) << placed.dump() << desk_->Output();
+
+  const auto payment = [](const char* id, const char* doid, const char* table) {
+    return json{{"id", id},       {"doid", doid}, {"state", 2},
+                {"table", table}, {"type", "wx"}, {"time", "2026-12-13 13:15:42"},
+                {"amt", "32"},    {"trid", "T1"}, {"payamt", "32"},
+                {"pay_wx", "32"}};
+  };
+  const json payments =
+      json::array({payment("P7", "单号甲乙", "0103"), payment("P8", "单号丙丁", "0102")});
+  const RunResult added =
+      RunProgram({{"/usr/bin/curl", "-s", "-d", payments.dump(),
+                   "http://127.0.0.1:" + std::to_string(port_) + "/admin/payments"},
+                  {},
+                  folder_.Path() / "curl-payments.out",
+                  SIGKILL},
+                 5s);
+  ASSERT_EQ(added.exitCode, 0) << added.output;
+  const json paid = WaitForRecords([](const json& r) { return !r["cash"].empty(); });
+  ASSERT_EQ(paid["cash"].size(), 1u) << paid.dump() << desk_->Output();
+  EXPECT_EQ(paid["cash"][0]["id"], "P7");
+  // A few more ticks: the refused payment is still listed by the platform, and stays unreported.
+  std::this_thread::sleep_for(3s);
+  const json later = Records();
+  ASSERT_EQ(later["cash"].size(), 1u) << later.dump();
+  const std::string book = StopAndReadBook();
+  const std::string output = desk_->Output();
+  EXPECT_EQ(book.find("0103\t"), std::string::npos) << "table 0103 is settled\n" << book;
+  std::size_t sent = 0;
+  for (std::size_t at = 0; (at = output.find("    | 单号丙丁", at)) != std::string::npos; ++at) {
+    ++sent;
+  }
+  EXPECT_EQ(sent, 1u) << output;
+  EXPECT_NE(output.find("结账失败：桌台[A02]未开台"), std::string::npos) << output;
+  EXPECT_NE(output.find("1笔付款未结账！"), std::string::npos) << output;
 }
 
 }  // namespace

@@ -326,7 +326,8 @@ class BillDesk {
     const Currency due = Due(table->id);
     book_->AddReceived(table->id, *paid);
     if (*paid < due) {
-      return {Header(c), G("已收款") + Yuan(*paid) + G("，还需支付") + Yuan(due - *paid)};
+      // Booked, so the answer carries the success word the online bridge waits for.
+      return {Header(c), G("付款成功，已收款") + Yuan(*paid) + G("，还需支付") + Yuan(due - *paid)};
     }
     Lines answer = {Header(c), G("结账成功"),
                     G("桌台[") + Label(*table) + G("] 合计") + Yuan(book_->Total(table->id)) +

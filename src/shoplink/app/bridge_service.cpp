@@ -1,6 +1,7 @@
 #include "shoplink/app/bridge_service.h"
 
 #include <cstdio>
+#include <stdexcept>
 
 #include "platform/clock.h"
 #include "platform/file_names.h"
@@ -10,7 +11,14 @@
 namespace orvanta::shoplink::app {
 
 BridgeService::BridgeService(ServiceOptions options) : options_(std::move(options)) {
-  store_ = std::make_unique<store::LocalStore>(options_.folder);
+  try {
+    store_ = std::make_unique<store::LocalStore>(options_.folder);
+  } catch (const store::DatabaseError& e) {
+    // SQLite's own words ("unable to open database file") do not say which file.
+    throw std::runtime_error("cannot open the database " +
+                             (options_.folder / store::kDatabaseFileName).string() + ": " +
+                             e.what());
+  }
   store::BackupDatabase(*store_, false);
   store::PrepareStore(*store_);
   std::error_code ec;
@@ -90,7 +98,16 @@ std::string BridgeService::Tick() {
     std::lock_guard lock(settingsMutex_);
     settings_ = loaded;
   }
-  if (tick_->Run(loaded) && options_.status) options_.status(tick_->Label());
+  if (tick_->Run(loaded) && options_.status) {
+    // One status line: the detail's lines joined.
+    std::string line = tick_->Label();
+    std::string detail = tick_->Detail();
+    for (char& c : detail) {
+      if (c == '\n') c = ';';
+    }
+    if (!detail.empty()) line += " (" + detail + ")";
+    options_.status(line);
+  }
   return tick_->Label();
 }
 

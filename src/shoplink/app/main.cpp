@@ -9,6 +9,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <thread>
 
@@ -82,10 +83,15 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (!commandLine.unknownOptions.empty()) {
-    std::cerr << "unknown option " << commandLine.unknownOptions.front() << "\n" << kUsage;
+    std::cerr << "shoplink: unknown option " << commandLine.unknownOptions.front() << "\n"
+              << kUsage;
     return 2;
   }
   const auto folder = platform::ResolveProgramFolder(commandLine);
+  if (std::error_code ec; !std::filesystem::is_directory(folder, ec)) {
+    std::cerr << "shoplink: the program folder " << folder.string() << " does not exist\n";
+    return 1;
+  }
   platform::SetProgramFolder(folder);
 
   const std::int64_t frontDeskHandle =

@@ -72,6 +72,10 @@ StatusWindow::~StatusWindow() = default;
 
 void StatusWindow::SetLabel(const std::string& text) { label_->setText(Q(text)); }
 
+void StatusWindow::SetDetail(const std::string& text) {
+  label_->setToolTip(text.empty() ? Q(ui::kStatusHint) : Q(text) + "\n" + Q(ui::kStatusHint));
+}
+
 void StatusWindow::StartTimer(std::chrono::milliseconds interval) {
   timer_->start(static_cast<int>(interval.count()));
 }
@@ -126,7 +130,9 @@ void StatusWindow::mouseReleaseEvent(QMouseEvent* event) {
 
 bool StatusWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == label_ && event->type() == QEvent::MouseButtonDblClick) {
-    if (presenter_) presenter_->OnOrderHistory();
+    if (presenter_ && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+      presenter_->OnLabelDoubleClicked();
+    }
     return true;
   }
   return QWidget::eventFilter(watched, event);

@@ -26,6 +26,7 @@ class StatusWindow : public QWidget, public ui::StatusView {
 
   // ui::StatusView
   void SetLabel(const std::string& text) override;
+  void SetDetail(const std::string& text) override;
   void StartTimer(std::chrono::milliseconds interval) override;
   void StopTimer() override;
   void Flash(bool on) override;

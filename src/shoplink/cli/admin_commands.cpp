@@ -25,6 +25,9 @@ namespace {
 
 using store::LocalStore;
 
+// Every error line starts with the program's name.
+constexpr char kProgram[] = "shoplink-admin: ";
+
 // A failure the command reports on the error stream and in the log.
 struct Failed {
   std::string message;
@@ -35,12 +38,21 @@ struct Io {
   std::ostream& err;
 };
 
-std::unique_ptr<LocalStore> OpenStore(const AdminContext& context) {
+// The commands that only read or copy the store never create it: a mistyped --home must not
+// leave an empty vuveri.db behind.
+enum class Missing { kCreate, kRefuse };
+
+std::unique_ptr<LocalStore> OpenStore(const AdminContext& context,
+                                      Missing missing = Missing::kRefuse) {
+  const std::filesystem::path file = context.folder / store::kDatabaseFileName;
+  std::error_code ec;
+  if (missing == Missing::kRefuse && !std::filesystem::exists(file, ec)) {
+    throw Failed{"no database " + file.string() + " (\"shoplink-admin init\" creates it)"};
+  }
   try {
     return std::make_unique<LocalStore>(context.folder, context.clock);
   } catch (const store::DatabaseError& e) {
-    throw Failed{"cannot open the database " +
-                 (context.folder / store::kDatabaseFileName).string() + ": " + e.what()};
+    throw Failed{"cannot open the database " + file.string() + ": " + e.what()};
   }
 }
 
@@ -66,7 +78,7 @@ std::string ReadAnswerFile(const std::string& name) {
 }
 
 int Init(const AdminContext& context, Io io) {
-  auto store = OpenStore(context);
+  auto store = OpenStore(context, Missing::kCreate);
   const store::PrepareReport report = store::PrepareStore(*store);
   for (const store::ScriptFailure& failure : report.scriptFailures) {
     if (failure.error.find("already exists") == std::string::npos) {
@@ -126,12 +138,12 @@ int Backup(const std::vector<std::string>& args, const AdminContext& context, Io
       break;
   }
   // BackupDatabase has logged it.
-  io.err << "backup failed: " << outcome.error << "\n";
+  io.err << kProgram << "backup failed: " << outcome.error << "\n";
   return 1;
 }
 
 int Import(const AdminContext& context, Io io) {
-  auto store = OpenStore(context);
+  auto store = OpenStore(context, Missing::kCreate);
   store::PrepareStore(*store);
   catalogue::Catalogue source = OpenCatalogue(context);
   store::ImportCounts counts;
@@ -220,7 +232,7 @@ int Command(const std::vector<std::string>& args, const AdminContext& context, I
 
 int StoreOrder(const std::string& file, const AdminContext& context, Io io) {
   const std::string answer = ReadAnswerFile(file);
-  auto store = OpenStore(context);
+  auto store = OpenStore(context, Missing::kCreate);
   store::PrepareStore(*store);
   catalogue::Catalogue catalogue = OpenCatalogue(context);
   bridge::TO2Order order;
@@ -230,7 +242,7 @@ int StoreOrder(const std::string& file, const AdminContext& context, Io io) {
     io.err << "warning: dish code \"" << store::ForLog(code, 40) << "\" is not on the menu\n";
   }
   if (!result.stored) {
-    io.err << result.error << "\n";
+    io.err << kProgram << result.error << "\n";
     return 1;
   }
   io.out << "stored order " << store::ForLog(order.FOrderID) << " as uid " << order.Uid << " ("
@@ -240,12 +252,12 @@ int StoreOrder(const std::string& file, const AdminContext& context, Io io) {
 
 int StorePayments(const std::string& file, const AdminContext& context, Io io) {
   const std::string answer = ReadAnswerFile(file);
-  auto store = OpenStore(context);
+  auto store = OpenStore(context, Missing::kCreate);
   store::PrepareStore(*store);
   bridge::TO2PayList payments;
   const bridge::IntakeResult result = bridge::TakePayments(answer, payments, *store);
   if (!result.stored) {
-    io.err << result.error << "\n";
+    io.err << kProgram << result.error << "\n";
     return 1;
   }
   io.out << "stored " << payments.Count() << " payments\n";
@@ -264,6 +276,30 @@ int ShowLogCommand(const AdminContext& context, Io io) {
   io.out << log.CurrentFile().string() << "\n";
   if (!store::ShowLog(log)) throw Failed{"cannot open " + log.CurrentFile().string()};
   return 0;
+}
+
+constexpr const char* kCommands[] = {"init",           "check",    "backup",  "import-catalogue",
+                                     "orders",         "ticket",   "command", "store-order",
+                                     "store-payments", "printers", "show-log"};
+
+// What is wrong with a command line Dispatch refused, or with its options; empty when nothing.
+std::string UsageProblem(const std::vector<std::string>& args) {
+  if (args.empty()) return "no command given";
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--to" || arg == "--printer") {
+      ++i;  // its value may begin with "--"
+      continue;
+    }
+    if (arg.starts_with("--") && arg != "--default-printer" && arg != "--gbk" &&
+        arg != "--stdout") {
+      return "unknown option " + arg;
+    }
+  }
+  for (const char* command : kCommands) {
+    if (args[0] == command) return {};
+  }
+  return "unknown command " + args[0];
 }
 
 int Dispatch(const std::vector<std::string>& args, const AdminContext& context, Io io) {
@@ -307,20 +343,20 @@ std::string AdminUsage() {
 
 int RunAdminCommand(const std::vector<std::string>& args, const AdminContext& context,
                     std::ostream& out, std::ostream& err) {
-  if (args.empty()) {
-    err << AdminUsage();
+  if (const std::string problem = UsageProblem(args); !problem.empty()) {
+    err << kProgram << problem << "\n" << AdminUsage();
     return 2;
   }
   try {
     const int code = Dispatch(args, context, Io{out, err});
-    if (code == 2) err << AdminUsage();
+    if (code == 2) err << kProgram << "wrong arguments for " << args[0] << "\n" << AdminUsage();
     return code;
   } catch (const Failed& failure) {
     store::ShopLog(context.folder, context.clock).Event(args[0] + ": " + failure.message);
-    err << failure.message << "\n";
+    err << kProgram << failure.message << "\n";
   } catch (const std::exception& e) {
     store::ShopLog(context.folder, context.clock).Event(args[0] + ": " + e.what());
-    err << args[0] << ": " << e.what() << "\n";
+    err << kProgram << args[0] << ": " << e.what() << "\n";
   }
   return 1;
 }

@@ -9,14 +9,19 @@ HandOffBook::HandOffBook(store::LocalStore& store) : store_(store) {
   store_.Db().Execute(
       "CREATE TABLE IF NOT EXISTS PAYOFF (PAYID TEXT PRIMARY KEY, STAGE INTEGER NOT NULL, "
       "lastmodify TEXT DEFAULT (datetime('now','localtime')))");
-  // A store from before the requests were kept gains the column.
-  for (const char* table : {"HANDOFF", "PAYOFF"}) {
+  // A store from before the requests (and the refusals) were kept gains the columns.
+  struct Added {
+    const char* table;
+    const char* column;
+  };
+  for (const Added& added :
+       {Added{"HANDOFF", "REQUEST"}, Added{"PAYOFF", "REQUEST"}, Added{"PAYOFF", "ANSWER"}}) {
     bool has = false;
-    auto columns = store_.Db().Prepare(std::string("PRAGMA table_info(") + table + ")");
-    while (columns.Step()) has = has || columns.Text(1) == "REQUEST";
+    auto columns = store_.Db().Prepare(std::string("PRAGMA table_info(") + added.table + ")");
+    while (columns.Step()) has = has || columns.Text(1) == added.column;
     if (!has) {
-      store_.Db().Execute(std::string("ALTER TABLE ") + table +
-                          " ADD COLUMN REQUEST TEXT NOT NULL DEFAULT ''");
+      store_.Db().Execute(std::string("ALTER TABLE ") + added.table + " ADD COLUMN " +
+                          added.column + " TEXT NOT NULL DEFAULT ''");
     }
   }
 }
@@ -55,6 +60,19 @@ void HandOffBook::SetPaymentStage(std::string_view payId, Stage stage) {
       "ON CONFLICT(PAYID) DO UPDATE SET STAGE = @STAGE, lastmodify = datetime('now','localtime')");
   q.Bind("@ID", payId).Bind("@STAGE", static_cast<int>(stage));
   q.Execute();
+}
+
+void HandOffBook::SetPaymentRefused(std::string_view payId, std::string_view answer) {
+  SetPaymentStage(payId, Stage::kRefused);
+  auto q = store_.Db().Prepare("UPDATE PAYOFF SET ANSWER = @ANSWER WHERE PAYID = @ID");
+  q.Bind("@ID", payId).Bind("@ANSWER", answer);
+  q.Execute();
+}
+
+std::string HandOffBook::PaymentAnswer(std::string_view payId) const {
+  auto q = store_.Db().Prepare("SELECT ANSWER FROM PAYOFF WHERE PAYID = @ID");
+  q.Bind("@ID", payId);
+  return q.Step() ? q.Text(0) : std::string();
 }
 
 void HandOffBook::SetOrderSending(std::string_view orderId, std::string_view request) {

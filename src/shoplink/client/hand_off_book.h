@@ -18,6 +18,8 @@ enum class Stage : int {
   kAnswered = 3,     // the front desk answered it (hint kept)
   kConfirmed = 4,    // the platform was told
   kAbandoned = 5,    // sent without an answer; left to a person, never sent again
+  kRefused = 6,      // a settlement the front desk refused (its answer kept); the platform is not
+                     // told it was paid, and it is not sent again: left to a person
 };
 
 class HandOffBook {
@@ -31,6 +33,9 @@ class HandOffBook {
 
   Stage PaymentStage(std::string_view payId) const;
   void SetPaymentStage(std::string_view payId, Stage stage);
+  // kRefused with the front desk's answer, for the person who settles it by hand.
+  void SetPaymentRefused(std::string_view payId, std::string_view answer);
+  std::string PaymentAnswer(std::string_view payId) const;
 
   // kSending with the request as written to the front desk, so that a restart can tell whether
   // the answer came.

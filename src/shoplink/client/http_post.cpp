@@ -30,6 +30,20 @@ std::size_t Collect(char* data, std::size_t size, std::size_t count, void* user)
   return n;
 }
 
+// What a person at the status window needs to know of a transfer that failed.
+const char* BriefOf(CURLcode code) {
+  switch (code) {
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+      return "无法连接";
+    case CURLE_OPERATION_TIMEDOUT:
+      return "超时";
+    default:
+      return "网络错误";
+  }
+}
+
 using CurlHandle = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
 
 CurlHandle NewHandle() {
@@ -56,14 +70,17 @@ HttpResult Perform(CURL* h, const std::string& url, const HttpLimits& limits) {
   curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &result.status);
   if (sink.tooBig) {
     result.error = "answer longer than " + std::to_string(limits.maxAnswerBytes) + " bytes";
+    result.brief = "应答过长";
     return result;
   }
   if (code != CURLE_OK) {
     result.error = curl_easy_strerror(code);
+    result.brief = BriefOf(code);
     return result;
   }
   if (result.status < 200 || result.status > 299) {
     result.error = "HTTP " + std::to_string(result.status);
+    result.brief = result.error;
     return result;
   }
   result.ok = true;
@@ -76,7 +93,7 @@ HttpResult Perform(CURL* h, const std::string& url, const HttpLimits& limits) {
 HttpResult HttpPost(const std::string& url, std::string_view contentType, std::string_view body,
                     const HttpLimits& limits) {
   CurlHandle curl = NewHandle();
-  if (!curl) return {false, 0, {}, "the HTTP client could not be created"};
+  if (!curl) return {false, 0, {}, "the HTTP client could not be created", "网络错误"};
   const std::string header = "Content-Type: " + std::string(contentType);
   std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(
       curl_slist_append(nullptr, header.c_str()), curl_slist_free_all);
@@ -94,7 +111,7 @@ HttpResult HttpPostFile(const std::string& url, const std::string& part,
                         const std::string& fileName, std::string_view bytes,
                         const HttpLimits& limits) {
   CurlHandle curl = NewHandle();
-  if (!curl) return {false, 0, {}, "the HTTP client could not be created"};
+  if (!curl) return {false, 0, {}, "the HTTP client could not be created", "网络错误"};
   CURL* h = curl.get();
   std::unique_ptr<curl_mime, decltype(&curl_mime_free)> mime(curl_mime_init(h), curl_mime_free);
   curl_mimepart* field = curl_mime_addpart(mime.get());

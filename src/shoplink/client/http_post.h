@@ -19,6 +19,7 @@ struct HttpResult {
   long status = 0;    // the HTTP status, 0 when none came
   std::string body;   // the answer's bytes when ok
   std::string error;  // why not, when !ok
+  std::string brief;  // the same in a few words for the status window ("HTTP 500", "无法连接")
 };
 
 // Posts `body` to `url` with that content type. Anything but a 2xx answer within the limits is a

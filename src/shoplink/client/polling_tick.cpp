@@ -6,34 +6,12 @@
 #include "shoplink/bridge/gbk_fields.h"
 #include "shoplink/store/raw_printer.h"
 #include "text/codec.h"
+#include "text/gbk_width.h"
 
 namespace orvanta::shoplink::client {
 namespace {
 
 constexpr char kStoreTimeOut[] = "门店超时！";
-
-// The first n characters of a UTF-8 text, padded with blanks to n.
-std::string FitChars(std::string_view utf8, int n) {
-  std::string out;
-  int count = 0;
-  std::size_t i = 0;
-  while (i < utf8.size() && count < n) {
-    std::size_t len = 1;
-    const auto c = static_cast<unsigned char>(utf8[i]);
-    if (c >= 0xF0) {
-      len = 4;
-    } else if (c >= 0xE0) {
-      len = 3;
-    } else if (c >= 0xC0) {
-      len = 2;
-    }
-    out.append(utf8.substr(i, len));
-    i += len;
-    ++count;
-  }
-  out.append(static_cast<std::size_t>(n - count), ' ');
-  return out;
-}
 
 // The last n characters of a UTF-8 text.
 std::string LastChars(std::string_view utf8, int n) {
@@ -44,6 +22,11 @@ std::string LastChars(std::string_view utf8, int n) {
     if ((static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80) ++count;
   }
   return std::string(utf8.substr(i));
+}
+
+// A value from the platform as a GBK column of `width` bytes.
+std::string Column(std::string_view utf8, int width) {
+  return text::FitWidth(bridge::GbkField(utf8), width);
 }
 
 std::string Trimmed(std::string text) {
@@ -64,11 +47,14 @@ std::string HintOf(const std::vector<std::string>& answer) {
 }  // namespace
 
 std::string SettlementLine(const bridge::TO2Pay& pay) {
-  const std::string line = FitChars(pay.FDOid, 8) + FitChars(pay.Fdeskid, 7) +
-                           FitChars(pay.FPayamt, 7) + " " + FitChars(pay.Fpay_wx, 7) + "       " +
-                           FitChars(LastChars(pay.Ftime, 8), 8) + " " + FitChars(pay.Fpay_co, 7) +
-                           FitChars(pay.Fpay_mc, 7) + FitChars(pay.Fpay_pt, 7);
-  return bridge::GbkField(line);
+  return Column(pay.FDOid, 8) + Column(pay.Fdeskid, 7) + Column(pay.FPayamt, 7) + " " +
+         Column(pay.Fpay_wx, 7) + "       " + Column(LastChars(pay.Ftime, 8), 8) + " " +
+         Column(pay.Fpay_co, 7) + Column(pay.Fpay_mc, 7) + Column(pay.Fpay_pt, 7);
+}
+
+bool SettledByFrontDesk(const std::vector<std::string>& answer) {
+  static const std::string success = bridge::Gbk("成功");
+  return answer.size() >= 2 && answer[1].find(success) != std::string::npos;
 }
 
 PollingTick::PollingTick(TWXClient& client, store::LocalStore& store,
@@ -87,10 +73,16 @@ void PollingTick::Log(std::string_view text) const { store_.Log().Event(text); }
 
 bool PollingTick::Run(const settings::BridgeSettings& settings) {
   if (client_.FisBusy()) return false;
+  detail_.clear();
+  attention_ = false;
   if (!settings.CanPoll()) {
     label_ = kLabelNoAccount;
     return true;
   }
+  refused_.clear();
+  // A call that found the platform unreachable shows, whatever else the tick did.
+  const std::uint64_t failuresBefore = client_.FailureCount();
+  const auto platformFailed = [&] { return client_.FailureCount() != failuresBefore; };
   std::string step = "1";
   try {
     client_.FiwxShopID = settings.storeId;
@@ -103,15 +95,26 @@ bool PollingTick::Run(const settings::BridgeSettings& settings) {
     step = "3";
     if (client_.iwxGetCashRequest(store_) > 0) DoiwxCash2WX();
     step = "4";
-    if (Received()) {
+    if (platformFailed()) {
+      const PlatformFailure& failure = client_.LastFailure();
+      label_ = kLabelFault + failure.brief;
+      detail_ = kLabelFault + failure.func + ": " + failure.error;
+    } else if (!refused_.empty()) {
+      label_ = std::to_string(refused_.size()) + "笔付款未结账！";
+      for (const std::string& line : refused_) detail_ += (detail_.empty() ? "" : "\n") + line;
+      attention_ = true;
+    } else if (Received()) {
       label_ =
           "收到订单" + std::to_string(iOrderCount) + " 付款" + std::to_string(iCashCount) + "笔";
+      attention_ = true;
     } else {
       label_ = kLabelOnline;
     }
   } catch (const std::exception& e) {
     Log(step + " 异常：" + store::ForLog(e.what()));
     label_ = kLabelFault;
+    if (platformFailed()) label_ += client_.LastFailure().brief;
+    detail_ = step + " 异常：" + store::ForLog(e.what());
   }
   return true;
 }
@@ -139,8 +142,12 @@ void PollingTick::RecoverInterruptedExchange() {
     }
     if (left.order) {
       book_.SetOrderStage(left.id, Stage::kAnswered, HintOf(answer));
-    } else {
+    } else if (SettledByFrontDesk(answer)) {
       book_.SetPaymentStage(left.id, Stage::kAnswered);
+    } else {
+      book_.SetPaymentRefused(left.id, HintOf(answer));
+      Log("结账失败，不报网上付款..." + store::ForLog(left.id) + " " +
+          store::ForLog(HintOf(answer)));
     }
     Log("上次退出前已送前台，应答已到..." + store::ForLog(left.id));
   }
@@ -225,6 +232,12 @@ bool PollingTick::HandOffOrder(const std::string& id, const settings::BridgeSett
   return true;
 }
 
+void PollingTick::NoteRefused(const bridge::TO2Pay& pay, const std::string& answer) {
+  refused_.push_back("付款" + store::ForLog(pay.Fid, 40) + " 桌台" +
+                     store::ForLog(pay.Fdeskid, 20) + " 金额" + store::ForLog(pay.FPayamt, 20) +
+                     "：" + store::ForLog(answer, 120));
+}
+
 void PollingTick::DoiwxCash2WX() {
   for (int i = 0; i < client_.Paylist.Count(); ++i) {
     const bridge::TO2Pay pay = client_.Paylist[i];
@@ -247,6 +260,11 @@ bool PollingTick::AnswerPayment(const bridge::TO2Pay& pay) {
   } else if (pay.Fstate == 2 || pay.Fstate == 3) {
     const Stage stage = book_.PaymentStage(pay.Fid);
     if (stage == Stage::kAbandoned) return true;  // left to a person, said once
+    if (stage == Stage::kRefused) {
+      // Said once when the front desk refused it; shown while the platform lists it.
+      NoteRefused(pay, book_.PaymentAnswer(pay.Fid));
+      return true;
+    }
     if (stage == Stage::kSending) {
       Log("付款单未确认，不再重复结账..." + store::ForLog(pay.Fid));
       book_.SetPaymentStage(pay.Fid, Stage::kAbandoned);
@@ -260,13 +278,25 @@ bool PollingTick::AnswerPayment(const bridge::TO2Pay& pay) {
         book_.SetPaymentSending(pay.Fid, request);
         sent = true;
       };
-      const auto settled = [&](const std::vector<std::string>&) {
-        book_.SetPaymentStage(pay.Fid, Stage::kAnswered);
+      const auto answered = [&](const std::vector<std::string>& answer) {
+        if (SettledByFrontDesk(answer)) {
+          book_.SetPaymentStage(pay.Fid, Stage::kAnswered);
+        } else {
+          book_.SetPaymentRefused(pay.Fid, HintOf(answer));
+        }
       };
-      if (!sender_->Send(lines, sending, settled)) {
+      if (!sender_->Send(lines, sending, answered)) {
         if (sent) book_.SetPaymentStage(pay.Fid, Stage::kAbandoned);
         Log("账单超时...");
         return false;
+      }
+      if (!SettledByFrontDesk(lines)) {
+        // A refusal is no payment: the platform is not told, a person settles it.
+        book_.SetPaymentRefused(pay.Fid, HintOf(lines));
+        Log("结账失败，不报网上付款..." + store::ForLog(pay.Fid) + " " +
+            store::ForLog(HintOf(lines)));
+        NoteRefused(pay, HintOf(lines));
+        return true;
       }
       book_.SetPaymentStage(pay.Fid, Stage::kAnswered);
     }

@@ -22,8 +22,12 @@ inline constexpr char kLabelOnline[] = "网上餐厅在线";
 inline constexpr char kLabelFault[] = "网上餐厅故障！";
 inline constexpr char kNoBill[] = "{\"result\": 1,\"id\":\"\",\"bill\":[]}";
 
-// The settlement line of a paid request (each field cut or padded to its number of characters).
+// The settlement line of a paid request, GBK: each field cut or padded to its width in bytes, as
+// the front desk reads byte columns (a Chinese order id takes two bytes a character).
 std::string SettlementLine(const bridge::TO2Pay& pay);
+
+// The front desk settled the payment: its answer's status line holds its success word.
+bool SettledByFrontDesk(const std::vector<std::string>& answer);
 
 class PollingTick {
  public:
@@ -47,6 +51,11 @@ class PollingTick {
   bool Run(const settings::BridgeSettings& settings);
 
   const std::string& Label() const { return label_; }
+  // Why the label reads as it does, for a person (the status window's tooltip): the platform's
+  // failure, the error of the tick, or the payments the front desk refused; empty otherwise.
+  const std::string& Detail() const { return detail_; }
+  // The label wants a person's eye: something was received, or a payment waits for a person.
+  bool Attention() const { return attention_; }
   // The received-counts text is shown: the shell flashes the caption.
   bool Received() const { return iOrderCount + iCashCount > 0; }
   int iOrderCount = 0;  // orders handed off since start
@@ -57,6 +66,8 @@ class PollingTick {
   void DoiwxCash2WX();
   bool HandOffOrder(const std::string& id, const settings::BridgeSettings& settings);
   bool AnswerPayment(const bridge::TO2Pay& pay);
+  // A settlement the front desk refused, for the status window.
+  void NoteRefused(const bridge::TO2Pay& pay, const std::string& answer);
   void Log(std::string_view text) const;
 
   TWXClient& client_;
@@ -66,6 +77,10 @@ class PollingTick {
   FrontDeskSender* sender_;
   HandOffBook book_;
   std::string label_ = kLabelStarting;
+  std::string detail_;
+  bool attention_ = false;
+  // The settlements the front desk refused that the platform still lists, one line each.
+  std::vector<std::string> refused_;
 };
 
 }  // namespace orvanta::shoplink::client

@@ -95,6 +95,12 @@ void TWXClient::LogFailure(std::string_view func, std::string_view error) const 
   log_.Event(std::string(func) + ", " + store::ForLog(error));
 }
 
+void TWXClient::Unanswered(std::string_view func, const HttpResult& posted) {
+  LogFailure(func, posted.error);
+  ++failureCount_;
+  lastFailure_ = {std::string(func), store::ForLog(posted.error), posted.brief};
+}
+
 std::string TWXClient::iwxGetUrl(std::string_view func) {
   LParam.Set("nonce", std::to_string(Nonce() % 2147483647u));
   LParam.Set("timestamp", PlatformTimestamp(clock_()));
@@ -137,7 +143,7 @@ std::string TWXClient::iwxPost(std::string_view func) {
     if (posted.ok) {
       result = std::move(posted.body);
     } else {
-      LogFailure(func, posted.error);
+      Unanswered(func, posted);
     }
   } catch (const std::exception& e) {
     LogFailure(func, e.what());
@@ -297,7 +303,7 @@ bool TWXClient::iwxUploadImage(std::string_view gdsid, const std::filesystem::pa
     if (posted.ok) {
       answer = std::move(posted.body);
     } else {
-      LogFailure("do_upload_pic", posted.error);
+      Unanswered("do_upload_pic", posted);
     }
   } catch (const std::exception& e) {
     LogFailure("do_upload_pic", e.what());

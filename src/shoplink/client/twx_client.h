@@ -32,6 +32,13 @@ class ClientBusyError : public std::runtime_error {
 // The message ClientBusyError carries.
 inline constexpr char kBusyMessage[] = "！,请稍后再试！";
 
+// A call the platform did not answer (no connection, a time-out, an HTTP error status).
+struct PlatformFailure {
+  std::string func;   // the operation word
+  std::string error;  // the transfer's reason
+  std::string brief;  // the same in a few words ("HTTP 500", "无法连接")
+};
+
 class TWXClient {
  public:
   explicit TWXClient(const store::ShopLog& log, platform::Clock clock = platform::LocalNow);
@@ -59,6 +66,10 @@ class TWXClient {
   bridge::TO2PayList Paylist;       // payment requests of the last iwxGetCashRequest
 
   bool FisBusy() const { return busy_.load(); }
+  // How many calls found the platform unreachable since start, and the last of them: a tick that
+  // sees the count move tells the status window.
+  std::uint64_t FailureCount() const { return failureCount_; }
+  const PlatformFailure& LastFailure() const { return lastFailure_; }
 
   // Waits until no other request holds the client (31 rounds of 100 ms, then ClientBusyError),
   // takes it for this request and empties both lists. Every operation starts with it; iwxPost and
@@ -98,10 +109,14 @@ class TWXClient {
  private:
   void Debug(std::string_view text) const;
   void LogFailure(std::string_view func, std::string_view error) const;
+  // A transfer that failed: logged and kept for the status window.
+  void Unanswered(std::string_view func, const HttpResult& posted);
 
   const store::ShopLog& log_;
   platform::Clock clock_;
   std::atomic<bool> busy_{false};
+  std::uint64_t failureCount_ = 0;
+  PlatformFailure lastFailure_;
 };
 
 // "yyyyMMddhhnnss".

@@ -47,16 +47,20 @@ void StatusWindowPresenter::OnTimer() {
   app::BridgeService& service = admin_.Service();
   dispatch_.toBridge([this, &service] {
     const std::string label = service.Tick();
-    const bool received = service.Polling().Received();
-    dispatch_.toWindow([this, label, received] { TickDone(label, received); });
+    const std::string detail = service.Polling().Detail();
+    const bool attention = service.Polling().Attention();
+    dispatch_.toWindow([this, label, detail, attention] { TickDone(label, detail, attention); });
   });
 }
 
-void StatusWindowPresenter::TickDone(const std::string& label, bool received) {
+void StatusWindowPresenter::TickDone(const std::string& label, const std::string& detail,
+                                     bool attention) {
   tickRunning_ = false;
   label_ = label;
+  detail_ = detail;
   view_.SetLabel(label_);
-  view_.Flash(received && label_ != client::kLabelFault && label_ != client::kLabelNoAccount);
+  view_.SetDetail(detail_);
+  view_.Flash(attention);
   RestartTimer();
 }
 
@@ -72,6 +76,14 @@ void StatusWindowPresenter::OnSettings() {
   admin_.OpenSettings();
   dialogOpen_ = false;
   RestartTimer();
+}
+
+void StatusWindowPresenter::OnLabelDoubleClicked() {
+  if (OrderHistoryAvailable()) {
+    OnOrderHistory();
+  } else {
+    OnSettings();
+  }
 }
 
 bool StatusWindowPresenter::OnCloseRequested() {

@@ -47,6 +47,9 @@ class StatusView {
  public:
   virtual ~StatusView() = default;
   virtual void SetLabel(const std::string& text) = 0;
+  // Why the label reads as it does (empty: nothing to add); the window shows it with the hot key
+  // hint when the pointer rests on it.
+  virtual void SetDetail(const std::string& text) = 0;
   virtual void StartTimer(std::chrono::milliseconds interval) = 0;
   virtual void StopTimer() = 0;
   // The received-counts text is shown: draw the eye (three flashes); false stops it.
@@ -66,24 +69,29 @@ class StatusWindowPresenter {
   void OnTimer();
   // Double click on the window and "设置": the settings dialog with the timer stopped.
   void OnSettings();
-  // The hot key, a double click on the label and "处理订单" open the order history window, which
-  // this build does not have yet: the entry is disabled and these do nothing.
+  // The hot key and "处理订单" open the order history window, which this build does not have yet:
+  // the entry is disabled and these do nothing.
   bool OrderHistoryAvailable() const { return false; }
   void OnOrderHistory() {}
+  // A double click on the label, which fills most of the window: the order history; while there
+  // is none, the settings dialog, as anywhere else on the window.
+  void OnLabelDoubleClicked();
   // The close box and "退出": asks first; on yes the program ends in order. True when it ends.
   bool OnCloseRequested();
 
   bool TickRunning() const { return tickRunning_; }
   const std::string& Label() const { return label_; }
+  const std::string& Detail() const { return detail_; }
 
  private:
-  void TickDone(const std::string& label, bool received);
+  void TickDone(const std::string& label, const std::string& detail, bool attention);
   void RestartTimer();
 
   StatusView& view_;
   AdminWindowPresenter& admin_;
   Dispatch dispatch_;
   std::string label_;
+  std::string detail_;
   bool tickRunning_ = false;
   bool dialogOpen_ = false;
 };

@@ -3,17 +3,21 @@
 // settings dialog writing radaru.ini.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -36,7 +40,10 @@ class WindowsTest : public ::testing::Test {
     static int argc = 1;
     static char name[] = "shoplink_window_tests";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
+    // Lives to the end of the process: destroyed among the exit handlers, the application would
+    // delete the pointing device a mouse event created after the parts of Qt it needs are gone.
+    static QApplication* app = new QApplication(argc, argv);
+    (void)app;
   }
 
   void Start(std::string_view settings = "") {
@@ -160,6 +167,92 @@ TEST_F(WindowsTest, StatusWindowShapeTextsAndMenu) {
   EXPECT_EQ(button->menu(), statusWindow_.PopupMenu());
   EXPECT_EQ(Texts(statusWindow_.PopupMenu()->actions()),
             (QStringList{"处理订单(off)", "设置", "退出"}));
+}
+
+// A double click anywhere on the status window opens "接口设置": on its label, which fills most
+// of it, as on its edge.
+TEST_F(WindowsTest, StatusWindowDoubleClickAnywhereOpensTheSettings) {
+  Start("IWSTOREUID=S1\r\nIWAPPKEY=K1\r\n");
+  statusWindow_.show();
+  status_->OnShown();
+  auto* label = statusWindow_.findChild<QLabel*>("statusLabel");
+  ASSERT_NE(label, nullptr);
+  struct Spot {
+    QWidget* target;
+    QPoint at;
+  };
+  int opened = 0;
+  for (const Spot& spot : {Spot{label, label->rect().center()}, Spot{label, QPoint(1, 1)},
+                           Spot{&statusWindow_, QPoint(1, 1)}}) {
+    QTimer::singleShot(0, [&opened] {
+      if (auto* dialog = qobject_cast<SettingsDialogView*>(QApplication::activeModalWidget())) {
+        ++opened;
+        dialog->reject();
+      }
+    });
+    QMouseEvent click(QEvent::MouseButtonDblClick, spot.at, spot.target->mapToGlobal(spot.at),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(spot.target, &click);
+    QApplication::processEvents();
+  }
+  EXPECT_EQ(opened, 3);
+  EXPECT_TRUE(statusWindow_.Timer()->isActive()) << "the timer runs again after the dialog";
+}
+
+// The width a label's text needs where a Chinese font draws it: a Chinese character takes at
+// least one em (a machine without such a font draws narrower boxes).
+int NeededWidth(const QLabel& label) {
+  const QFontMetrics metrics = label.fontMetrics();
+  const int em = QFontInfo(label.font()).pixelSize();
+  int width = 0;
+  for (const QChar c : label.text()) {
+    const int advance = metrics.horizontalAdvance(c);
+    width += c.unicode() >= 0x2E80 ? std::max(em, advance) : advance;
+  }
+  return width;
+}
+
+// Every text the status label can show fits the 203-pixel window whole, and the settings dialog
+// gives each caption the width its text needs.
+TEST_F(WindowsTest, TextsAreWholeAtTheDefaultSize) {
+  Start();
+  statusWindow_.show();
+  status_->OnShown();
+  auto* label = statusWindow_.findChild<QLabel*>("statusLabel");
+  ASSERT_NE(label, nullptr);
+  for (const char* text :
+       {"启动中 ...", "请先设置门店账号！", "网上餐厅在线", "网上餐厅故障！",
+        "网上餐厅故障！无法连接", "网上餐厅故障！HTTP 500", "网上餐厅故障！应答过长",
+        "网上餐厅故障！网络错误", "收到订单999 付款999笔", "99笔付款未结账！"}) {
+    statusWindow_.SetLabel(text);
+    QApplication::processEvents();
+    EXPECT_GE(label->contentsRect().width(), NeededWidth(*label)) << text;
+  }
+  auto* button = statusWindow_.findChild<QToolButton*>("menuButton");
+  EXPECT_GE(button->width(), button->sizeHint().width());
+
+  platform::IniFile ini(home_.Folder() / "radaru.ini");
+  settings::SettingsDialogPresenter presenter(ini, "", {"厨房", "Front-Desk"});
+  SettingsDialogView dialog(presenter);
+  dialog.show();
+  QApplication::processEvents();
+  for (QWidget* w : dialog.findChildren<QWidget*>()) {
+    const QString name = w->metaObject()->className();
+    if (auto* l = qobject_cast<QLabel*>(w); l && l->wordWrap()) {
+      EXPECT_GE(l->height(), l->heightForWidth(l->width())) << l->text().toStdString();
+      continue;
+    }
+    if (!qobject_cast<QLabel*>(w) && !qobject_cast<QAbstractButton*>(w)) continue;
+    EXPECT_GE(w->width(), w->sizeHint().width()) << name.toStdString();
+  }
+  for (auto* group : dialog.findChildren<QGroupBox*>()) {
+    EXPECT_GE(group->width(), group->fontMetrics().horizontalAdvance(group->title()))
+        << group->title().toStdString();
+  }
+
+  adminWindow_.show();
+  QApplication::processEvents();
+  EXPECT_GE(adminWindow_.menuBar()->width(), adminWindow_.menuBar()->sizeHint().width());
 }
 
 TEST_F(WindowsTest, StatusWindowTimerDrivesTheTick) {

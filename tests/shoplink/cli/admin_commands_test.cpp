@@ -184,13 +184,45 @@ TEST_F(AdminTest, TheDemoDatabaseIsTheDemoCatalogue) {
   }
 }
 
+// A usage mistake names itself on the first line, with the program's name, before the usage.
 TEST_F(AdminTest, UsageMistakes) {
-  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {}, {"frobnicate"}, {"orders", "extra"}, {"ticket"}, {"ticket", "1", "--printer"}}) {
-    const Outcome run = Admin(args);
+  struct Case {
+    std::vector<std::string> args;
+    const char* problem;
+  };
+  for (const Case& c : {
+           Case{{}, "no command given"},
+           Case{{"frobnicate"}, "unknown command frobnicate"},
+           Case{{"--bogus"}, "unknown option --bogus"},
+           Case{{"orders", "--bogus"}, "unknown option --bogus"},
+           Case{{"orders", "extra"}, "wrong arguments for orders"},
+           Case{{"ticket"}, "wrong arguments for ticket"},
+           Case{{"ticket", "1", "--printer"}, "wrong arguments for ticket"},
+       }) {
+    const Outcome run = Admin(c.args);
     EXPECT_EQ(run.code, 2);
-    EXPECT_TRUE(run.err.starts_with("usage: shoplink-admin")) << run.err;
+    EXPECT_TRUE(run.err.starts_with(std::string("shoplink-admin: ") + c.problem +
+                                    "\n"
+                                    "usage: shoplink-admin"))
+        << run.err;
   }
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "vuveri.db"));
+}
+
+// Commands that read the store refuse a folder without one and leave no empty database behind;
+// those that fill it create it.
+TEST_F(AdminTest, ReadingCommandsNeverCreateTheDatabase) {
+  const std::string file = (folder_ / "vuveri.db").string();
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"orders"}, {"check"}, {"backup"}, {"ticket", "1"}, {"command", "1"}}) {
+    const Outcome run = Admin(args);
+    EXPECT_EQ(run.code, 1) << args[0];
+    EXPECT_EQ(run.err,
+              "shoplink-admin: no database " + file + " (\"shoplink-admin init\" creates it)\n");
+    EXPECT_FALSE(std::filesystem::exists(file)) << args[0];
+  }
+  EXPECT_EQ(Admin({"init"}).code, 0);
+  EXPECT_EQ(Admin({"orders"}).code, 0);
 }
 
 // The program itself, as an administrator runs it, on a database file that is not one.

@@ -67,7 +67,14 @@ std::optional<std::string> DeskAnswer(const std::string& tFile) {
     return "ZDCX 0000\r\n" + G("桌号:0101  合计:76") + "\r\n" + text::FitWidth(G("宫保鸡丁"), 20) +
            text::FitWidth(G("2份"), 8) + G("⊙") + "  38\r\n";
   }
-  if (code == "DCJZ") return "DCJZ 0000\r\n" + G("结账成功") + "\r\n";
+  if (code == "DCJZ") {
+    // Settlement line: order 8, table 7, ...
+    const std::string table = tFile.substr(tFile.find("\r\n") + 2 + 8, 7);
+    if (table.starts_with("0199")) {
+      return "DCJZ 0000\r\n" + G("结账失败：桌台不存在：0199") + "\r\n";
+    }
+    return "DCJZ 0000\r\n" + G("结账成功") + "\r\n";
+  }
   return std::nullopt;
 }
 
@@ -274,18 +281,98 @@ TEST_F(PollingTickTest, FrontDeskThatDoesNotAnswerRefusesTheOrderOnce) {
   EXPECT_EQ(confirms[1]["id"], "20261213000126");
 }
 
+// The label tells the platform's state as the tick found it: down (no connection, an HTTP error)
+// is a fault with its reason, and the next tick that reaches it is online again.
 TEST_F(PollingTickTest, PlatformDownThenBack) {
   server_.Book().AddOrder(Order("20261213000125"));
   const std::string url = settings_.apiUrl;
   settings_.apiUrl = "http://127.0.0.1:1/Api/";
   ASSERT_TRUE(tick_.Run(settings_));
-  EXPECT_EQ(tick_.Label(), kLabelOnline);
+  EXPECT_EQ(tick_.Label(), "网上餐厅故障！无法连接");
+  EXPECT_TRUE(tick_.Detail().starts_with("网上餐厅故障！cash_get_request: ")) << tick_.Detail();
+  EXPECT_FALSE(tick_.Attention());
   EXPECT_NE(LogText().find("msg_notify, "), std::string::npos);
+
   settings_.apiUrl = url;
-  server_.SetFault("garbage", 1, 0);  // msg_notify answers garbage
+  server_.SetFault("fail", 1, 0);  // msg_notify answers HTTP 500, the rest is served
   ASSERT_TRUE(tick_.Run(settings_));
+  EXPECT_EQ(tick_.Label(), "网上餐厅故障！HTTP 500");
+  EXPECT_EQ(tick_.Detail(), "网上餐厅故障！msg_notify: HTTP 500");
   EXPECT_EQ(DeskCodes(), (std::vector<std::string>{"DC"}));
+
+  ASSERT_TRUE(tick_.Run(settings_));
+  EXPECT_EQ(tick_.Label(), "收到订单1 付款0笔");
+  EXPECT_EQ(tick_.Detail(), "");
+
+  server_.SetFault("garbage", 1, 0);  // an answer that is not JSON is nothing new
+  ASSERT_TRUE(tick_.Run(settings_));
+  EXPECT_EQ(tick_.Label(), "收到订单1 付款0笔");
   EXPECT_EQ(Records()["pendingOrders"].size(), 0u);
+
+  PollingTick fresh{client_, Store(), menu_.menu, menu_.tables, &sender_};
+  ASSERT_TRUE(fresh.Run(settings_));
+  EXPECT_EQ(fresh.Label(), kLabelOnline);
+}
+
+// The front desk reads the settlement line by byte columns: a Chinese order id takes two bytes a
+// character, and a column never ends in half a character.
+TEST(SettlementLineTest, FieldsFitTheirWidthInGbkBytes) {
+  struct Case {
+    const char* doid;
+    std::string orderColumn;  // the first 8 bytes
+  };
+  for (const Case& c : {
+           Case{"20261213000125", "20261213"},
+           Case{"单号甲乙", G("单号甲乙")},
+           Case{"单号甲乙丙", G("单号甲乙")},
+           Case{"1单号甲乙", "1" + G("单号甲") + " "},
+           Case{"单号", G("单号") + "    "},
+       }) {
+    SCOPED_TRACE(c.doid);
+    bridge::TO2Pay pay;
+    pay.FDOid = c.doid;
+    pay.Fdeskid = "0101";
+    pay.FPayamt = "76";
+    pay.Fpay_wx = "76";
+    pay.Ftime = "2026-12-13 13:15:42";
+    const std::string line = SettlementLine(pay);
+    EXPECT_EQ(line,
+              c.orderColumn + "0101   76      76            13:15:42 " + std::string(21, ' '));
+  }
+}
+
+// A settlement the front desk refuses is no payment: the platform is not told, the refusal is
+// logged once, kept in the store and shown for a person, and never sent again.
+TEST_F(PollingTickTest, ARefusedSettlementIsNotReportedAsPaid) {
+  auto refused = Payment("P5", 2);
+  refused["table"] = "0199";
+  server_.Book().AddPayments(nlohmann::json::array({refused, Payment("P6", 3)}));
+  ASSERT_TRUE(tick_.Run(settings_));
+  EXPECT_EQ(DeskCodes(), (std::vector<std::string>{"DCJZ", "DCJZ"}));
+  auto records = Records();
+  ASSERT_EQ(records["cash"].size(), 1u) << records.dump();
+  EXPECT_EQ(records["cash"][0]["id"], "P6");
+  EXPECT_EQ(tick_.iCashCount, 1);
+  EXPECT_EQ(tick_.Label(), "1笔付款未结账！");
+  EXPECT_EQ(tick_.Detail(), "付款P5 桌台0199 金额76：结账失败：桌台不存在：0199");
+  EXPECT_TRUE(tick_.Attention());
+  EXPECT_EQ(Scalar("SELECT STAGE || ' ' || ANSWER FROM PAYOFF WHERE PAYID = 'P5'"),
+            "6 结账失败：桌台不存在：0199");
+
+  // The platform lists it again: not sent again, still shown, even after a restart.
+  auto restarted = Restarted(&sender_);
+  for (PollingTick* tick : {&tick_, restarted.get()}) {
+    ASSERT_TRUE(tick->Run(settings_));
+    EXPECT_EQ(desk_.CommandFilesSeen().size(), 2u);
+    EXPECT_EQ(tick->Label(), "1笔付款未结账！");
+  }
+  records = Records();
+  for (const auto& cash : records["cash"]) EXPECT_NE(cash["id"], "P5");
+  const std::string log = LogText();
+  const std::string said = "结账失败，不报网上付款...P5 结账失败：桌台不存在：0199";
+  const std::size_t first = log.find(said);
+  EXPECT_NE(first, std::string::npos) << log;
+  EXPECT_EQ(log.find(said, first + 1), std::string::npos) << "said once";
 }
 
 TEST_F(PollingTickTest, BillRequestsAndPayments) {

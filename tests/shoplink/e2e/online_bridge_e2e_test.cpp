@@ -222,5 +222,40 @@ TEST_F(OnlineBridgeE2E, KilledAndRestartedNeverPlacesAnOrderTwice) {
   EXPECT_EQ(orders, 1);
 }
 
+// Mistakes on the command line are named with the program's name, and nothing starts.
+TEST_F(OnlineBridgeE2E, CommandLineMistakesAreNamed) {
+  const std::string missing = (folder_.Path() / "missing").string();
+  // A folder whose database cannot be opened (here a folder stands where the file belongs).
+  const std::filesystem::path blocked = folder_.Path() / "blocked";
+  std::filesystem::create_directories(blocked / "vuveri.db");
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    std::string firstLine;
+  };
+  int n = 0;
+  for (const Case& c : {
+           Case{{"--home", missing, "--headless"},
+                1,
+                "shoplink: the program folder " + missing + " does not exist"},
+           Case{{"--bogus", "--headless"}, 2, "shoplink: unknown option --bogus"},
+           Case{{"--home", blocked.string(), "--headless"},
+                1,
+                "shoplink: cannot open the database " + (blocked / "vuveri.db").string() +
+                    ": unable to open database file"},
+       }) {
+    std::vector<std::string> argv = {Bin("shoplink")};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    const e2e::RunResult run = e2e::RunProgram({argv,
+                                                {{"ORVANTA_BUS", bus_.string()}},
+                                                folder_.Path() / ("mistake" + std::to_string(++n)),
+                                                SIGKILL},
+                                               10s);
+    EXPECT_EQ(run.exitCode, c.code) << run.output;
+    EXPECT_EQ(run.output.substr(0, run.output.find('\n')), c.firstLine);
+  }
+  EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
 }  // namespace
 }  // namespace orvanta::shoplink

@@ -31,6 +31,7 @@ struct AdminScreen : ui::AdminView {
 
 struct StatusScreen : ui::StatusView {
   void SetLabel(const std::string& text) override { label = text; }
+  void SetDetail(const std::string& text) override { detail = text; }
   void StartTimer(std::chrono::milliseconds interval) override {
     timerRunning = true;
     this->interval = interval;
@@ -44,6 +45,7 @@ struct StatusScreen : ui::StatusView {
   }
 
   std::string label;
+  std::string detail;
   bool timerRunning = false;
   std::chrono::milliseconds interval{0};
   int starts = 0;

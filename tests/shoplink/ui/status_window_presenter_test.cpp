@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform_server.h"
 #include "recording_views.h"
 #include "shoplink/client/polling_tick.h"
 #include "shoplink/support/shop_home.h"
@@ -97,9 +98,9 @@ TEST_F(StatusWindowPresenterTest, LabelAfterATickFollowsTheAccount) {
   for (const Case& c : {
            Case{"IWSTOREUID=S1\r\n", "请先设置门店账号！"},
            Case{"IWAPPKEY=K\r\n", "请先设置门店账号！"},
-           // A platform that cannot be reached answers nothing, which is nothing new.
+           // A platform that cannot be reached is a fault, never "online".
            Case{"IWSTOREUID=S1\r\nIWAPPKEY=K\r\nIWAPIURL=http://127.0.0.1:1/Api/\r\n",
-                "网上餐厅在线"},
+                "网上餐厅故障！无法连接"},
        }) {
     SCOPED_TRACE(c.settings);
     Start(c.settings);
@@ -108,7 +109,47 @@ TEST_F(StatusWindowPresenterTest, LabelAfterATickFollowsTheAccount) {
     RunBridge();
     EXPECT_EQ(screen_.label, c.label);
     EXPECT_EQ(screen_.interval, kTickInterval);
+    EXPECT_FALSE(screen_.flashing);
   }
+}
+
+// The platform answers HTTP 500, then recovers: the window shows the fault and why, then "online".
+TEST_F(StatusWindowPresenterTest, ThePlatformsStateAsTheLastTickFoundIt) {
+  platform_sim::PlatformServer platform{{"127.0.0.1", 0, "S1", "K", false}};
+  const int port = platform.Start();
+  Start("IWSTOREUID=S1\r\nIWAPPKEY=K\r\nIWAPIURL=http://127.0.0.1:" + std::to_string(port) +
+        "/Api/\r\n");
+  presenter_->OnShown();
+  struct Round {
+    int failures;  // calls answered with HTTP 500 from now on
+    const char* label;
+    const char* detail;
+  };
+  for (const Round& r : {
+           Round{0, "网上餐厅在线", ""},
+           Round{100, "网上餐厅故障！HTTP 500", "网上餐厅故障！cash_get_request: HTTP 500"},
+           Round{0, "网上餐厅在线", ""},
+       }) {
+    platform.SetFault(r.failures > 0 ? "fail" : "", r.failures, 0);
+    presenter_->OnTimer();
+    RunBridge();
+    EXPECT_EQ(screen_.label, r.label);
+    EXPECT_EQ(screen_.detail, r.detail);
+    EXPECT_EQ(presenter_->Label(), r.label);
+  }
+}
+
+// The label fills most of the window: until there is an order history to open, a double click
+// on it does what a double click anywhere on the window does.
+TEST_F(StatusWindowPresenterTest, ADoubleClickOnTheLabelOpensTheSettings) {
+  Start("");
+  presenter_->OnShown();
+  adminScreen_.whileDialogOpen = [this](settings::SettingsDialogPresenter&) {
+    EXPECT_FALSE(screen_.timerRunning);
+  };
+  presenter_->OnLabelDoubleClicked();
+  EXPECT_EQ(adminScreen_.dialogs, 1);
+  EXPECT_TRUE(screen_.timerRunning);
 }
 
 TEST_F(StatusWindowPresenterTest, TheSettingsDialogHoldsTheTimer) {

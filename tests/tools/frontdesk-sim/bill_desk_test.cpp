@@ -467,7 +467,7 @@ TEST_F(BillDeskTest, TheOnlineBridgesForms) {
                                FitWidth("0", 7) + FitWidth("0", 7) + FitWidth("0", 7)});
   };
   EXPECT_EQ(Status(settle("0102", "10")), G("结账失败：桌台[A02]未开台"));
-  EXPECT_EQ(Status(settle("0103", "50")), G("已收款50元，还需支付32元"));
+  EXPECT_EQ(Status(settle("0103", "50")), G("付款成功，已收款50元，还需支付32元"));
   EXPECT_EQ(State("0103"), TableState::InUse);
   EXPECT_EQ(Status(settle("0103", "32")), G("结账成功"));
   EXPECT_EQ(State("0103"), TableState::Free);
