@@ -175,7 +175,11 @@ void GatewayApp::OnNewConnection() {
       socket->deleteLater();
       continue;
     }
-    if (admission.evicted) CloseForLimit(*admission.evicted, "空闲连接让位于新连接，已关闭");
+    if (admission.evicted) {
+      CloseForLimit(*admission.evicted, admission.evictedUnfinished
+                                            ? "请求迟迟未结束的连接让位于新连接，已关闭"
+                                            : "空闲连接让位于新连接，已关闭");
+    }
     auto connection = std::make_unique<Connection>();
     connection->id = id;
     connection->socket = socket;
