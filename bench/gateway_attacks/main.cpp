@@ -96,8 +96,10 @@ void Run(const Attack& attack, const Options& o) {
       "output %.2f MB\n",
       Mb(written), Mb(written) / minutes, long(gateway.FolderFiles()) - long(filesBefore),
       Mb(double(gateway.OutputBytes()) - double(outputBefore)));
-  std::printf("   well-behaved device: %d of %d answered within 1 s (slowest %.0f ms)\n",
-              probe.answeredInTime, probe.asked, probe.slowestMs);
+  std::printf(
+      "   well-behaved device: %d of %d answered within 1 s (slowest %.0f ms; %d not even "
+      "connected within 1 s)\n",
+      probe.answeredInTime, probe.asked, probe.slowestMs, probe.notConnected);
   if (relay) {
     std::printf("   payment relay calls: %d taken, %d given up by the gateway\n", relay->Accepted(),
                 relay->ClosedByCaller());

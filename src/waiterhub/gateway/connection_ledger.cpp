@@ -58,8 +58,13 @@ std::optional<ConnectionId> ConnectionLedger::SlowestVictim(
 
 std::optional<ConnectionId> ConnectionLedger::Victim(
     std::optional<std::string_view> address) const {
-  if (std::optional<ConnectionId> idle = IdleVictim(address)) return idle;
-  return SlowestVictim(address);
+  const std::optional<ConnectionId> idle = IdleVictim(address);
+  const std::optional<ConnectionId> slowest = SlowestVictim(address);
+  // An idle connection goes first, unless it has been idle for less time than the oldest
+  // unfinished request has been waiting for its end: a connection opened a moment ago, whose
+  // request is not read yet, counts as idle too.
+  if (idle && slowest && Find(*slowest)->partialSince < Find(*idle)->lastActivity) return slowest;
+  return idle ? idle : slowest;
 }
 
 Admission ConnectionLedger::Admit(ConnectionId id, std::string_view address, SteadyTime now) {

@@ -46,7 +46,9 @@ class ConnectionLedger {
   // idle connection unused for longest makes room (for the gateway: one of the address holding
   // the most connections); without an idle one, the connection whose unfinished request began
   // longest ago (of the address; for the gateway, of any address), since a device sends its
-  // request at once and only a connection that dawdles keeps one unfinished. Only when every
+  // request at once and only a connection that dawdles keeps one unfinished. That one goes
+  // before an idle one that has been idle for a shorter time (a connection just opened, its
+  // request not read yet, is idle). Only when every
   // connection there waits for answers or holds complete requests is the new one refused. An
   // evicted connection counts as closed at once.
   Admission Admit(ConnectionId id, std::string_view address, SteadyTime now);

@@ -80,16 +80,28 @@ TEST(ConnectionLedger, WithoutAnIdleConnectionTheOldestUnfinishedRequestGivesWay
     EXPECT_EQ(ledger.HeldBytes(), 6u * 2 + 10) << c.name << ": the evicted one's bytes are freed";
   }
 
-  // An idle connection still goes first, however young.
+  // Between an idle connection and an unfinished request, the one waiting longer goes: a
+  // connection idle since before the request began, but not one opened a moment ago whose request
+  // is not read yet.
+  struct Order {
+    const char* name;
+    SteadyTime idleSince;
+    ConnectionId evicted;
+  };
+  for (const Order& o : {Order{"idle longer", t0, 2}, Order{"opened a moment ago", t0 + 5s, 1}}) {
+    ConnectionLedger ledger(Small());
+    ledger.Admit(1, "10.0.0.1", t0 + 1s);
+    ledger.SetPending(1, 5, true, t0 + 1s);
+    ledger.Admit(2, "10.0.0.1", o.idleSince);
+    const Admission admitted = ledger.Admit(3, "10.0.0.1", t0 + 6s);
+    EXPECT_EQ(admitted.evicted, o.evicted) << o.name;
+    EXPECT_EQ(admitted.evictedUnfinished, o.evicted == 1) << o.name;
+  }
+
+  // A request that ended is no longer unfinished: a connection holding only its answers waits.
   ConnectionLedger ledger(Small());
   ledger.Admit(1, "10.0.0.1", t0);
-  ledger.Admit(2, "10.0.0.1", t0 + 5s);
-  ledger.SetPending(1, 5, true, t0 + 1s);
-  const Admission idleGone = ledger.Admit(3, "10.0.0.1", t0 + 6s);
-  EXPECT_EQ(idleGone.evicted, ConnectionId{2});
-  EXPECT_FALSE(idleGone.evictedUnfinished);
-  // A request that ended is no longer unfinished: a connection holding only its answers waits.
-  ledger.SetPending(1, 0, false, t0 + 7s);
+  ledger.Admit(3, "10.0.0.1", t0);
   ledger.Queued(1, 10, t0 + 7s);
   ledger.SetPending(3, 5, true, t0 + 8s);
   EXPECT_EQ(ledger.Admit(4, "10.0.0.1", t0 + 9s).evicted, ConnectionId{3});
