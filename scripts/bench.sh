@@ -84,10 +84,15 @@ PY
       echo "daily log lines for requests: $lines (expected 32000)"
       stop_gateway ;;
     attacks)
-      echo "== six attacks of hostile devices, each on a fresh gateway with frontdesk-sim and the demo"
+      echo "== eight attacks of hostile devices, each on a fresh gateway with frontdesk-sim and the demo"
       echo "   (targets: memory under the gateway's budget, a few MB of logs a minute, the registered"
       echo "   device answered within a second, the gateway still running)"
-      build/bin/gateway_attacks --bin build/bin --demo examples/demo ;;
+      read -r gport dport rport < <(python3 -c 'import socket
+ss=[socket.socket() for _ in range(3)]
+[s.bind(("127.0.0.1",0)) for s in ss]
+print(*[s.getsockname()[1] for s in ss])')
+      build/bin/gateway_attacks --bin build/bin --demo examples/demo \
+        --port "$gport" --discovery-port "$dport" --relay-port "$rport" ;;
     shoplink)
       echo "== shoplink store: 10,000 online orders of 5 lines stored and loaded, against a bare loop"
       build/bin/bench_shoplink_store ;;

@@ -1,5 +1,5 @@
 #pragma once
-// The six attacks on the gateway, each played against a running gateway for a given time while
+// The attacks on the gateway, each played against a running gateway for a given time while
 // the well-behaved device keeps asking. Each returns what it did and saw, in lines to print.
 #include <chrono>
 #include <string>
@@ -20,8 +20,16 @@ struct Attack {
   bool withWatchdog;  // the gateway is started with a watchdog handle (it may close itself)
   AttackFigures (*run)(GatewayProcess& gateway, WellBehavedDevice& device,
                        std::chrono::seconds duration);
+  // The gateway's payment relay (PAYURL) is a listener that takes connections and never answers.
+  bool withSilentRelay = false;
 };
 
 const std::vector<Attack>& Attacks();
+
+// Attacks on the slots and on the worker (held_worker_attacks.cpp).
+AttackFigures DawdlingConnections(GatewayProcess& gateway, WellBehavedDevice& device,
+                                  std::chrono::seconds duration);
+AttackFigures PrepaysAgainstSilentRelay(GatewayProcess& gateway, WellBehavedDevice& device,
+                                        std::chrono::seconds duration);
 
 }  // namespace orvanta::bench

@@ -81,9 +81,11 @@ GatewayProcess::GatewayProcess(const GatewayLaunch& launch) {
   if (!::mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
   home_ = pattern;
   std::filesystem::copy(launch.demo, home_, std::filesystem::copy_options::recursive);
-  port_ = FreePort();
+  port_ = launch.port > 0 ? launch.port : FreePort();
   SetSetting(home_ / "radaru.ini", "PORT", std::to_string(port_));
-  SetSetting(home_ / "radaru.ini", "DISCOVERYPORT", std::to_string(FreePort()));
+  SetSetting(home_ / "radaru.ini", "DISCOVERYPORT",
+             std::to_string(launch.discoveryPort > 0 ? launch.discoveryPort : FreePort()));
+  for (const auto& [key, value] : launch.settings) SetSetting(home_ / "radaru.ini", key, value);
   const std::string bus = (home_ / "bus").string();
   ::setenv("ORVANTA_BUS", bus.c_str(), 1);
 

@@ -7,15 +7,19 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
 namespace orvanta::bench {
 
 struct GatewayLaunch {
-  std::filesystem::path bin;             // folder holding waiterhub and frontdesk-sim
-  std::filesystem::path demo;            // the demo restaurant
-  std::vector<std::string> gatewayArgs;  // after the front desk's handle (a watchdog handle)
+  std::filesystem::path bin;                    // folder holding waiterhub and frontdesk-sim
+  std::filesystem::path demo;                   // the demo restaurant
+  std::vector<std::string> gatewayArgs;         // after the front desk's handle (a watchdog handle)
+  int port = 0;                                 // the device port (TCP and UDP); 0: a free one
+  int discoveryPort = 0;                        // where discovery replies go; 0: a free one
+  std::map<std::string, std::string> settings;  // more keys of radaru.ini set (PAYURL, ...)
 };
 
 class GatewayProcess {

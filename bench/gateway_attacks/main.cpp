@@ -1,21 +1,27 @@
-// Adversarial driver for waiterhub: replays six attacks of hostile or careless clients against the
+// Adversarial driver for waiterhub: replays attacks of hostile or careless clients against the
 // real gateway (frontdesk-sim as the front desk, a fresh copy of the demo restaurant per attack)
 // and prints, per attack, the gateway's resident memory, the disk it wrote, whether the
 // well-behaved registered device was still answered within a second, and whether the gateway
 // still runs.
 //
 //   gateway_attacks [--bin build/bin] [--demo examples/demo] [--seconds 10] [--attack N ...]
+//                   [--port P] [--discovery-port P] [--relay-port P]
+//
+// The ports are the caller's choice (each attack's gateway uses them in turn); a port not given is
+// a free one found at start.
 #include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <set>
 #include <string>
 #include <thread>
 
 #include "attacks.h"
 #include "gateway_process.h"
+#include "hostile_peers.h"
 #include "probe.h"
 
 using namespace orvanta::bench;
@@ -28,6 +34,9 @@ struct Options {
   std::filesystem::path demo = "examples/demo";
   std::chrono::seconds duration{10};
   std::set<int> only;
+  int port = 0;
+  int discoveryPort = 0;
+  int relayPort = 0;
 };
 
 // Attack 5 holds more than a thousand connections; the gateway inherits the limit as well.
@@ -44,9 +53,18 @@ double Mb(double bytes) { return bytes / (1024.0 * 1024.0); }
 void Run(const Attack& attack, const Options& o) {
   std::printf("== %s: %s\n", attack.name, attack.summary);
   std::fflush(stdout);
-  GatewayLaunch launch{o.bin, o.demo, {}};
+  GatewayLaunch launch;
+  launch.bin = o.bin;
+  launch.demo = o.demo;
+  launch.port = o.port;
+  launch.discoveryPort = o.discoveryPort;
   // Any positive handle serves as the watchdog: heartbeats to it go nowhere.
   if (attack.withWatchdog) launch.gatewayArgs.push_back("999999");
+  std::unique_ptr<orvanta::e2e::SilentRelay> relay;
+  if (attack.withSilentRelay) {
+    relay = std::make_unique<orvanta::e2e::SilentRelay>(o.relayPort);
+    launch.settings["PAYURL"] = relay->BaseUrl();
+  }
   GatewayProcess gateway(launch);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   const double rssBefore = gateway.RssMb();
@@ -78,8 +96,14 @@ void Run(const Attack& attack, const Options& o) {
       "output %.2f MB\n",
       Mb(written), Mb(written) / minutes, long(gateway.FolderFiles()) - long(filesBefore),
       Mb(double(gateway.OutputBytes()) - double(outputBefore)));
-  std::printf("   well-behaved device: %d of %d answered within 1 s (slowest %.0f ms)\n",
-              probe.answeredInTime, probe.asked, probe.slowestMs);
+  std::printf(
+      "   well-behaved device: %d of %d answered within 1 s (slowest %.0f ms; %d not even "
+      "connected within 1 s)\n",
+      probe.answeredInTime, probe.asked, probe.slowestMs, probe.notConnected);
+  if (relay) {
+    std::printf("   payment relay calls: %d taken, %d given up by the gateway\n", relay->Accepted(),
+                relay->ClosedByCaller());
+  }
   std::printf("   gateway running: %s\n", alive ? "yes" : "NO");
   std::fflush(stdout);
 }
@@ -99,9 +123,15 @@ int main(int argc, char** argv) {
       o.duration = std::chrono::seconds(std::stoi(next()));
     } else if (a == "--attack") {
       o.only.insert(std::stoi(next()));
+    } else if (a == "--port") {
+      o.port = std::stoi(next());
+    } else if (a == "--discovery-port") {
+      o.discoveryPort = std::stoi(next());
+    } else if (a == "--relay-port") {
+      o.relayPort = std::stoi(next());
     } else {
       std::cerr << "usage: gateway_attacks [--bin DIR] [--demo DIR] [--seconds N] "
-                   "[--attack 1-6 ...]\n";
+                   "[--attack N ...] [--port P] [--discovery-port P] [--relay-port P]\n";
       return 2;
     }
   }

@@ -39,7 +39,8 @@ void WellBehavedDevice::Run() {
     const bool measured = measuring_;
     RawClient client;
     bool answered = false;
-    if (client.Connect("127.0.0.1", port_, kBound)) {
+    const bool connected = client.Connect("127.0.0.1", port_, kBound);
+    if (connected) {
       const auto left =
           std::chrono::duration_cast<std::chrono::milliseconds>(kBound - (Clock::now() - start));
       if (left.count() > 0 && client.Send(CheckRequest(seq), left) > 0) {
@@ -53,6 +54,7 @@ void WellBehavedDevice::Run() {
       std::lock_guard lock(mutex_);
       ++figures_.asked;
       if (answered) ++figures_.answeredInTime;
+      if (!connected) ++figures_.notConnected;
       figures_.slowestMs = std::max(figures_.slowestMs, answered ? ms : 1000.0);
     }
     std::this_thread::sleep_until(start + std::chrono::milliseconds(250));

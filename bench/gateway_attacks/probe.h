@@ -13,6 +13,7 @@ struct ProbeFigures {
   int asked = 0;
   int answeredInTime = 0;  // within one second, connecting included
   double slowestMs = 0;    // of the answered ones; a request never answered counts as its bound
+  int notConnected = 0;    // the connection itself was not made within the second
 };
 
 class WellBehavedDevice {

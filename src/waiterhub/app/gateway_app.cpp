@@ -31,6 +31,8 @@ namespace {
 constexpr int kListenBacklog = 30;
 constexpr qint64 kReadChunkBytes = 64 * 1024;
 constexpr int kTicksBetweenTrims = 10;
+// Payment relay calls made at once beside the worker.
+constexpr std::size_t kRelayThreads = 4;
 
 std::atomic<bool> terminationRequested{false};
 void OnTerminationSignal(int) { terminationRequested = true; }
@@ -48,6 +50,7 @@ GatewayApp::GatewayApp(std::filesystem::path programFolder, std::vector<std::str
 GatewayApp::~GatewayApp() {
   if (core_) {
     core_->AbandonWaits();
+    if (relayLane_) relayLane_->Stop();
     if (worker_) worker_->Stop();
     core_->Log().Append(gateway::DestroyedLine(gateway::LocalNow()));
   }
@@ -98,6 +101,7 @@ bool GatewayApp::Start() {
 
     worker_ = std::make_unique<platform::SerialWorker>();
     core_->Start(QCoreApplication::applicationVersion().toStdString());
+    relayLane_ = std::make_unique<RelayLane>(core_->PayRelay(), kRelayThreads);
 
     timer_ = new QTimer(this);
     timer_->setInterval(1000);
@@ -175,7 +179,11 @@ void GatewayApp::OnNewConnection() {
       socket->deleteLater();
       continue;
     }
-    if (admission.evicted) CloseForLimit(*admission.evicted, "空闲连接让位于新连接，已关闭");
+    if (admission.evicted) {
+      CloseForLimit(*admission.evicted, admission.evictedUnfinished
+                                            ? "请求迟迟未结束的连接让位于新连接，已关闭"
+                                            : "空闲连接让位于新连接，已关闭");
+    }
     auto connection = std::make_unique<Connection>();
     connection->id = id;
     connection->socket = socket;
@@ -248,16 +256,56 @@ void GatewayApp::Enqueue(Connection& c, gateway::FramedRequest request) {
   ledger_.Queued(c.id, request.text.size(), Now());
   records_.MarkRequest(c.address, std::chrono::system_clock::now());
   queue_.Push({c.id, c.address, std::move(request)});
-  // One job per request; each job takes whichever request's turn it is.
+  PostServeNext();
+}
+
+void GatewayApp::PostServeNext() {
+  // Each job takes whichever request's turn it is; one finding none is harmless.
   worker_->Post([this] { ServeNext(); });
 }
 
 void GatewayApp::ServeNext() {
   std::optional<gateway::QueuedRequest> next = queue_.Take();
   if (!next) return;
-  const std::size_t bytes = next->request.text.size();
+  const std::uint64_t id = next->connection;
+  RelayProgress progress;
+  {
+    std::lock_guard lock(relayMutex_);
+    if (auto it = relayProgress_.find(id); it != relayProgress_.end()) {
+      progress = std::move(it->second);
+      relayProgress_.erase(it);
+    }
+  }
   // Serve never throws: the request always comes back, and with it what its connection counts.
-  Finished({next->connection, bytes, core_->Serve(next->request, next->peerAddress)});
+  RequestOutcome outcome = core_->Serve(next->request, next->peerAddress, &progress);
+  if (outcome.relayCall) {
+    // The connection stays out of the turns (its later requests wait, so its answers keep their
+    // order) while the relay is asked beside the worker.
+    {
+      std::lock_guard lock(relayMutex_);
+      relayProgress_[id] = std::move(progress);
+    }
+    auto request = std::make_shared<gateway::QueuedRequest>(std::move(*next));
+    relayLane_->Post(std::move(*outcome.relayCall), [this, request](payrelay::RelayResult result) {
+      RelayAnswered(std::move(*request), std::move(result));
+    });
+    return;
+  }
+  const std::size_t bytes = next->request.text.size();
+  queue_.Release(id);
+  // A connection whose request came back from the relay may have more waiting behind it, with no
+  // job left for them.
+  if (queue_.Ready()) PostServeNext();
+  Finished({id, bytes, std::move(outcome)});
+}
+
+void GatewayApp::RelayAnswered(gateway::QueuedRequest request, payrelay::RelayResult result) {
+  {
+    std::lock_guard lock(relayMutex_);
+    relayProgress_[request.connection].results.push_back(std::move(result));
+  }
+  queue_.Return(std::move(request));
+  PostServeNext();
 }
 
 void GatewayApp::Finished(FinishedRequest finished) {
@@ -401,6 +449,7 @@ void GatewayApp::OnTimer() {
     Status(line);
     core_->Log().Append(line);
     core_->AbandonWaits();
+    relayLane_->Stop();
     worker_->Stop();
     QCoreApplication::exit(2);
     return;
@@ -431,6 +480,7 @@ void GatewayApp::Shutdown() {
     if (socket) socket->abort();
   }
   core_->AbandonWaits();
+  relayLane_->Stop();
   worker_->Stop();
   QTimer::singleShot(1000, this, [this] {
     core_->Log().Append(gateway::StoppedLine(gateway::LocalNow()));

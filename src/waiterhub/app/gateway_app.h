@@ -21,6 +21,7 @@
 #include "waiterhub/gateway/request_framer.h"
 #include "waiterhub/service/gateway_core.h"
 #include "waiterhub/service/main_window_presenter.h"
+#include "waiterhub/service/relay_lane.h"
 
 class QSocketNotifier;
 class QTcpServer;
@@ -72,8 +73,12 @@ class GatewayApp : public QObject {
   // Closes a connection the limits put an end to, with a line for the logs.
   void CloseForLimit(std::uint64_t id, const std::string& why);
   void Enqueue(Connection& c, gateway::FramedRequest request);
-  // Worker side: processes the next request in the connections' turn.
+  // Worker side: processes the next request in the connections' turn. A request whose handler
+  // asks the payment relay leaves the worker while the relay is asked, and comes back to it.
   void ServeNext();
+  void PostServeNext();
+  // Relay lane side: a relay call of the request is done; the request waits for its turn again.
+  void RelayAnswered(gateway::QueuedRequest request, payrelay::RelayResult result);
   void Deliver(const FinishedRequest& finished);
   // Worker side: hands a finished request to this thread. Under load many outcomes travel in one
   // event, so the window thread is woken once per batch rather than once per request.
@@ -111,8 +116,13 @@ class GatewayApp : public QObject {
   std::vector<FinishedRequest> finished_;
   bool deliveryPosted_ = false;
   bool stopping_ = false;
-  // Declared last: destroyed first, so no job outlives what it uses.
+  // What the requests at the payment relay gathered, by connection (one at most each).
+  std::mutex relayMutex_;
+  std::map<std::uint64_t, RelayProgress> relayProgress_;
+  // Declared last: destroyed first, so no job outlives what it uses (the relay lane posts to the
+  // worker).
   std::unique_ptr<platform::SerialWorker> worker_;
+  std::unique_ptr<RelayLane> relayLane_;
 };
 
 }  // namespace orvanta::waiterhub

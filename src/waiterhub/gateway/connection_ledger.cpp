@@ -42,17 +42,43 @@ std::optional<ConnectionId> ConnectionLedger::IdleVictim(
   return victim;
 }
 
+std::optional<ConnectionId> ConnectionLedger::SlowestVictim(
+    std::optional<std::string_view> address) const {
+  std::optional<ConnectionId> victim;
+  SteadyTime victimSince{};
+  for (const auto& [id, e] : entries_) {
+    if (!e.open || !e.partial || (address && e.address != *address)) continue;
+    if (!victim || e.partialSince < victimSince) {
+      victim = id;
+      victimSince = e.partialSince;
+    }
+  }
+  return victim;
+}
+
+std::optional<ConnectionId> ConnectionLedger::Victim(
+    std::optional<std::string_view> address) const {
+  const std::optional<ConnectionId> idle = IdleVictim(address);
+  const std::optional<ConnectionId> slowest = SlowestVictim(address);
+  // An idle connection goes first, unless it has been idle for less time than the oldest
+  // unfinished request has been waiting for its end: a connection opened a moment ago, whose
+  // request is not read yet, counts as idle too.
+  if (idle && slowest && Find(*slowest)->partialSince < Find(*idle)->lastActivity) return slowest;
+  return idle ? idle : slowest;
+}
+
 Admission ConnectionLedger::Admit(ConnectionId id, std::string_view address, SteadyTime now) {
   Admission admission;
   if (OpenFrom(address) >= limits_.maxConnectionsPerAddress) {
-    admission.evicted = IdleVictim(address);
+    admission.evicted = Victim(address);
   } else if (open_ >= limits_.maxConnections) {
-    admission.evicted = IdleVictim(std::nullopt);
+    admission.evicted = Victim(std::nullopt);
   } else {
     admission.admitted = true;
   }
   if (admission.evicted) {
     admission.admitted = true;
+    admission.evictedUnfinished = !Find(*admission.evicted)->Idle();
     Closed(*admission.evicted);
   }
   if (!admission.admitted) return admission;

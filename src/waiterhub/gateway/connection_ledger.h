@@ -1,6 +1,6 @@
 #pragma once
 // What each device connection makes the gateway hold and how long it has kept it waiting, and the
-// decisions that follow from the limits: whether a new connection is admitted (and which idle one
+// decisions that follow from the limits: whether a new connection is admitted (and which one
 // makes room for it), whether a connection is read now, and which connections have run out of
 // time. The shell reports every change and obeys; the ledger never touches a socket. Used on one
 // thread only.
@@ -22,8 +22,10 @@ using SteadyTime = std::chrono::steady_clock::time_point;
 
 struct Admission {
   bool admitted = false;
-  // An idle connection to close so that the new one fits (admitted only then).
+  // A connection to close so that the new one fits (admitted only then): an idle one, else the
+  // one whose unfinished request began longest ago.
   std::optional<ConnectionId> evicted;
+  bool evictedUnfinished = false;  // the evicted one was sending a request, not idle
 };
 
 enum class Expiry {
@@ -42,8 +44,13 @@ class ConnectionLedger {
 
   // A connection from `address` opened. When the address, or the gateway, has no room left, the
   // idle connection unused for longest makes room (for the gateway: one of the address holding
-  // the most connections); without an idle one the new connection is refused. An evicted
-  // connection counts as closed at once.
+  // the most connections); without an idle one, the connection whose unfinished request began
+  // longest ago (of the address; for the gateway, of any address), since a device sends its
+  // request at once and only a connection that dawdles keeps one unfinished. That one goes
+  // before an idle one that has been idle for a shorter time (a connection just opened, its
+  // request not read yet, is idle). Only when every
+  // connection there waits for answers or holds complete requests is the new one refused. An
+  // evicted connection counts as closed at once.
   Admission Admit(ConnectionId id, std::string_view address, SteadyTime now);
   // The connection is gone. Requests it left in the queue still count until they are done.
   void Closed(ConnectionId id);
@@ -93,6 +100,10 @@ class ConnectionLedger {
   // The idle connection unused for longest: of `address` when given, else of the address with
   // the most open connections among those that have an idle one.
   std::optional<ConnectionId> IdleVictim(std::optional<std::string_view> address) const;
+  // The connection whose unfinished request began longest ago: of `address` when given, else of
+  // all.
+  std::optional<ConnectionId> SlowestVictim(std::optional<std::string_view> address) const;
+  std::optional<ConnectionId> Victim(std::optional<std::string_view> address) const;
   void MarkClosed(Entry& entry);
   void ForgetWhenDone(ConnectionId id);
 

@@ -1,54 +1,59 @@
 #include "waiterhub/gateway/fair_request_queue.h"
 
 namespace orvanta::waiterhub::gateway {
-namespace {
-
-std::size_t CostOf(const QueuedRequest& r) { return r.request.text.size() + kRequestCostBytes; }
-
-}  // namespace
 
 void FairRequestQueue::Push(QueuedRequest request) {
   std::lock_guard lock(mutex_);
-  Waiting& mine = waiting_[request.connection];
-  if (mine.requests.empty()) turns_.push_back(request.connection);
-  mine.requests.push_back(std::move(request));
+  const ConnectionId id = request.connection;
+  Line& line = lines_[id];
+  line.requests.push_back(std::move(request));
   ++size_;
+  if (!line.serving && line.requests.size() == 1) turns_.push_back(id);
 }
 
 std::optional<QueuedRequest> FairRequestQueue::Take() {
   std::lock_guard lock(mutex_);
-  // Ends when a request fits: every turn that serves none adds credit.
-  while (!turns_.empty()) {
-    const ConnectionId id = turns_.front();
-    auto it = waiting_.find(id);
-    Waiting& w = it->second;
-    if (!w.inTurn) {
-      w.credit += kTurnBytes;
-      w.inTurn = true;
-    }
-    const std::size_t cost = CostOf(w.requests.front());
-    if (cost <= w.credit) {
-      w.credit -= cost;
-      QueuedRequest next = std::move(w.requests.front());
-      w.requests.pop_front();
-      --size_;
-      if (w.requests.empty()) {
-        // Credit is not saved up while a connection has nothing waiting.
-        waiting_.erase(it);
-        turns_.pop_front();
-      }
-      return next;
-    }
-    w.inTurn = false;
-    turns_.pop_front();
-    turns_.push_back(id);
+  if (turns_.empty()) return std::nullopt;
+  const ConnectionId id = turns_.front();
+  turns_.pop_front();
+  Line& line = lines_.at(id);
+  QueuedRequest next = std::move(line.requests.front());
+  line.requests.pop_front();
+  line.serving = true;
+  --size_;
+  return next;
+}
+
+void FairRequestQueue::Release(ConnectionId connection) {
+  std::lock_guard lock(mutex_);
+  auto it = lines_.find(connection);
+  if (it == lines_.end() || !it->second.serving) return;
+  it->second.serving = false;
+  if (it->second.requests.empty()) {
+    lines_.erase(it);
+  } else {
+    turns_.push_back(connection);
   }
-  return std::nullopt;
+}
+
+void FairRequestQueue::Return(QueuedRequest request) {
+  std::lock_guard lock(mutex_);
+  const ConnectionId id = request.connection;
+  Line& line = lines_[id];
+  line.requests.push_front(std::move(request));
+  ++size_;
+  line.serving = false;
+  turns_.push_back(id);
 }
 
 std::size_t FairRequestQueue::Size() const {
   std::lock_guard lock(mutex_);
   return size_;
+}
+
+bool FairRequestQueue::Ready() const {
+  std::lock_guard lock(mutex_);
+  return !turns_.empty();
 }
 
 }  // namespace orvanta::waiterhub::gateway

@@ -1,11 +1,12 @@
 #pragma once
-// The requests waiting for the worker, served in turn by connection, by deficit round robin: each
-// turn gives a connection credit for kTurnBytes, and it is served while its next request costs no
-// more than its credit (a request costs its bytes plus kRequestCostBytes). Each connection's
-// requests stay in the order they came; a device with one ordinary request waits at most one turn
-// of each other connection, and a connection sending megabyte requests gets one of them served
-// only every few turns, not one per turn. The I/O side pushes, the worker takes; a mutex guards
-// both.
+// The requests waiting for the worker, served in turn by connection, one request per turn: the
+// connection in turn gives its oldest request and goes to the back of the line when it has more.
+// A connection whose request is being served (by the worker, or beside it while the payment relay
+// is asked) is out of the turns until that request is done, so each connection's requests are
+// served one at a time and in the order they came, and its answers go out in that order. A device
+// with one request waits for at most one request of each other connection, however many that
+// connection has sent. The I/O side pushes, the worker takes and releases, the relay calls return;
+// a mutex guards them all.
 #include <cstddef>
 #include <deque>
 #include <mutex>
@@ -18,9 +19,6 @@
 
 namespace orvanta::waiterhub::gateway {
 
-inline constexpr std::size_t kTurnBytes = 64 * kKiB;
-inline constexpr std::size_t kRequestCostBytes = 2 * kKiB;
-
 struct QueuedRequest {
   ConnectionId connection = 0;
   std::string peerAddress;
@@ -30,20 +28,28 @@ struct QueuedRequest {
 class FairRequestQueue {
  public:
   void Push(QueuedRequest request);
-  // The next request in the connections' turns; nullopt when none waits.
+  // The oldest request of the connection in turn; nullopt when no connection has one ready. The
+  // connection is out of the turns until Release or Return.
   std::optional<QueuedRequest> Take();
+  // The request taken from `connection` is done: its next one, if any, waits for its turn.
+  void Release(ConnectionId connection);
+  // The request taken is to be served again (it waited beside the worker): it is its connection's
+  // first again, and the connection waits for its turn at the back of the line.
+  void Return(QueuedRequest request);
+  // Requests waiting (taken ones not counted).
   std::size_t Size() const;
+  // A request can be taken now.
+  bool Ready() const;
 
  private:
-  struct Waiting {
+  struct Line {
     std::deque<QueuedRequest> requests;
-    std::size_t credit = 0;
-    bool inTurn = false;  // its turn has begun (credit given) and not ended yet
+    bool serving = false;  // one of its requests was taken and is not done
   };
 
   mutable std::mutex mutex_;
-  std::unordered_map<ConnectionId, Waiting> waiting_;
-  std::deque<ConnectionId> turns_;  // connections with requests waiting, the one in turn first
+  std::unordered_map<ConnectionId, Line> lines_;
+  std::deque<ConnectionId> turns_;  // connections with a request ready, in turn order
   std::size_t size_ = 0;
 };
 

@@ -35,6 +35,11 @@ std::size_t Collect(char* data, std::size_t size, std::size_t count, void* user)
   return n;
 }
 
+// Called by libcurl during a transfer, at least about once a second: non-zero ends it.
+int EndWhenCancelled(void* cancelled, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<const std::atomic<bool>*>(cancelled)->load() ? 1 : 0;
+}
+
 std::string ForLog(const std::string& path) {
   if (path.size() <= std::size_t(kMaxLoggedPathBytes)) return path;
   return path.substr(0, kMaxLoggedPathBytes) + "...";
@@ -52,18 +57,20 @@ HttpPaymentRelay::HttpPaymentRelay(std::string baseUrl, ShopAccounts accounts, R
   while (!baseUrl_.empty() && baseUrl_.back() == '/') baseUrl_.pop_back();
 }
 
-HttpPaymentRelay HttpPaymentRelay::FromSettings(const GatewaySettings& settings,
-                                                RelayLimits limits) {
-  return HttpPaymentRelay(settings.payUrl,
-                          ShopAccounts{settings.aliShopId, settings.aliShopKey, settings.wxShopId,
-                                       settings.wxAppId, settings.wxShopKey},
-                          limits);
+std::unique_ptr<HttpPaymentRelay> HttpPaymentRelay::FromSettings(const GatewaySettings& settings,
+                                                                 RelayLimits limits) {
+  return std::make_unique<HttpPaymentRelay>(
+      settings.payUrl,
+      ShopAccounts{settings.aliShopId, settings.aliShopKey, settings.wxShopId, settings.wxAppId,
+                   settings.wxShopKey},
+      limits);
 }
 
 platform::Loaded<std::string> HttpPaymentRelay::Get(const std::string& pathAndQuery,
                                                     const std::string& logPath) const {
   InitCurlOnce();
   const std::string where = "GET " + ForLog(logPath) + ": ";
+  if (cancelled_) return Failed<std::string>(where + "the gateway is stopping");
   std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
   if (!curl) return Failed<std::string>(where + "the HTTP client could not be created");
   std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(
@@ -81,6 +88,9 @@ platform::Loaded<std::string> HttpPaymentRelay::Get(const std::string& pathAndQu
   curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits_.connect.count()));
   curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(limits_.total.count()));
   curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, EndWhenCancelled);
+  curl_easy_setopt(h, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(&cancelled_));
   curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
 

@@ -2,10 +2,12 @@
 // The payment relay over plain HTTP GET (libcurl). Every request is bounded: it gives up when the
 // connection is not made within `connect`, when the whole request has not ended within `total`,
 // and when the reply grows beyond `maxReplyBytes`. A command asks at most two requests, so the
-// worker is held at most 2 x total (16 s with the defaults). Failure reasons name the path with
-// the shop key masked, never the key.
+// device that asked waits at most 2 x total (16 s with the defaults); the gateway makes them beside
+// its request worker. Failure reasons name the path with the shop key masked, never the key.
+#include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <memory>
 #include <string>
 
 #include "waiterhub/payrelay/payment_relay.h"
@@ -28,7 +30,8 @@ class HttpPaymentRelay : public PaymentRelay {
   // `baseUrl` like "http://127.0.0.1:8088" (a trailing "/" is ignored).
   HttpPaymentRelay(std::string baseUrl, ShopAccounts accounts, RelayLimits limits = {});
   // From the gateway's settings (PAYURL and the shop accounts).
-  static HttpPaymentRelay FromSettings(const GatewaySettings& settings, RelayLimits limits = {});
+  static std::unique_ptr<HttpPaymentRelay> FromSettings(const GatewaySettings& settings,
+                                                        RelayLimits limits = {});
 
   platform::Loaded<std::optional<QrCode>> RequestQrCode(Wallet wallet,
                                                         const QrOrder& order) override;
@@ -39,10 +42,15 @@ class HttpPaymentRelay : public PaymentRelay {
   platform::Loaded<std::string> Get(const std::string& pathAndQuery,
                                     const std::string& logPath) const;
 
+  // Any thread: ends the requests in progress within about a second, and fails every later one
+  // at once (used when the gateway stops).
+  void Cancel() { cancelled_ = true; }
+
  private:
   std::string baseUrl_;
   ShopAccounts accounts_;
   RelayLimits limits_;
+  std::atomic<bool> cancelled_{false};
 };
 
 }  // namespace orvanta::waiterhub::payrelay

@@ -15,7 +15,6 @@
 #include "waiterhub/gateway/request_log_line.h"
 #include "waiterhub/gateway/shutdown_trigger.h"
 #include "waiterhub/gateway/status_texts.h"
-#include "waiterhub/payrelay/http_payment_relay.h"
 #include "waiterhub/protocol/xml_encoding.h"
 #include "waiterhub/service/command_registration.h"
 #include "waiterhub/service/device_admission.h"
@@ -115,8 +114,7 @@ void GatewayCore::Start(const std::string& version) {
   client_ = std::make_unique<TPDAClient>(settings_, *registry_, folder_, clock_, catalogue_.get());
   if (!client_->ScrambleKeyLoaded()) status_(client_->ScrambleKeyLoaded().Reason());
   RegisterAllCommands(client_->Commands());
-  paymentRelay_ = std::make_unique<payrelay::HttpPaymentRelay>(
-      payrelay::HttpPaymentRelay::FromSettings(settings_));
+  paymentRelay_ = payrelay::HttpPaymentRelay::FromSettings(settings_);
   client_->SetPaymentRelay(paymentRelay_.get());
   client_->SetAdmission(RegistryAdmission(*registry_));
 }
@@ -129,9 +127,10 @@ std::string GatewayCore::ExchangeAndReturn(TPDAClient& client) {
 }
 
 RequestOutcome GatewayCore::Process(const gateway::FramedRequest& request,
-                                    const std::string& peerAddress) {
+                                    const std::string& peerAddress, RelayProgress* relay) {
   RequestOutcome out;
-  const gateway::LocalTime received = clock_();
+  const gateway::LocalTime received = relay && relay->received ? *relay->received : clock_();
+  if (relay) relay->received = received;
   gateway::RequestEnvelope envelope =
       gateway::AnalyseRequest(request.text, peerAddress, settings_.oldVersion);
 
@@ -175,6 +174,15 @@ RequestOutcome GatewayCore::Process(const gateway::FramedRequest& request,
 
   std::string answer;
   gateway::AnswerKind kind = gateway::AnswerKind::kText;
+  std::optional<payrelay::DeferredRelay> deferred;
+  if (relay) deferred.emplace(relay->results);
+  // The handlers of this request ask the deferred relay; every other request asks the real one.
+  struct RelayInUse {
+    TPDAClient& client;
+    payrelay::PaymentRelay* own;
+    ~RelayInUse() { client.SetPaymentRelay(own); }
+  } relayInUse{client, paymentRelay_.get()};
+  if (deferred) client.SetPaymentRelay(&*deferred);
   try {
     client.SetPeerAddress(envelope.address);
     const bool complete = client.ParserXml(envelope.text);
@@ -191,6 +199,9 @@ RequestOutcome GatewayCore::Process(const gateway::FramedRequest& request,
       answer = std::move(*bytes);
       kind = gateway::AnswerKind::kBinary;
     }
+  } catch (payrelay::RelayCallNeeded& needed) {
+    out.relayCall = std::move(needed.call);
+    return out;
   } catch (const std::exception& e) {
     RequestOutcome failed = Failed(peerAddress, envelope.address, e.what());
     failed.closeConnection = envelope.closeAfterAnswer;
@@ -240,10 +251,10 @@ RequestOutcome GatewayCore::Failed(const std::string& peerAddress, std::string_v
 }
 
 RequestOutcome GatewayCore::Serve(const gateway::FramedRequest& request,
-                                  const std::string& peerAddress) noexcept {
+                                  const std::string& peerAddress, RelayProgress* relay) noexcept {
   try {
     try {
-      return Process(request, peerAddress);
+      return Process(request, peerAddress, relay);
     } catch (const std::exception& e) {
       return Failed(peerAddress, peerAddress, e.what());
     } catch (...) {
@@ -298,6 +309,9 @@ gateway::DiscoveryOutcome GatewayCore::OnDiscovery(std::string_view datagram,
       [this](std::string_view table) { return registry_->FindSrcidByDesk(table); }, clock_());
 }
 
-void GatewayCore::AbandonWaits() { signal_.ReleaseForever(); }
+void GatewayCore::AbandonWaits() {
+  signal_.ReleaseForever();
+  if (paymentRelay_) paymentRelay_->Cancel();
+}
 
 }  // namespace orvanta::waiterhub

@@ -21,7 +21,8 @@
 #include "waiterhub/gateway/discovery.h"
 #include "waiterhub/gateway/log_budget.h"
 #include "waiterhub/gateway/request_framer.h"
-#include "waiterhub/payrelay/payment_relay.h"
+#include "waiterhub/payrelay/deferred_relay.h"
+#include "waiterhub/payrelay/http_payment_relay.h"
 #include "waiterhub/protocol/pda_client.h"
 #include "waiterhub/registry/mobile_mgr.h"
 #include "waiterhub/settings/gateway_settings.h"
@@ -44,6 +45,17 @@ struct RequestOutcome {
   bool closeConnection = false;          // dnt, disconnect
   std::string requestLogLine;            // the daily log line (GBK), empty when none was written
   std::vector<std::string> statusLines;  // for the status log (GBK)
+  // Served with a RelayProgress: the handler asked the payment relay this and nothing else
+  // happened yet (no answer, no log line). Make the call beside the worker, add its result to the
+  // request's progress and serve the request again.
+  std::optional<payrelay::RelayCall> relayCall;
+};
+
+// What a request whose handler asks the payment relay has gathered while its calls were made
+// beside the worker.
+struct RelayProgress {
+  std::optional<platform::LocalTime> received;  // when the request was first served
+  std::vector<payrelay::RelayResult> results;   // of the calls made so far, in order
 };
 
 class GatewayCore {
@@ -63,11 +75,17 @@ class GatewayCore {
 
   // On the worker: one complete request from a connection whose peer is `peerAddress`. A request
   // that fails is logged and gets no answer; exceptions of the request handler do not pass.
-  RequestOutcome Process(const gateway::FramedRequest& request, const std::string& peerAddress);
+  // Without `relay` the handlers' calls to the payment relay are made here, on the worker; with
+  // it they are answered from its results, and the first call not made yet comes back in the
+  // outcome's relayCall (see payrelay/deferred_relay.h).
+  RequestOutcome Process(const gateway::FramedRequest& request, const std::string& peerAddress,
+                         RelayProgress* relay = nullptr);
   // Process that never throws: whatever still escapes is logged as the request's processing
   // error, so the caller always gets an outcome and can release what the request held.
-  RequestOutcome Serve(const gateway::FramedRequest& request,
-                       const std::string& peerAddress) noexcept;
+  RequestOutcome Serve(const gateway::FramedRequest& request, const std::string& peerAddress,
+                       RelayProgress* relay = nullptr) noexcept;
+  // The payment relay, for the calls made beside the worker.
+  payrelay::PaymentRelay& PayRelay() { return *paymentRelay_; }
   // On the worker: relays txt\t0.txt when it is there.
   void RelayOrderFile();
   bool OrderFilePending() const;
@@ -76,7 +94,8 @@ class GatewayCore {
   void OnFrontDeskMessage(std::int64_t wParam, std::int64_t lParam);
   // Any thread: a discovery datagram.
   gateway::DiscoveryOutcome OnDiscovery(std::string_view datagram, std::string_view sender);
-  // Ends the wait for the front desk at once, and every later one (used when shutting down).
+  // Ends the wait for the front desk at once, and every later one, and the payment relay's
+  // requests (used when shutting down).
   void AbandonWaits();
 
   // Any thread: a line that one address can cause without end (failed or refused requests,
@@ -118,7 +137,7 @@ class GatewayCore {
   std::unique_ptr<exchange::T0Relay> relay_;
   std::unique_ptr<catalogue::Catalogue> catalogue_;
   std::unique_ptr<TMobileMgr> registry_;
-  std::unique_ptr<payrelay::PaymentRelay> paymentRelay_;
+  std::unique_ptr<payrelay::HttpPaymentRelay> paymentRelay_;
   std::unique_ptr<TPDAClient> client_;
   std::atomic<bool> shutdownDue_{false};
 };

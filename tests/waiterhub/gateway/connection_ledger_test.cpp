@@ -34,13 +34,77 @@ TEST(ConnectionLedger, AdmitsUpToTheLimitsAndMakesRoomWithTheLongestIdleConnecti
   EXPECT_EQ(third.evicted, ConnectionId{1});
   EXPECT_EQ(ledger.OpenFrom("10.0.0.1"), 2u);
 
-  // Busy connections are never taken: with both of the address busy, the new one is refused.
-  ledger.SetPending(2, 10, true, t0 + 3s);
+  // Connections at work are never taken: with both of the address waiting for answers, the new
+  // one is refused.
+  ledger.Queued(2, 10, t0 + 3s);
   ledger.Queued(3, 10, t0 + 3s);
   const Admission refused = ledger.Admit(4, "10.0.0.1", t0 + 4s);
   EXPECT_FALSE(refused.admitted);
   EXPECT_FALSE(refused.evicted);
   EXPECT_EQ(ledger.OpenConnections(), 2u);
+}
+
+// Connections that keep a request unfinished hold their slot only while no idle one is left: then
+// the one whose unfinished request began longest ago gives way, of the address at its limit, or
+// of any address when the gateway is full.
+TEST(ConnectionLedger, WithoutAnIdleConnectionTheOldestUnfinishedRequestGivesWay) {
+  struct Case {
+    const char* name;
+    const char* newcomer;
+    ConnectionId evicted;
+  };
+  const Case cases[] = {
+      // 10.0.0.1 is at its limit of two: its own older dawdler goes, not 10.0.0.2's older one.
+      {"address at its limit", "10.0.0.1", 2},
+      // The gateway is full (four): the oldest unfinished request of all goes.
+      {"gateway full", "10.0.0.9", 1},
+  };
+  for (const Case& c : cases) {
+    ConnectionLedger ledger(Small());
+    ASSERT_TRUE(ledger.Admit(1, "10.0.0.2", t0).admitted);
+    ASSERT_TRUE(ledger.Admit(2, "10.0.0.1", t0).admitted);
+    ASSERT_TRUE(ledger.Admit(3, "10.0.0.1", t0).admitted);
+    ASSERT_TRUE(ledger.Admit(4, "10.0.0.3", t0).admitted);
+    // Five bytes of a request, then one more now and then: the request's start is what counts.
+    ledger.SetPending(1, 5, true, t0 + 1s);
+    ledger.SetPending(2, 5, true, t0 + 2s);
+    ledger.SetPending(3, 5, true, t0 + 3s);
+    ledger.Queued(4, 10, t0 + 3s);  // at work: never taken
+    for (ConnectionId id : {1, 2, 3}) ledger.SetPending(id, 6, true, t0 + 20s);
+
+    const Admission admitted = ledger.Admit(10, c.newcomer, t0 + 21s);
+    EXPECT_TRUE(admitted.admitted) << c.name;
+    EXPECT_EQ(admitted.evicted, c.evicted) << c.name;
+    EXPECT_TRUE(admitted.evictedUnfinished) << c.name;
+    EXPECT_EQ(ledger.OpenConnections(), 4u) << c.name;
+    EXPECT_EQ(ledger.HeldBytes(), 6u * 2 + 10) << c.name << ": the evicted one's bytes are freed";
+  }
+
+  // Between an idle connection and an unfinished request, the one waiting longer goes: a
+  // connection idle since before the request began, but not one opened a moment ago whose request
+  // is not read yet.
+  struct Order {
+    const char* name;
+    SteadyTime idleSince;
+    ConnectionId evicted;
+  };
+  for (const Order& o : {Order{"idle longer", t0, 2}, Order{"opened a moment ago", t0 + 5s, 1}}) {
+    ConnectionLedger ledger(Small());
+    ledger.Admit(1, "10.0.0.1", t0 + 1s);
+    ledger.SetPending(1, 5, true, t0 + 1s);
+    ledger.Admit(2, "10.0.0.1", o.idleSince);
+    const Admission admitted = ledger.Admit(3, "10.0.0.1", t0 + 6s);
+    EXPECT_EQ(admitted.evicted, o.evicted) << o.name;
+    EXPECT_EQ(admitted.evictedUnfinished, o.evicted == 1) << o.name;
+  }
+
+  // A request that ended is no longer unfinished: a connection holding only its answers waits.
+  ConnectionLedger ledger(Small());
+  ledger.Admit(1, "10.0.0.1", t0);
+  ledger.Admit(3, "10.0.0.1", t0);
+  ledger.Queued(1, 10, t0 + 7s);
+  ledger.SetPending(3, 5, true, t0 + 8s);
+  EXPECT_EQ(ledger.Admit(4, "10.0.0.1", t0 + 9s).evicted, ConnectionId{3});
 }
 
 TEST(ConnectionLedger, WhenTheGatewayIsFullTheAddressHoldingMostGivesWay) {

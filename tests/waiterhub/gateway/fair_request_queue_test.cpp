@@ -17,69 +17,76 @@ QueuedRequest From(ConnectionId connection, std::string text) {
   return r;
 }
 
-// The connections of the requests in the order they are taken.
-std::vector<ConnectionId> TakeAll(FairRequestQueue& queue) {
-  std::vector<ConnectionId> order;
-  while (auto next = queue.Take()) order.push_back(next->connection);
+// The texts of the requests in the order the worker serves them, each done before the next.
+std::vector<std::string> ServeAll(FairRequestQueue& queue) {
+  std::vector<std::string> order;
+  while (auto next = queue.Take()) {
+    order.push_back(next->request.text);
+    queue.Release(next->connection);
+  }
   return order;
 }
 
-std::vector<ConnectionId> Repeat(ConnectionId id, std::size_t n) {
-  return std::vector<ConnectionId>(n, id);
+using Texts = std::vector<std::string>;
+
+TEST(FairRequestQueue, EachTurnServesOneRequestOfEachConnectionWhateverItsSize) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<ConnectionId, std::string>> pushed;
+    Texts served;
+  };
+  const std::string big(200 * kKiB, 'x');
+  const Case cases[] = {
+      // Dozens of small requests of one connection (prepay after prepay) take one turn each: the
+      // other device's check comes second, not after a turn's worth of them.
+      {"small requests",
+       {{1, "a1"}, {1, "a2"}, {1, "a3"}, {1, "a4"}, {2, "check"}},
+       {"a1", "check", "a2", "a3", "a4"}},
+      {"three connections",
+       {{1, "a1"}, {1, "a2"}, {1, "a3"}, {2, "b1"}, {2, "b2"}, {3, "c1"}},
+       {"a1", "b1", "c1", "a2", "b2", "a3"}},
+      // A large request is one request like any other: it neither waits for credit nor lets the
+      // connection jump the line.
+      {"large requests", {{1, big}, {1, "a2"}, {2, "b1"}, {2, "b2"}}, {big, "b1", "a2", "b2"}},
+  };
+  for (const Case& c : cases) {
+    FairRequestQueue queue;
+    for (const auto& [id, text] : c.pushed) queue.Push(From(id, text));
+    EXPECT_EQ(queue.Size(), c.pushed.size()) << c.name;
+    EXPECT_EQ(ServeAll(queue), c.served) << c.name;
+    EXPECT_EQ(queue.Size(), 0u) << c.name;
+    EXPECT_FALSE(queue.Ready()) << c.name;
+  }
 }
 
-std::vector<ConnectionId> Join(std::initializer_list<std::vector<ConnectionId>> parts) {
-  std::vector<ConnectionId> all;
-  for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
-  return all;
-}
-
-TEST(FairRequestQueue, ATurnServesAsManySmallRequestsAsItsCreditCovers) {
+TEST(FairRequestQueue, AConnectionWhoseRequestIsOutWaitsWhileTheOthersAreServed) {
   FairRequestQueue queue;
-  for (int i = 0; i < 40; ++i) queue.Push(From(1, "a" + std::to_string(10 + i)));
-  queue.Push(From(2, "b00"));
-  EXPECT_EQ(queue.Size(), 41u);
-  const std::size_t perTurn = kTurnBytes / (3 + kRequestCostBytes);  // 31
-  EXPECT_EQ(TakeAll(queue), Join({Repeat(1, perTurn), {2}, Repeat(1, 40 - perTurn)}));
-  EXPECT_EQ(queue.Size(), 0u);
-  EXPECT_FALSE(queue.Take());
-}
-
-TEST(FairRequestQueue, LargeRequestsWaitForCreditWhileSmallOnesGoFirst) {
-  FairRequestQueue queue;
-  const std::string big(200 * kKiB, 'x');  // needs four turns of credit
-  for (int i = 0; i < 3; ++i) queue.Push(From(1, big));
-  for (int i = 0; i < 5; ++i) queue.Push(From(2, "check"));
-  for (int i = 0; i < 5; ++i) queue.Push(From(3, "check"));
-  EXPECT_EQ(TakeAll(queue), Join({Repeat(2, 5), Repeat(3, 5), Repeat(1, 3)}));
-}
-
-TEST(FairRequestQueue, ADeviceArrivingBehindABacklogWaitsOneTurnAtMost) {
-  FairRequestQueue queue;
-  for (int i = 0; i < 1000; ++i) queue.Push(From(1, std::string(1000, 'f')));
-  ASSERT_EQ(queue.Take()->connection, 1u);
+  queue.Push(From(1, "prepay"));
+  queue.Push(From(1, "a2"));
   queue.Push(From(2, "check"));
-  std::size_t before = 0;
-  for (auto next = queue.Take(); next && next->connection == 1; next = queue.Take()) ++before;
-  EXPECT_LE(before, kTurnBytes / (1000 + kRequestCostBytes));
-  EXPECT_EQ(queue.Size(), 1000u - 1 - before);
+
+  // The first prepay goes to the payment relay beside the worker: connection 1 is out of the turns,
+  // so its next request cannot overtake it, and the other device is served meanwhile.
+  std::optional<QueuedRequest> out = queue.Take();
+  ASSERT_TRUE(out);
+  EXPECT_EQ(out->request.text, "prepay");
+  std::optional<QueuedRequest> other = queue.Take();
+  ASSERT_TRUE(other);
+  EXPECT_EQ(other->request.text, "check");
+  queue.Release(2);
+  EXPECT_FALSE(queue.Ready());
+  EXPECT_FALSE(queue.Take());
+  EXPECT_EQ(queue.Size(), 1u);
+
+  // A device that arrives meanwhile is not held up either.
+  queue.Push(From(3, "c1"));
+  // The relay answered: the prepay is served again, behind the connection already waiting.
+  queue.Return(std::move(*out));
+  EXPECT_EQ(queue.Size(), 3u);
+  EXPECT_EQ(ServeAll(queue), (Texts{"c1", "prepay", "a2"}));
 }
 
-TEST(FairRequestQueue, EachConnectionKeepsItsOrderAndCreditIsNotSavedUpWhileEmpty) {
-  FairRequestQueue queue;
-  queue.Push(From(1, "a1"));
-  queue.Push(From(2, std::string(100 * kKiB, 'b')));
-  EXPECT_EQ(queue.Take()->request.text, "a1");
-  // Connection 1 had a turn with credit to spare; it starts afresh behind 2 when it comes back.
-  queue.Push(From(1, std::string(100 * kKiB, 'a')));
-  queue.Push(From(1, "a3"));
-  const auto second = queue.Take();
-  EXPECT_EQ(second->connection, 2u);
-  EXPECT_EQ(queue.Take()->request.text.size(), 100 * kKiB);
-  EXPECT_EQ(queue.Take()->request.text, "a3");
-}
-
-TEST(FairRequestQueue, PushAndTakeFromTwoThreadsLoseNothing) {
+TEST(FairRequestQueue, PushTakeAndReleaseFromTwoThreadsLoseNothing) {
   FairRequestQueue queue;
   constexpr int kEach = 20000;
   std::thread pusher([&] {
@@ -93,6 +100,7 @@ TEST(FairRequestQueue, PushAndTakeFromTwoThreadsLoseNothing) {
     const int n = std::stoi(next->request.text);
     EXPECT_GT(n, lastOf[next->connection]);  // in order within the connection
     lastOf[next->connection] = n;
+    queue.Release(next->connection);
     ++taken;
   }
   pusher.join();
