@@ -25,6 +25,8 @@ TEST_F(CatalogueTest, ATabletFetchesTheWholeCatalogueAtItsFirstStart) {
       RunDevclient({"--uid", kTablet, "--dev", "ipad", "--fetch", into.string()}, 20s);
   ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_NE(run.output.find("CaipPic (14 unscrambled)"), std::string::npos) << run.output;
+  // Its output is a file, no terminal: the summary only, no progress line rewritten in place.
+  EXPECT_EQ(run.output.find('\r'), std::string::npos) << run.output;
 
   // Pictures arrive scrambled and are kept as the restaurant made them.
   for (const char* name : {"02001.bmp", "02001t.bmp", "699000070011.bmp"}) {

@@ -88,7 +88,7 @@ class Fetcher {
   }
 
   bool Connect(DeviceConnection& connection) {
-    const std::string error = connection.Connect(o_.host, o_.port, std::chrono::seconds(10));
+    const std::string error = connection.Connect(o_.host, o_.port, o_.connectWait);
     if (!error.empty()) summary_.problems.push_back(error);
     return error.empty();
   }
@@ -146,6 +146,7 @@ class Fetcher {
       return std::nullopt;
     }
     summary_.bytesReceived += answer->size();
+    Report(what);
     const std::string plain = PlainAnswer(*answer);
     Save(file, plain);
     std::optional<pugi::xml_document> doc = Parse(plain, what);
@@ -217,6 +218,8 @@ class Fetcher {
         continue;
       }
       summary_.bytesReceived += bytes->size();
+      Report(folder + " " + std::to_string(&file - files.data() + 1) + "/" +
+             std::to_string(files.size()));
       if (IsErrorAnswer(*bytes) || bytes->empty()) {
         Parse(PlainAnswer(*bytes), folder + "/" + file.name);
         if (bytes->empty()) summary_.problems.push_back(folder + "/" + file.name + ": empty");
@@ -251,6 +254,7 @@ class Fetcher {
       return;
     }
     summary_.bytesReceived += answer->size();
+    Report(what);
     const std::optional<pugi::xml_document> doc = Parse(PlainAnswer(*answer), what);
     if (!doc) return;
     pugi::xml_node data = doc->document_element().child("data");
@@ -273,6 +277,14 @@ class Fetcher {
     }
     Save(fs::path("pages") / page.url, content);
     summary_.parts.push_back({what, count, content.size()});
+  }
+
+  void Report(const std::string& what) {
+    if (!o_.progress) return;
+    char totals[96];
+    std::snprintf(totals, sizeof totals, ", %zu requests, %.1f MB", summary_.requests,
+                  static_cast<double>(summary_.bytesReceived) / 1e6);
+    o_.progress(what + totals);
   }
 
   void Save(const fs::path& relative, std::string_view bytes) {

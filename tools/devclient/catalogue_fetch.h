@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,12 @@ struct FetchOptions {
   bool media = false;  // also the media files
   bool pages = true;   // also the query pages (they need the front desk)
   std::chrono::milliseconds timeout{30000};
+  // How long a refused connection is tried again (a gateway that is still starting).
+  std::chrono::milliseconds connectWait{10000};
   std::filesystem::path folder;
+  // Told after each request what is being fetched ("CaipPic 120/2000, 245 requests, 3.1 MB");
+  // may be empty.
+  std::function<void(const std::string&)> progress;
 };
 
 struct FetchedPart {

@@ -93,9 +93,11 @@ std::string DeviceConnection::Connect(const std::string& host, int port,
         fd_ = fd;
         break;
       }
-      refused = refused || errno == ECONNREFUSED;
-      error =
-          "cannot connect to " + host + ":" + std::to_string(port) + ": " + std::strerror(errno);
+      const bool thisRefused = errno == ECONNREFUSED;
+      refused = refused || thisRefused;
+      error = "cannot connect to " + host + ":" + std::to_string(port) + ": " +
+              (thisRefused ? std::string("the connection was refused (nothing listens there)")
+                           : std::string(std::strerror(errno)));
       ::close(fd);
     }
     if (fd_ >= 0 || !refused || RemainingMs(deadline) == 0) break;

@@ -25,7 +25,8 @@ class DeviceConnection {
   DeviceConnection(const DeviceConnection&) = delete;
   DeviceConnection& operator=(const DeviceConnection&) = delete;
 
-  // Returns an error message, empty on success.
+  // Returns an error message, empty on success. A refused connection is tried again until
+  // `timeout` has passed (a gateway that is still starting); with 0 it is reported at once.
   std::string Connect(const std::string& host, int port, std::chrono::milliseconds timeout);
   bool Send(std::string_view bytes);
   // The next answer, or nullopt when the gateway closed the connection or the time ran out

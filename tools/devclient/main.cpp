@@ -1,5 +1,7 @@
 // devclient: a waiter's PDA or tablet on the device protocol, for trying a gateway by hand or
 // from a script.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,7 +18,9 @@
 #include "device_scrambling.h"
 #include "order_words.h"
 #include "platform/files.h"
+#include "progress_line.h"
 #include "text/codec.h"
+#include "text/gbk_width.h"
 
 using namespace orvanta;
 using namespace orvanta::devclient;
@@ -73,11 +77,14 @@ Devices of type ipad, iphone, ipadhd or ipadwait, or with a 40-character UID, sc
 command word and login as those devices do; their scrambled answers are shown unscrambled.
   --number N       the next order number of the device (default: the login's dishcount, or 1)
   --timeout SEC    how long to wait for each answer (200)
+  --wait SEC       while the gateway refuses the connection, try again for SEC seconds (a
+                   gateway that is still starting); without it a refused connection ends at once
   --fetch DIR      fetch the whole catalogue into DIR as a tablet does at its first start
                    (every query table, every treedata list, pictures, skins, query pages) and
                    print a summary; --menu ID fetches a pad menu's dishes and categories,
                    --with-media also the media files, --no-pages leaves out the query pages,
-                   --page-key F uses a deployment's query page key (the first line of F)
+                   --page-key F uses a deployment's query page key (the first line of F);
+                   on a terminal a progress line shows what is being fetched
   --verbose        also print each request as sent
   --help, --version
 )";
@@ -88,6 +95,7 @@ struct Options {
   DeviceRequest base;
   Encoding encoding = Encoding::Gbk;
   int timeoutSeconds = 200;
+  int waitSeconds = 0;  // how long a refused connection is tried again
   bool verbose = false;
   std::string account = "0";
   long long number = 0;  // 0: from the login answer, else 1
@@ -158,10 +166,16 @@ class Session {
 
   bool EnsureConnected() {
     if (conn_.IsOpen()) return true;
-    std::string error = conn_.Connect(o_.host, o_.port, std::chrono::seconds(10));
-    if (!error.empty()) std::cerr << "devclient: " << error << "\n";
+    std::string error = conn_.Connect(o_.host, o_.port, std::chrono::seconds(o_.waitSeconds));
+    if (!error.empty()) {
+      std::cerr << "devclient: " << error << "\n";
+      unreachable_ = true;
+    }
     return error.empty();
   }
+
+  // True once the gateway could not be reached: a script stops there.
+  bool Unreachable() const { return unreachable_; }
 
   // Sends one request and prints its answer; false when no answer came.
   bool Exchange(const std::string& bytes, const std::string& summary) {
@@ -270,7 +284,18 @@ class Session {
   waiterhub::ScrambleTable table_ = waiterhub::BuiltInScrambleTable();
   DeviceConnection conn_;
   int seq_ = 0;
+  bool unreachable_ = false;
 };
+
+// The value of a numeric option within its bounds; throws with the option's name otherwise.
+int NumberOption(const std::string& option, const std::string& value, int low, int high) {
+  const int number = text::IntDef(value, low - 1);
+  if (number < low || number > high) {
+    throw std::invalid_argument(option + " takes a number from " + std::to_string(low) + " to " +
+                                std::to_string(high) + ", not \"" + value + "\"");
+  }
+  return number;
+}
 
 bool ParseOptions(int argc, char** argv, Options* o) {
   for (int i = 1; i < argc; ++i) {
@@ -292,7 +317,7 @@ bool ParseOptions(int argc, char** argv, Options* o) {
     } else if (a == "--host")
       o->host = next();
     else if (a == "--port")
-      o->port = std::stoi(next());
+      o->port = NumberOption(a, next(), 1, 65535);
     else if (a == "--uid")
       o->base.uid = next();
     else if (a == "--dev")
@@ -310,9 +335,11 @@ bool ParseOptions(int argc, char** argv, Options* o) {
     else if (a == "--scramble-key")
       o->scrambleKey = next();
     else if (a == "--number")
-      o->number = std::stoll(next());
+      o->number = NumberOption(a, next(), 1, 999999999);
     else if (a == "--timeout")
-      o->timeoutSeconds = std::stoi(next());
+      o->timeoutSeconds = NumberOption(a, next(), 1, 86400);
+    else if (a == "--wait")
+      o->waitSeconds = NumberOption(a, next(), 0, 3600);
     else if (a == "--verbose")
       o->verbose = true;
     else if (a == "--file")
@@ -347,6 +374,7 @@ int RunFetch(Options& o) {
   fetch.device = o.base;
   fetch.encoding = o.encoding;
   fetch.timeout = std::chrono::seconds(o.timeoutSeconds);
+  fetch.connectWait = std::chrono::seconds(o.waitSeconds);
   if (!o.scrambleKey.empty()) {
     const auto load = waiterhub::LoadScrambleTable(o.scrambleKey);
     if (!load) std::cerr << "devclient: " << load.Reason() << "\n";
@@ -360,7 +388,12 @@ int RunFetch(Options& o) {
     }
     fetch.pageKey = key->substr(0, key->find_first_of("\r\n"));
   }
+  ProgressLine progress(STDERR_FILENO);
+  if (progress.Enabled()) {
+    fetch.progress = [&progress](const std::string& what) { progress.Show("fetching " + what); };
+  }
   const FetchSummary summary = FetchCatalogue(fetch);
+  progress.Clear();
   std::cout << SummaryText(fetch, summary);
   return summary.problems.empty() ? 0 : 1;
 }
@@ -371,7 +404,8 @@ int main(int argc, char** argv) {
   Options options;
   try {
     if (!ParseOptions(argc, argv, &options)) {
-      std::cerr << kUsage;
+      std::cerr << "devclient: no request given (a command word, --file, --script or --fetch)\n"
+                << kUsage;
       return 2;
     }
   } catch (const std::exception& e) {
@@ -398,6 +432,7 @@ int main(int argc, char** argv) {
     for (std::string line; std::getline(in, line);) {
       std::vector<std::string> words = SplitWords(line);
       if (!words.empty() && !session.Run(words)) ++failures;
+      if (session.Unreachable()) break;
     }
     return failures == 0 ? 0 : 1;
   }

@@ -143,8 +143,12 @@ int main(int argc, char** argv) {
     }
   }
   if (home.empty()) {
-    std::cerr << kUsage;
+    std::cerr << "frontdesk-sim: --home DIR is required (the gateway's program folder)\n" << kUsage;
     return 2;
+  }
+  if (std::error_code ec; !std::filesystem::is_directory(home, ec)) {
+    std::cerr << "frontdesk-sim: no program folder " << home << "\n";
+    return 1;
   }
   home = std::filesystem::absolute(home).string();
   if (answers.empty()) answers = (std::filesystem::path(home) / "frontdesk").string();

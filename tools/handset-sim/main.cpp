@@ -92,7 +92,8 @@ int SendNotice(int argc, char** argv) {
     }
   }
   if (words.size() < 2) {
-    std::cerr << "usage: handset-sim notice [--host H] [--port P] SENDER TEXT...\n";
+    std::cerr << "handset-sim: notice needs a sender and a text\n"
+                 "usage: handset-sim notice [--host H] [--port P] SENDER TEXT...\n";
     return 2;
   }
   std::string text;
@@ -190,6 +191,11 @@ int main(int argc, char** argv) {
     }
   }
 
+  if (std::error_code ec; !home.empty() && !std::filesystem::is_directory(home, ec)) {
+    std::cerr << "handset-sim: no program folder " << home << "\n";
+    return 2;
+  }
+
   struct sigaction sa {};
   sa.sa_handler = OnSignal;
   sigaction(SIGINT, &sa, nullptr);
@@ -227,7 +233,7 @@ int main(int argc, char** argv) {
     if (!script.empty()) {
       std::ifstream in(script);
       if (!in) {
-        Say("cannot read " + script);
+        std::cerr << "handset-sim: cannot read " << script << "\n";
         return 2;
       }
       int number = 0;
@@ -237,7 +243,7 @@ int main(int argc, char** argv) {
         std::string error;
         auto command = ParseSessionLine(text, &error);
         if (!command) {
-          Say(script + ":" + std::to_string(number) + ": " + error);
+          std::cerr << "handset-sim: " << script << ":" << number << ": " << error << "\n";
           return 2;
         }
         runner.Add(std::move(*command));

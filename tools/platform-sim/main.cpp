@@ -1,9 +1,11 @@
 // platform-sim: the online ordering platform on one machine. shoplink's IWAPIURL points at
 // http://<host>:<port>/Api/.
+#include <charconv>
 #include <csignal>
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -40,6 +42,15 @@ nlohmann::json ReadJson(const std::string& path) {
   return nlohmann::json::parse(text.str());
 }
 
+// A port number (0: any free port), or nullopt when `text` is none.
+std::optional<int> PortNumber(const std::string& text) {
+  int port = -1;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), port);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  if (port < 0 || port > 65535) return std::nullopt;
+  return port;
+}
+
 // Written whole under another name first, so a reader never sees half a number.
 void WritePortFile(const std::string& path, int port) {
   std::ofstream(path + ".tmp") << port << "\n";
@@ -62,7 +73,7 @@ int main(int argc, char** argv) {
     const std::string arg = argv[i];
     auto next = [&]() -> std::string {
       if (i + 1 >= argc) {
-        std::cerr << arg << " needs a value\n" << kUsage;
+        std::cerr << "platform-sim: " << arg << " needs a value\n" << kUsage;
         std::exit(2);
       }
       return argv[++i];
@@ -73,20 +84,15 @@ int main(int argc, char** argv) {
     } else if (arg == "--version") {
       std::cout << "platform-sim 0.1.0\n";
       return 0;
-    } else if (arg == "--port") {
-      try {
-        options.port = std::stoi(next());
-      } catch (const std::exception&) {
-        std::cerr << "--port needs a number\n";
+    } else if (arg == "--port" || arg == "--pay-port") {
+      const std::string value = next();
+      const std::optional<int> port = PortNumber(value);
+      if (!port) {
+        std::cerr << "platform-sim: " << arg << " takes a number from 0 to 65535, not \"" << value
+                  << "\"\n";
         return 2;
       }
-    } else if (arg == "--pay-port") {
-      try {
-        relay.port = std::stoi(next());
-      } catch (const std::exception&) {
-        std::cerr << "--pay-port needs a number\n";
-        return 2;
-      }
+      (arg == "--port" ? options.port : relay.port) = *port;
     } else if (arg == "--pay-port-file") {
       payPortFile = next();
     } else if (arg == "--ali-shop") {
@@ -116,7 +122,7 @@ int main(int argc, char** argv) {
       relay.verbose = false;
     } else if (arg == "--headless") {
     } else {
-      std::cerr << "unknown argument " << arg << "\n" << kUsage;
+      std::cerr << "platform-sim: unknown argument " << arg << "\n" << kUsage;
       return 2;
     }
   }

@@ -12,6 +12,7 @@
 #include "error_reporter.h"
 #include "platform/message_bus.h"
 #include "platform/program_folder.h"
+#include "qtshell/chinese_qt_texts.h"
 #include "radiohub/download/download_tables.h"
 #include "radiohub/notices/notice_listener.h"
 #include "radiohub/translate/front_desk_messages.h"
@@ -225,6 +226,7 @@ int main(int argc, char** argv) {
   radiohub::ErrorReporter reporter(
       folder, windows ? radiohub::ErrorReporter::ShowBox(&radiohub::ErrorReporter::ShowMessageBox)
                       : radiohub::ErrorReporter::ShowBox());
+  qtshell::UseChineseQtTexts();
   std::unique_ptr<QCoreApplication> application;
   if (windows) {
     auto guarded = std::make_unique<radiohub::GuardedApplication<QApplication>>(argc, argv);

@@ -19,6 +19,7 @@
 #include "shoplink/app/bridge_service.h"
 #include "shoplink/store/shop_log.h"
 #if SHOPLINK_WINDOWS
+#include "qtshell/chinese_qt_texts.h"
 #include "windows_shell.h"
 #endif
 
@@ -98,6 +99,7 @@ int main(int argc, char** argv) {
       commandLine.positional.empty() ? 0 : NumberOr0(commandLine.positional[0]);
 #if SHOPLINK_WINDOWS
   if (!commandLine.headless && DisplayAvailable()) {
+    qtshell::UseChineseQtTexts();
     return shoplink::app::RunWithWindows(argc, argv, folder, frontDeskHandle);
   }
 #endif

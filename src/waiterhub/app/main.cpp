@@ -7,6 +7,7 @@
 
 #include "gateway_app.h"
 #include "platform/program_folder.h"
+#include "qtshell/chinese_qt_texts.h"
 
 namespace {
 
@@ -58,6 +59,7 @@ int main(int argc, char** argv) {
   // Qt's own Unix event dispatcher does less work per socket event than the GLib one, which
   // counts with dozens of devices sending at once.
   if (!qEnvironmentVariableIsSet("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
+  qtshell::UseChineseQtTexts();
   std::unique_ptr<QCoreApplication> app;
   if (headless) {
     app = std::make_unique<QCoreApplication>(argc, argv);
