@@ -84,10 +84,12 @@ PY
       echo "daily log lines for requests: $lines (expected 32000)"
       stop_gateway ;;
     attacks)
-      echo "== six attacks of hostile devices, each on a fresh gateway with frontdesk-sim and the demo"
+      echo "== attacks of hostile devices, each on a fresh gateway with frontdesk-sim and the demo"
       echo "   (targets: memory under the gateway's budget, a few MB of logs a minute, the registered"
       echo "   device answered within a second, the gateway still running)"
-      build/bin/gateway_attacks --bin build/bin --demo examples/demo ;;
+      # ORVANTA_ATTACK_PORT=N puts the gateways on port N (discovery replies on N + 1).
+      build/bin/gateway_attacks --bin build/bin --demo examples/demo \
+        ${ORVANTA_ATTACK_PORT:+--port "$ORVANTA_ATTACK_PORT"} ;;
     shoplink)
       echo "== shoplink store: 10,000 online orders of 5 lines stored and loaded, against a bare loop"
       build/bin/bench_shoplink_store ;;

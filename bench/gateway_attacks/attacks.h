@@ -1,5 +1,5 @@
 #pragma once
-// The six attacks on the gateway, each played against a running gateway for a given time while
+// The attacks on the gateway, each played against a running gateway for a given time while
 // the well-behaved device keeps asking. Each returns what it did and saw, in lines to print.
 #include <chrono>
 #include <string>

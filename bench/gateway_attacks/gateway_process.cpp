@@ -81,9 +81,10 @@ GatewayProcess::GatewayProcess(const GatewayLaunch& launch) {
   if (!::mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
   home_ = pattern;
   std::filesystem::copy(launch.demo, home_, std::filesystem::copy_options::recursive);
-  port_ = FreePort();
+  port_ = launch.port != 0 ? launch.port : FreePort();
   SetSetting(home_ / "radaru.ini", "PORT", std::to_string(port_));
-  SetSetting(home_ / "radaru.ini", "DISCOVERYPORT", std::to_string(FreePort()));
+  SetSetting(home_ / "radaru.ini", "DISCOVERYPORT",
+             std::to_string(launch.port != 0 ? launch.port + 1 : FreePort()));
   const std::string bus = (home_ / "bus").string();
   ::setenv("ORVANTA_BUS", bus.c_str(), 1);
 

@@ -1,8 +1,8 @@
 #pragma once
-// One gateway under attack: a fresh copy of the demo restaurant in a temporary folder, on free
-// ports, with its own message bus, frontdesk-sim as the front desk starting the real waiterhub.
-// It reads what the attack did to the gateway: resident memory (now and at its peak), bytes the
-// gateway left in its program folder, and whether it still runs.
+// One gateway under attack: a fresh copy of the demo restaurant in a temporary folder, on the
+// caller's ports or free ones, with its own message bus, frontdesk-sim as the front desk starting
+// the real waiterhub. It reads what the attack did to the gateway: resident memory (now and at its
+// peak), bytes the gateway left in its program folder, and whether it still runs.
 #include <sys/types.h>
 
 #include <cstdint>
@@ -16,6 +16,7 @@ struct GatewayLaunch {
   std::filesystem::path bin;             // folder holding waiterhub and frontdesk-sim
   std::filesystem::path demo;            // the demo restaurant
   std::vector<std::string> gatewayArgs;  // after the front desk's handle (a watchdog handle)
+  int port = 0;  // the gateway's port, and the discovery replies' the next; 0: free ones
 };
 
 class GatewayProcess {

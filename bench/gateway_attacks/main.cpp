@@ -1,10 +1,13 @@
-// Adversarial driver for waiterhub: replays six attacks of hostile or careless clients against the
+// Adversarial driver for waiterhub: replays attacks of hostile or careless clients against the
 // real gateway (frontdesk-sim as the front desk, a fresh copy of the demo restaurant per attack)
 // and prints, per attack, the gateway's resident memory, the disk it wrote, whether the
 // well-behaved registered device was still answered within a second, and whether the gateway
 // still runs.
 //
-//   gateway_attacks [--bin build/bin] [--demo examples/demo] [--seconds 10] [--attack N ...]
+//   gateway_attacks [--bin build/bin] [--demo examples/demo] [--seconds 10] [--port N]
+//                   [--attack N ...]
+// With --port the gateway listens on N and sends its discovery replies to N + 1 (each attack's
+// gateway in turn); without it, on free ports.
 #include <sys/resource.h>
 
 #include <chrono>
@@ -27,6 +30,7 @@ struct Options {
   std::filesystem::path bin = "build/bin";
   std::filesystem::path demo = "examples/demo";
   std::chrono::seconds duration{10};
+  int port = 0;
   std::set<int> only;
 };
 
@@ -44,7 +48,7 @@ double Mb(double bytes) { return bytes / (1024.0 * 1024.0); }
 void Run(const Attack& attack, const Options& o) {
   std::printf("== %s: %s\n", attack.name, attack.summary);
   std::fflush(stdout);
-  GatewayLaunch launch{o.bin, o.demo, {}};
+  GatewayLaunch launch{o.bin, o.demo, {}, o.port};
   // Any positive handle serves as the watchdog: heartbeats to it go nowhere.
   if (attack.withWatchdog) launch.gatewayArgs.push_back("999999");
   GatewayProcess gateway(launch);
@@ -97,11 +101,14 @@ int main(int argc, char** argv) {
       o.demo = next();
     } else if (a == "--seconds") {
       o.duration = std::chrono::seconds(std::stoi(next()));
+    } else if (a == "--port") {
+      o.port = std::stoi(next());
     } else if (a == "--attack") {
       o.only.insert(std::stoi(next()));
     } else {
-      std::cerr << "usage: gateway_attacks [--bin DIR] [--demo DIR] [--seconds N] "
-                   "[--attack 1-6 ...]\n";
+      std::cerr << "usage: gateway_attacks [--bin DIR] [--demo DIR] [--seconds N] [--port N] "
+                   "[--attack 1-"
+                << Attacks().size() << " ...]\n";
       return 2;
     }
   }
