@@ -84,7 +84,7 @@ PY
       echo "daily log lines for requests: $lines (expected 32000)"
       stop_gateway ;;
     attacks)
-      echo "== eight attacks of hostile devices, each on a fresh gateway with frontdesk-sim and the demo"
+      echo "== eleven attacks of hostile devices, each on a fresh gateway with frontdesk-sim and the demo"
       echo "   (targets: memory under the gateway's budget, a few MB of logs a minute, the registered"
       echo "   device answered within a second, the gateway still running)"
       read -r gport dport rport < <(python3 -c 'import socket

@@ -1,8 +1,8 @@
 #pragma once
-// One gateway under attack: a fresh copy of the demo restaurant in a temporary folder, on free
-// ports, with its own message bus, frontdesk-sim as the front desk starting the real waiterhub.
-// It reads what the attack did to the gateway: resident memory (now and at its peak), bytes the
-// gateway left in its program folder, and whether it still runs.
+// One gateway under attack: a fresh copy of the demo restaurant in a temporary folder, on the
+// caller's ports or free ones, with its own message bus, frontdesk-sim as the front desk starting
+// the real waiterhub. It reads what the attack did to the gateway: resident memory (now and at its
+// peak), bytes the gateway left in its program folder, and whether it still runs.
 #include <sys/types.h>
 
 #include <cstdint>

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "gateway_fixture.h"
+#include "order_words.h"
 #include "platform/file_names.h"
 #include "platform/files.h"
 #include "support/gbk.h"
@@ -77,6 +78,38 @@ TEST_F(HostileDeviceTest, DatabasePhraseADeviceWroteDoesNotCloseTheGateway) {
   EXPECT_FALSE(FrontDeskEnded(0ms)) << ProcessOutput();
   const DeviceAnswer check = Ask(*connection, Request("check", {}, kWaiterDevice));
   EXPECT_FALSE(check.IsError()) << check.text;
+  EXPECT_EQ(text::GbkToUtf8(DailyLog()).find("自动关闭！"), std::string::npos);
+}
+
+TEST_F(HostileDeviceTest, DatabasePhraseStoredEarlierAndQuotedInABillDoesNotCloseTheGateway) {
+  StartGateway({.gatewayArguments = {kWatchdog}});
+  auto connection = Connect();
+  const DeviceAnswer opened =
+      Ask(*connection, RequestFromWords("opendesk", {"001", "desk=(0101,2,001)"}, kWaiterDevice));
+  ASSERT_FALSE(opened.IsError()) << opened.text;
+  // The phrase as the taste of a dish: the front desk keeps it and prints it on the bill line.
+  devclient::DeviceRequest order;
+  order.uid = kWaiterDevice;
+  long long next = 1;
+  std::string error;
+  ASSERT_TRUE(devclient::BuildOrderRequest({"order", "0101", "001", "02001:t=连接异常"}, &next,
+                                           &order, &error))
+      << error;
+  const DeviceAnswer placed = Ask(*connection, order);
+  ASSERT_FALSE(placed.IsError()) << placed.text;
+
+  for (int i = 0; i < 2; ++i) {
+    const DeviceAnswer bill =
+        Ask(*connection, RequestFromWords("deskdetail", {"deskid=0101"}, kWaiterDevice));
+    ASSERT_FALSE(bill.IsError()) << bill.text;
+    EXPECT_NE(std::string(bill.Data().child("row").attribute("kw").as_string()).find("连接异常"),
+              std::string::npos)
+        << bill.text;
+  }
+  // The automatic shutdown would come with the gateway's next one-second tick.
+  std::this_thread::sleep_for(2500ms);
+  EXPECT_FALSE(FrontDeskEnded(0ms)) << ProcessOutput();
+  EXPECT_FALSE(Ask(*connection, Request("check", {}, kWaiterDevice)).IsError());
   EXPECT_EQ(text::GbkToUtf8(DailyLog()).find("自动关闭！"), std::string::npos);
 }
 

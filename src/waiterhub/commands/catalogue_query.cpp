@@ -41,6 +41,7 @@ void AppendDeviceNote(CommandContext& ctx, std::string& notes) {
   const std::string entry = Stamp(ctx.Now()) +
                             text::OnOneLine(text::CopyWhole(txt, 1, int(kMaxDeviceLogEntryBytes))) +
                             "\r\n";
+  if (!ctx.MayWriteDeviceText(entry.size())) return;
   try {
     const std::filesystem::path path =
         platform::ResolveName(ctx.ProgramFolder(), commands::kDeviceNoteLog);

@@ -47,6 +47,7 @@ void AppendToDeviceLog(CommandContext& ctx, const platform::LocalTime& now) {
   const std::string entry = StampOf(now) +
                             " Userid:" + text::CopyWhole(ctx.Named("pcname"), 1, kMaxPcNameBytes) +
                             "\n" + kept + "\r\n";
+  if (!ctx.MayWriteDeviceText(entry.size())) return;
   try {
     const std::filesystem::path path = DeviceLogPath(ctx.ProgramFolder(), ctx.DeviceUid());
     std::error_code ec;

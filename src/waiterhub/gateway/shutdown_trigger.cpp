@@ -1,7 +1,6 @@
 #include "waiterhub/gateway/shutdown_trigger.h"
 
 #include <array>
-#include <string>
 
 #include "text/codec.h"
 #include "text/gbk_char.h"
@@ -20,11 +19,18 @@ const std::array<std::string, 3>& TriggerPhrases() {
 
 // Walks character by character so that a match can only start on a character boundary, never on
 // the trail byte of a double-byte character.
-bool HoldsPhrase(std::string_view text, const std::string& phrase) {
+bool HoldsPhrase(std::string_view text, std::string_view phrase) {
   for (std::size_t at = 0; at < text.size(); at += text::GbkCharLength(text, at)) {
     if (text.substr(at, phrase.size()) == phrase) return true;
   }
   return false;
+}
+
+// A bill's head line (桌台… 合计… 人数… 备注…) or one of its dish lines.
+bool IsBillRow(std::string_view line) {
+  static const std::string total = text::Utf8ToGbk("合计");
+  static const std::string marker = text::Utf8ToGbk("⊙");
+  return HoldsPhrase(line, total) || HoldsPhrase(line, marker);
 }
 
 std::string WithoutBlanks(std::string_view text) {
@@ -38,18 +44,22 @@ std::string WithoutBlanks(std::string_view text) {
 
 }  // namespace
 
-bool HasShutdownTrigger(std::string_view gbkLogText) {
+bool HasShutdownTrigger(std::string_view gbkText) {
   for (const std::string& phrase : TriggerPhrases()) {
-    if (HoldsPhrase(gbkLogText, phrase)) return true;
+    if (HoldsPhrase(gbkText, phrase)) return true;
   }
   return false;
 }
 
-bool HasShutdownTrigger(std::string_view gbkAnswerText, std::string_view gbkSentText) {
+bool FrontDeskReportsDatabaseFailure(const std::vector<std::string>& gbkAnswerLines,
+                                     bool answerReportsFailure, std::string_view gbkSentText) {
+  if (!answerReportsFailure || gbkAnswerLines.size() < 2) return false;
+  const std::string& message = gbkAnswerLines[1];
+  if (IsBillRow(message)) return false;
   const std::string sent = WithoutBlanks(gbkSentText);
   for (const std::string& phrase : TriggerPhrases()) {
     // Any occurrence in the command counts as the device's, aligned or not.
-    if (HoldsPhrase(gbkAnswerText, phrase) && sent.find(phrase) == std::string::npos) return true;
+    if (HoldsPhrase(message, phrase) && sent.find(phrase) == std::string::npos) return true;
   }
   return false;
 }

@@ -1,6 +1,7 @@
 #include "waiterhub/gateway/status_texts.h"
 
 #include "text/codec.h"
+#include "waiterhub/gateway/request_log_line.h"
 
 namespace orvanta::waiterhub::gateway {
 
@@ -56,5 +57,11 @@ std::string OnlineOrderLine(const LocalTime& now) {
 }
 
 std::string ExitQuestionText() { return Utf8ToGbk("你确定要退出接口程序吗？"); }
+
+std::string DeviceTextDroppedLine(const LocalTime& now, std::string_view address,
+                                  std::string_view uid) {
+  return TimeWithMillis(now) + "," + LoggedText(address) + " ," + LoggedText(uid) +
+         Utf8ToGbk(" 设备日志文本超出每分钟限额，本分钟内其余文本未写入");
+}
 
 }  // namespace orvanta::waiterhub::gateway

@@ -26,5 +26,9 @@ std::string StoppedLine(const LocalTime& now);       // time + "  接口程序�
 std::string DestroyedLine(const LocalTime& now);     // time + " 关闭！"
 std::string OnlineOrderLine(const LocalTime& now);   // the t0 relay's marker
 std::string ExitQuestionText();                      // "你确定要退出接口程序吗？"
+// A device handed in more text for its log files than a minute allows: "hh:nn:ss.zzz,<address>
+// ,<UID> 设备日志文本超出每分钟限额，本分钟内其余文本未写入" (address and UID as logged texts).
+std::string DeviceTextDroppedLine(const LocalTime& now, std::string_view address,
+                                  std::string_view uid);
 
 }  // namespace orvanta::waiterhub::gateway

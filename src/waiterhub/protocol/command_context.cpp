@@ -29,6 +29,10 @@ platform::LocalTime CommandContext::Now() const { return client_.clock_(); }
 
 payrelay::PaymentRelay* CommandContext::PayRelay() const { return client_.paymentRelay_; }
 
+bool CommandContext::MayWriteDeviceText(std::size_t bytes) const {
+  return !client_.deviceTextGate_ || client_.deviceTextGate_(client_.FSrcid, client_.Fip, bytes);
+}
+
 const std::string& CommandContext::DeviceUid() const { return client_.FSrcid; }
 const std::string& CommandContext::DeviceType() const { return client_.FSrcGroupid; }
 const std::string& CommandContext::DeviceName() const { return client_.padid; }

@@ -3,6 +3,7 @@
 // text, the answer, the T-file and R-file, and what the gateway gives every handler (settings,
 // device registry, program folder, catalogue, clock). Handlers never reach the request handler
 // itself, so its state stays consistent whatever a handler does. All texts are GBK.
+#include <cstddef>
 #include <filesystem>
 #include <initializer_list>
 #include <optional>
@@ -46,6 +47,9 @@ class CommandContext {
   platform::LocalTime Now() const;
   // The payment relay of the QR-payment commands; null when the gateway runs without one.
   payrelay::PaymentRelay* PayRelay() const;
+  // Whether `bytes` of the device's text may go into its log files now; false when the device
+  // has written its share of this minute (the gateway says so in the daily log).
+  bool MayWriteDeviceText(std::size_t bytes) const;
 
   // --- the request ---
   const RequestNode& Request() const { return request_; }  // the request's data element

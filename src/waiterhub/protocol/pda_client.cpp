@@ -20,6 +20,7 @@ struct Texts {
   std::string wrongCode = text::Utf8ToGbk("R1.txt返回指令错误：");
   std::string refresh = text::Utf8ToGbk("刷新");
   std::string codeFailure = text::Utf8ToGbk("操作异常，请检查后重试！");
+  std::string nulInRequest = text::Utf8ToGbk("请求格式错误：含有空字符(NUL)");
 };
 const Texts& Fixed() {
   static const Texts texts;
@@ -90,6 +91,17 @@ bool TPDAClient::ParserXml(std::string_view request) {
   if (request.size() > kMaxParsedRequestBytes) {
     throw EBadRequestXml("request of " + std::to_string(request.size()) + " bytes is too large");
   }
+  // The XML parser ends a document at a raw NUL, which no XML may hold: such a request is read
+  // without its NULs only to answer it as malformed, never to be carried out.
+  const bool holdsNul = request.find('\0') != std::string_view::npos;
+  std::string withoutNul;
+  if (holdsNul) {
+    withoutNul.reserve(request.size());
+    for (char c : request) {
+      if (c != '\0') withoutNul.push_back(c);
+    }
+    request = withoutNul;
+  }
   RequestText decoded = DecodeRequest(request);
   pugi::xml_parse_result parsed = DocIn.load_buffer(decoded.utf8.data(), decoded.utf8.size(),
                                                     pugi::parse_default, pugi::encoding_utf8);
@@ -107,7 +119,12 @@ bool TPDAClient::ParserXml(std::string_view request) {
   } else {
     CreateAnswer(requestEncoding_, requestWire_);
   }
-  Dispatch();
+  if (holdsNul) {
+    pda_answerString(Fixed().nulInRequest);
+    complete_ = true;
+  } else {
+    Dispatch();
+  }
   if (!complete_) {
     // An empty T-file would reach the front desk as a command; this is a fault of the handler.
     if (Tpad.empty()) {

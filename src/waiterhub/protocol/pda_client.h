@@ -119,6 +119,13 @@ class TPDAClient {
   using Admission =
       std::function<std::optional<std::string>(std::string_view uid, std::string_view word)>;
   void SetAdmission(Admission admission) { admission_ = std::move(admission); }
+
+  // Decides whether the device may have `bytes` of its own text written to its log files now
+  // (`check`, `query`): the gateway bounds what one device writes a minute. Without one every
+  // text is written.
+  using DeviceTextGate =
+      std::function<bool(std::string_view uid, std::string_view peerAddress, std::size_t bytes)>;
+  void SetDeviceTextGate(DeviceTextGate gate) { deviceTextGate_ = std::move(gate); }
   // The answer made is an error answer ("errorflag").
   bool AnsweredWithError() const { return IsErrorAnswer(); }
 
@@ -150,6 +157,7 @@ class TPDAClient {
   catalogue::Catalogue* catalogue_;
   payrelay::PaymentRelay* paymentRelay_ = nullptr;
   Admission admission_;
+  DeviceTextGate deviceTextGate_;
   CommandTable commands_;
   ScrambleTable scrambleTable_;
   bool scrambleFromFile_ = false;

@@ -114,6 +114,22 @@ std::string XmlToGbk(std::string_view utf8) {
   return IsAscii(utf8) ? std::string(utf8) : text::Utf8ToGbk(utf8);
 }
 
-std::string GbkToXml(std::string_view gbk) { return GbkToUtf8Fast(gbk); }
+// XML 1.0 has no way to write the control characters other than tab, line feed and carriage
+// return, not even as references ("&#1;" is not XML 1.0 either): a value holding them (the
+// payment relay's reply, a front-desk line) loses them. A GBK trail byte is never below 0x40, so
+// no character is split.
+std::string GbkToXml(std::string_view gbk) {
+  auto forbidden = [](char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b < 0x20 && c != '\t' && c != '\n' && c != '\r';
+  };
+  if (std::none_of(gbk.begin(), gbk.end(), forbidden)) return GbkToUtf8Fast(gbk);
+  std::string kept;
+  kept.reserve(gbk.size());
+  for (char c : gbk) {
+    if (!forbidden(c)) kept.push_back(c);
+  }
+  return GbkToUtf8Fast(kept);
+}
 
 }  // namespace orvanta::waiterhub

@@ -33,7 +33,9 @@ bool IsValidUtf8(std::string_view bytes);
 // The answer document's text (UTF-8 from the XML library) in the answer's encoding.
 std::string EncodeAnswer(std::string utf8, WireEncoding wire);
 
-// Field values between the gateway (GBK) and the XML library (UTF-8). ASCII passes unchanged.
+// Field values between the gateway (GBK) and the XML library (UTF-8). ASCII passes unchanged,
+// except that GbkToXml leaves out the control characters XML 1.0 cannot hold (all below 0x20 but
+// tab, line feed and carriage return).
 std::string XmlToGbk(std::string_view utf8);
 std::string GbkToXml(std::string_view gbk);
 

@@ -43,6 +43,9 @@ std::string TextForWire(std::string_view text, std::string_view whole, bool utf1
 
 constexpr std::size_t kMaxDebugCopyBytes = 64 * 1024;
 
+// What a line takes in the daily log, with its line end.
+std::size_t LineBytes(const std::string& line) { return line.size() + 2; }
+
 // Folders the gateway keeps beside the program.
 constexpr const char* kFolders[] = {"log", "CaipPic", "Skins", "media", "txt"};
 
@@ -117,6 +120,22 @@ void GatewayCore::Start(const std::string& version) {
   paymentRelay_ = payrelay::HttpPaymentRelay::FromSettings(settings_);
   client_->SetPaymentRelay(paymentRelay_.get());
   client_->SetAdmission(RegistryAdmission(*registry_));
+  client_->SetDeviceTextGate(
+      [this](std::string_view uid, std::string_view peerAddress, std::size_t bytes) {
+        return MayWriteDeviceText(uid, peerAddress, bytes);
+      });
+}
+
+bool GatewayCore::MayWriteDeviceText(std::string_view uid, std::string_view peerAddress,
+                                     std::size_t bytes) {
+  const gateway::LogBudget::Verdict verdict =
+      deviceTextBudget_.Decide(gateway::LoggedText(uid), std::chrono::steady_clock::now(), bytes);
+  if (verdict == gateway::LogBudget::Verdict::kLeaveOutFirst) {
+    const std::string line = gateway::DeviceTextDroppedLine(clock_(), peerAddress, uid);
+    log_.Append(line);
+    status_(line);
+  }
+  return verdict == gateway::LogBudget::Verdict::kWrite;
 }
 
 std::string GatewayCore::ExchangeAndReturn(TPDAClient& client) {
@@ -222,16 +241,22 @@ RequestOutcome GatewayCore::Process(const gateway::FramedRequest& request,
   // written while the address's log budget allows.
   const bool unbounded =
       entry.deviceName.empty() || (!entry.exchanged && client.AnsweredWithError());
+  // Nor may a registered device write without end: its lines are counted for it.
   if (!unbounded) {
-    log_.Append(line);
-    out.requestLogLine = line;
+    if (deviceLineBudget_.Allow(gateway::LoggedText(client.DeviceUid()),
+                                std::chrono::steady_clock::now(), LineBytes(line))) {
+      log_.Append(line);
+      out.requestLogLine = line;
+    }
   } else if (LogLimited(peerAddress, line)) {
     out.requestLogLine = line;
   }
-  // Database failures are the front desk's own only when the command did not carry the words: it
-  // quotes what devices wrote (a service call's note), and no device may close the gateway.
-  if (entry.exchanged && gateway::HasShutdownTrigger(text::JoinLines(client.RFileLines()),
-                                                     text::JoinLines(client.TFileLines()))) {
+  // A database failure counts only where the front desk speaks for itself: the message line of
+  // an answer that reports failure. It quotes what devices wrote, then or earlier (a service
+  // call's note, a taste on a bill line), and no device may close the gateway.
+  if (entry.exchanged &&
+      gateway::FrontDeskReportsDatabaseFailure(client.RFileLines(), client.AnsweredWithError(),
+                                               text::JoinLines(client.TFileLines()))) {
     shutdownDue_ = true;
   }
 
@@ -267,13 +292,21 @@ RequestOutcome GatewayCore::Serve(const gateway::FramedRequest& request,
 }
 
 bool GatewayCore::LogLimited(std::string_view peerAddress, const std::string& line) {
-  if (!logBudget_.Allow(peerAddress, std::chrono::steady_clock::now())) return false;
+  if (!logBudget_.Allow(peerAddress, std::chrono::steady_clock::now(), LineBytes(line))) {
+    return false;
+  }
   log_.Append(line);
   return true;
 }
 
 std::vector<std::string> GatewayCore::FlushLogSummaries() {
-  std::vector<std::string> lines = logBudget_.Summaries(std::chrono::steady_clock::now(), clock_());
+  const auto now = std::chrono::steady_clock::now();
+  const gateway::LocalTime wallClock = clock_();
+  std::vector<std::string> lines = logBudget_.Summaries(now, wallClock);
+  for (std::string& line : deviceLineBudget_.Summaries(now, wallClock))
+    lines.push_back(std::move(line));
+  // Dropped text was announced when it began; the counts are only forgotten.
+  deviceTextBudget_.Summaries(now, wallClock);
   for (const std::string& line : lines) log_.Append(line);
   return lines;
 }

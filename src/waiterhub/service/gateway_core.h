@@ -100,11 +100,11 @@ class GatewayCore {
 
   // Any thread: a line that one address can cause without end (failed or refused requests,
   // requests of devices outside the registry, connections refused or closed by a limit) goes to
-  // the daily log only while that address's log budget allows. True when written, so that the
-  // caller shows it in the status log as well.
+  // the daily log only while that address's log budget and the whole gateway's allow. True when
+  // written, so that the caller shows it in the status log as well.
   bool LogLimited(std::string_view peerAddress, const std::string& line);
-  // Timer: one line per address whose lines were left out in a minute that is over, written to
-  // the daily log and returned for the status log.
+  // Timer: one line per address (and per registered device) whose lines were left out in a
+  // minute that is over, written to the daily log and returned for the status log.
   std::vector<std::string> FlushLogSummaries();
 
   // A request's log text carried a database failure and a watchdog can restart us.
@@ -120,6 +120,7 @@ class GatewayCore {
 
  private:
   std::string ExchangeAndReturn(TPDAClient& client);
+  bool MayWriteDeviceText(std::string_view uid, std::string_view peerAddress, std::size_t bytes);
   RequestOutcome Failed(const std::string& peerAddress, std::string_view address,
                         std::string_view message);
 
@@ -130,7 +131,17 @@ class GatewayCore {
   StatusSink status_;
   platform::Clock clock_;
   gateway::DailyLog log_;
-  gateway::LogBudget logBudget_;
+  // Lines one address can repeat without end: per address and for the whole gateway.
+  gateway::LogBudget logBudget_{
+      gateway::LogLimits{.bytesOfAllKeys = gateway::kLoggedBytesOfAllAddressesPerMinute}};
+  // Request lines of registered devices, per device.
+  gateway::LogBudget deviceLineBudget_{gateway::LogLimits{
+      .linesPerKey = gateway::kNoLimit, .bytesPerKey = gateway::kLoggedBytesPerDeviceAndMinute}};
+  // The text devices hand in for their log files, per device and for all devices.
+  gateway::LogBudget deviceTextBudget_{
+      gateway::LogLimits{.linesPerKey = gateway::kNoLimit,
+                         .bytesPerKey = gateway::kDeviceTextBytesPerDeviceAndMinute,
+                         .bytesOfAllKeys = gateway::kDeviceTextBytesOfAllDevicesPerMinute}};
   exchange::AnswerSignal signal_;
   exchange::FrontDeskChannel channel_;
   std::unique_ptr<exchange::CommandExchange> exchange_;

@@ -54,6 +54,24 @@ TEST_F(QrPaymentTest, PrePayAsksForBothCodes) {
             R"("desc": "您一共消费了88元",})");
 }
 
+TEST_F(QrPaymentTest, ControlCharactersOfTheRelayAreLeftOutOfTheAnswer) {
+  // JSON may carry any control character escaped; XML 1.0 cannot hold them, not even as "&#1;".
+  server_.AnswerByPath(
+      {{"/ipadpay/getaliewm.do",
+        R"({"GoodID":"A1\u0001\u001f00","URL":"https://ali/\u0000qr\u007fx"})"},
+       {"/ipadpay/getwxewm.do", R"({"GoodID":"W200","URL":"weixin://\u0008qr"})"}});
+  ASSERT_TRUE(Send(Request(kPda, "prepay", kPrePay)));
+  const std::string answer = client_->AnswerText();
+  EXPECT_EQ(answer.find("&#"), std::string::npos) << answer;
+  for (char c = 0; c < 0x20; ++c) {
+    if (c != '\t' && c != '\n' && c != '\r') {
+      EXPECT_EQ(answer.find(c), std::string::npos) << int(c);
+    }
+  }
+  EXPECT_EQ(Outline(),
+            "AliGoodID=A100; AliURL=https://ali/qr\x7fx; WXGoodID=W200; WXURL=weixin://qr");
+}
+
 TEST_F(QrPaymentTest, PrePayForATableOutsideTheListSendsTheTableItself) {
   server_.AnswerByPath({{"/ipadpay/getaliewm.do", R"({"URL":"x"})"},
                         {"/ipadpay/getwxewm.do", R"({"GoodID":"W200","URL":"weixin://qr"})"}});

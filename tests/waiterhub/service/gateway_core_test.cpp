@@ -533,6 +533,126 @@ TEST_F(GatewayCoreTest, LinesAnAddressCanRepeatWithoutEndAreWrittenWithinItsBudg
   EXPECT_EQ(requestLines("10.0.0.5"), 50u);
 }
 
+// The bytes of the daily log's lines that hold `part`.
+std::size_t BytesOfLinesWith(const std::string& log, const std::string& part) {
+  std::size_t bytes = 0;
+  for (std::string_view line : text::SplitLines(log)) {
+    if (line.find(part) != std::string_view::npos) bytes += line.size() + 2;
+  }
+  return bytes;
+}
+
+TEST_F(GatewayCoreTest, ManyAddressesTogetherWriteNoMoreThanTheGatewaysBudget) {
+  StartCore();
+  ASSERT_GE(core->Registry().AddMobile("DEV1", "", 1), 0);
+  // Devices outside the registry under long UIDs, each address within its own count of lines:
+  // their lines of about a kilobyte would add up to 3 MB.
+  const std::string uid = "X" + std::string(1000, 'u');
+  for (int address = 0; address < 150; ++address) {
+    for (std::size_t i = 0; i < gateway::kLoggedLinesPerAddressAndMinute; ++i) {
+      core->Process(Framed(Request("UID=\"" + uid + "\" cmd=\"check\"")),
+                    "10.1." + std::to_string(address) + ".1");
+    }
+  }
+  const std::string log = LogText();
+  const std::size_t written = BytesOfLinesWith(log, ",10.1.");
+  EXPECT_GT(written, gateway::kLoggedBytesOfAllAddressesPerMinute / 2);
+  EXPECT_LE(written, gateway::kLoggedBytesOfAllAddressesPerMinute);
+  // A registered device at work keeps its lines meanwhile.
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_FALSE(core->Process(Framed(Request(R"(UID="DEV1" cmd="check")")), "10.0.0.4")
+                     .requestLogLine.empty());
+  }
+  EXPECT_GT(BytesOfLinesWith(LogText(), "10.0.0.4 ,"), 0u);
+}
+
+TEST_F(GatewayCoreTest, ARegisteredDeviceWritesAtMostItsShareOfTextAMinuteAndIsToldOnce) {
+  StartCore();
+  ASSERT_GE(core->Registry().AddMobile("DEV1", "", 1), 0);
+  ASSERT_GE(core->Registry().AddMobile("DEV2", "", 2), 0);
+  const std::string txt(64 * 1024, 'y');
+  auto check = [&](const char* uid) {
+    const RequestOutcome out =
+        core->Process(Framed(Request("UID=\"" + std::string(uid) + "\" cmd=\"check\"",
+                                     "<param1/><pcname>pc</pcname><txt>" + txt + "</txt>")),
+                      "10.0.0.7");
+    EXPECT_FALSE(out.bytes.empty()) << "the device still gets its time";
+  };
+  for (int i = 0; i < 40; ++i) check("DEV1");
+  check("DEV2");
+
+  auto logBytes = [&](const char* name) {
+    std::error_code ec;
+    std::uintmax_t bytes = 0;
+    for (const std::string suffix : {"", ".1"}) {
+      const auto size = std::filesystem::file_size(home.Path() / (name + suffix), ec);
+      if (!ec) bytes += size;
+    }
+    return bytes;
+  };
+  // 40 entries would be 2.6 MB written (the rotation keeps 2 MiB of it).
+  EXPECT_GT(logBytes("DEV1.log"), 4 * txt.size());
+  EXPECT_LE(logBytes("DEV1.log"), gateway::kDeviceTextBytesPerDeviceAndMinute);
+  // Another device's text is its own.
+  EXPECT_GT(logBytes("DEV2.log"), txt.size());
+  const std::string notice = G(" 设备日志文本超出每分钟限额，本分钟内其余文本未写入");
+  const std::string log = LogText();
+  const std::size_t first = log.find("10.0.0.7 ,DEV1" + notice);
+  ASSERT_NE(first, std::string::npos) << text::GbkToUtf8(log);
+  EXPECT_EQ(log.find(notice, first + 20), std::string::npos) << "said once";
+}
+
+TEST_F(GatewayCoreTest, ARegisteredDeviceWritesAtMostItsShareOfLinesAMinute) {
+  StartCore();
+  // A long UID makes every line of the device about a kilobyte (the log text names the UID).
+  const std::string uid = "D" + std::string(900, 'd');
+  ASSERT_GE(core->Registry().AddMobile(uid, "", 1), 0);
+  std::size_t kept = 0;
+  const int requests = 1000;
+  for (int i = 0; i < requests; ++i) {
+    kept += core->Process(Framed(Request("UID=\"" + uid + "\" cmd=\"check\"")), "10.0.0.8")
+                    .requestLogLine.empty()
+                ? 0
+                : 1;
+  }
+  EXPECT_GT(kept, 100u);
+  EXPECT_LT(kept, std::size_t(requests));
+  EXPECT_LE(BytesOfLinesWith(LogText(), "10.0.0.8 ,"), gateway::kLoggedBytesPerDeviceAndMinute);
+}
+
+TEST_F(GatewayCoreTest, ARequestHoldingARawNulIsAnsweredAsMalformed) {
+  StartCore();
+  ASSERT_GE(core->Registry().AddMobile("DEV1", "", 1), 0);
+  const std::string nul(1, '\0');
+  struct Case {
+    const char* name;
+    std::string request;
+    bool answered;
+  };
+  const Case cases[] = {
+      {"in the device's text", Request(R"(UID="DEV1" cmd="check")", "<txt>a" + nul + "b</txt>"),
+       true},
+      {"in an attribute", Request("UID=\"DE" + nul + "V1\" cmd=\"check\""), true},
+      // A device that ends each request as a C string: the NUL comes first in the next one.
+      {"in front of the request", nul + Request(R"(UID="DEV1" cmd="check")"), true},
+      {"in a request that is no XML without it either",
+       Request(R"(UID="DEV1" cmd="check")", "<open>" + nul), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RequestOutcome out = core->Serve(Framed(c.request), "10.0.0.9");
+    EXPECT_EQ(!out.bytes.empty(), c.answered);
+    if (!c.answered) continue;
+    pugi::xml_document doc;
+    pugi::xml_node data = Parse(doc, AnswerText(out.bytes)).child("data");
+    EXPECT_STREQ(data.child_value("error"), "errorflag");
+    EXPECT_STREQ(data.child_value("ackcommand"), "check");
+    EXPECT_STREQ(data.child_value("describe"), "请求格式错误：含有空字符(NUL)");
+  }
+  // Not carried out: check wrote no device log.
+  EXPECT_FALSE(std::filesystem::exists(home.Path() / "DEV1.log"));
+}
+
 TEST_F(GatewayCoreTest, ServeLogsWhateverAHandlerThrowsAndStillGivesAnOutcome) {
   StartCore();
   ASSERT_GE(core->Registry().AddMobile("DEV1", "", 1), 0);
