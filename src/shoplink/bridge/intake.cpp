@@ -1,6 +1,7 @@
 #include "shoplink/bridge/intake.h"
 
 #include "shoplink/bridge/platform_json.h"
+#include "shoplink/store/capped_log.h"
 #include "shoplink/store/shop_log.h"
 
 namespace orvanta::shoplink::bridge {
@@ -23,9 +24,12 @@ IntakeResult TakeOrder(std::string_view answer, TO2Order& order, store::LocalSto
   } catch (const PlatformDataError& e) {
     return Refused(store, std::string("order answer refused: ") + e.what());
   }
-  for (const std::string& code : order.UnknownDishes) {
-    store.Log().Event("order " + store::ForLog(order.FOrderID) + ": dish code \"" +
-                      store::ForLog(code, 40) + "\" is not on the menu");
+  {
+    store::CappedLog unknown(store.Log(), "order " + store::ForLog(order.FOrderID));
+    for (const std::string& code : order.UnknownDishes) {
+      unknown.Event("order " + store::ForLog(order.FOrderID) + ": dish code \"" +
+                    store::ForLog(code, 40) + "\" is not on the menu");
+    }
   }
   if (!order.SaveOrderToDB(store)) {
     return {false, "order " + store::ForLog(order.FOrderID) + " could not be stored (see the log)"};

@@ -81,7 +81,8 @@ PollingTick::PollingTick(TWXClient& client, store::LocalStore& store,
       menu_(menu),
       tables_(tables),
       sender_(sender),
-      book_(store) {}
+      book_(store),
+      unknownRequests_(store.Log(), "未知账单请求") {}
 
 void PollingTick::Log(std::string_view text) const { store_.Log().Event(text); }
 
@@ -228,8 +229,9 @@ bool PollingTick::HandOffOrder(const std::string& id, const settings::BridgeSett
 void PollingTick::DoiwxCash2WX() {
   for (int i = 0; i < client_.Paylist.Count(); ++i) {
     const bridge::TO2Pay pay = client_.Paylist[i];
-    if (!AnswerPayment(pay)) return;
+    if (!AnswerPayment(pay)) break;
   }
+  unknownRequests_.Summarise();
 }
 
 // One payment request; false stops the answers for this tick.
@@ -276,7 +278,7 @@ bool PollingTick::AnswerPayment(const bridge::TO2Pay& pay) {
     Log("已付款..." + store::ForLog(answer));
     return true;
   } else {
-    Log("未知账单请求..." + std::to_string(pay.Fstate));
+    unknownRequests_.Event("未知账单请求..." + std::to_string(pay.Fstate));
     return true;
   }
   if (!sender_->Send(lines)) {

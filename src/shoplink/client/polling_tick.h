@@ -12,6 +12,7 @@
 #include "shoplink/client/hand_off_book.h"
 #include "shoplink/client/twx_client.h"
 #include "shoplink/settings/bridge_settings.h"
+#include "shoplink/store/capped_log.h"
 #include "shoplink/store/local_store.h"
 
 namespace orvanta::shoplink::client {
@@ -65,6 +66,8 @@ class PollingTick {
   const catalogue::TZuotList& tables_;
   FrontDeskSender* sender_;
   HandOffBook book_;
+  // A payment list of thousands of requests in unknown states writes a few lines per tick.
+  store::CappedLog unknownRequests_;
   std::string label_ = kLabelStarting;
 };
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform_server.h"
+#include "shoplink/store/capped_log.h"
 #include "shoplink/support/menu_fixture.h"
 #include "shoplink/support/store_fixture.h"
 #include "support/fake_front_desk.h"
@@ -359,6 +360,23 @@ TEST_F(PollingTickTest, AnOrderThatCannotBeReadStopsTheTickAsAFault) {
   EXPECT_EQ(tick_.Label(), kLabelFault);
   EXPECT_NE(LogText().find("2 异常：订单读取失败 X1"), std::string::npos) << LogText();
   EXPECT_TRUE(DeskCodes().empty());
+}
+
+// Hundreds of payment requests in states the bridge does not know write a few lines a tick.
+TEST_F(PollingTickTest, ManyUnknownPaymentRequestsWriteAFewLinesAndACount) {
+  nlohmann::json payments = nlohmann::json::array();
+  for (int i = 0; i < 50; ++i) payments.push_back(Payment("P" + std::to_string(i), 7));
+  server_.Book().AddPayments(payments);
+  ASSERT_TRUE(tick_.Run(settings_));
+  ASSERT_TRUE(tick_.Run(settings_));
+  const std::string log = LogText();
+  std::size_t lines = 0;
+  for (std::size_t at = 0; (at = log.find("未知账单请求...7", at)) != std::string::npos; ++at) {
+    ++lines;
+  }
+  EXPECT_EQ(lines, 2u * store::CappedLog::kLines);
+  EXPECT_NE(log.find("未知账单请求: 40 more lines like these left out of the log"),
+            std::string::npos);
 }
 
 }  // namespace
