@@ -10,7 +10,7 @@ namespace {
 
 IntakeResult Refused(const store::LocalStore& store, std::string error) {
   store.Log().Event(error);
-  return {false, std::move(error)};
+  return {false, std::move(error), {}};
 }
 
 }  // namespace
@@ -21,6 +21,10 @@ IntakeResult TakeOrder(std::string_view answer, TO2Order& order, store::LocalSto
     if (!order.PaserIWX(answer, menu, tables)) {
       return Refused(store, "order answer without an id: " + store::ForLog(answer, 120));
     }
+  } catch (const UnreadableOrderError& e) {
+    IntakeResult refused = Refused(store, std::string("order answer refused: ") + e.what());
+    refused.unreadable = e.what();
+    return refused;
   } catch (const PlatformDataError& e) {
     return Refused(store, std::string("order answer refused: ") + e.what());
   }
@@ -32,9 +36,10 @@ IntakeResult TakeOrder(std::string_view answer, TO2Order& order, store::LocalSto
     }
   }
   if (!order.SaveOrderToDB(store)) {
-    return {false, "order " + store::ForLog(order.FOrderID) + " could not be stored (see the log)"};
+    return {
+        false, "order " + store::ForLog(order.FOrderID) + " could not be stored (see the log)", {}};
   }
-  return {true, {}};
+  return {true, {}, {}};
 }
 
 IntakeResult TakePayments(std::string_view answer, TO2PayList& payments, store::LocalStore& store) {
@@ -58,11 +63,12 @@ IntakeResult TakePayments(std::string_view answer, TO2PayList& payments, store::
   }
   const int saved = payments.SavePaysToDB(store);
   if (saved < payments.Count()) {
-    return {false, std::to_string(payments.Count() - saved) + " of " +
-                       std::to_string(payments.Count()) +
-                       " payments could not be stored (see the log)"};
+    return {false,
+            std::to_string(payments.Count() - saved) + " of " + std::to_string(payments.Count()) +
+                " payments could not be stored (see the log)",
+            {}};
   }
-  return {true, {}};
+  return {true, {}, {}};
 }
 
 }  // namespace orvanta::shoplink::bridge

@@ -18,6 +18,7 @@ enum class Stage : int {
   kAnswered = 3,     // the front desk answered it (hint kept)
   kConfirmed = 4,    // the platform was told
   kAbandoned = 5,    // sent without an answer; left to a person, never sent again
+  kRefused = 6,      // its document cannot be read; refused to the platform, never fetched again
 };
 
 class HandOffBook {

@@ -11,6 +11,7 @@ namespace orvanta::shoplink::client {
 namespace {
 
 constexpr char kStoreTimeOut[] = "门店超时！";
+constexpr char kUnreadableOrder[] = "订单无法读取：";
 
 // The first n characters of a UTF-8 text, padded with blanks to n.
 std::string FitChars(std::string_view utf8, int n) {
@@ -159,7 +160,8 @@ bool PollingTick::HandOffOrder(const std::string& id, const settings::BridgeSett
   const Stage stage = book_.OrderStage(id);
   bridge::TO2Order known;
   known.FOrderID = id;
-  if (stage == Stage::kAbandoned) return true;  // left to a person; never sent again
+  // Left to a person, or refused as unreadable: never sent again.
+  if (stage == Stage::kAbandoned || stage == Stage::kRefused) return true;
   if (stage == Stage::kSending) {
     // Sent before a restart without an answer: the front desk may hold it already.
     Log("订单未确认，不再重发..." + store::ForLog(id));
@@ -178,6 +180,10 @@ bool PollingTick::HandOffOrder(const std::string& id, const settings::BridgeSett
   }
 
   bridge::TO2Order* order = client_.iwxGetOrder(id, store_, menu_, tables_);
+  if (order == nullptr && !client_.UnreadableOrder.empty()) {
+    RefuseUnreadable(id, client_.UnreadableOrder);
+    return true;
+  }
   if (order == nullptr) throw std::runtime_error("订单读取失败 " + store::ForLog(id));
   ++iOrderCount;
   Log("收到订单..." + store::ForLog(order->FOrderID) + " 金额:" + order->FTotal.ToString());
@@ -224,6 +230,19 @@ bool PollingTick::HandOffOrder(const std::string& id, const settings::BridgeSett
   }
   Log("确认订单..." + store::ForLog(hint));
   return true;
+}
+
+// The platform's document of the order cannot be read, and will read the same at the next fetch:
+// the order is refused with the reason, once, and the hand-off goes on with the next one. The
+// platform may go on listing it; the book passes it by.
+void PollingTick::RefuseUnreadable(const std::string& id, const std::string& why) {
+  bridge::TO2Order known;
+  known.FOrderID = id;
+  const std::string info = kUnreadableOrder + store::ForLog(why);
+  if (!client_.iwxConfirmOrder(known, -1, info, "").empty()) {
+    book_.SetOrderStage(id, Stage::kRefused);
+  }
+  Log("订单无法读取，已拒绝..." + store::ForLog(id));
 }
 
 void PollingTick::DoiwxCash2WX() {

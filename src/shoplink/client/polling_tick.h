@@ -57,6 +57,7 @@ class PollingTick {
   void DoiwxOrder2WX(const settings::BridgeSettings& settings);
   void DoiwxCash2WX();
   bool HandOffOrder(const std::string& id, const settings::BridgeSettings& settings);
+  void RefuseUnreadable(const std::string& id, const std::string& why);
   bool AnswerPayment(const bridge::TO2Pay& pay);
   void Log(std::string_view text) const;
 

@@ -201,13 +201,18 @@ int TWXClient::iwxGetOrderList() {
 bridge::TO2Order* TWXClient::iwxGetOrder(std::string_view id, store::LocalStore& store,
                                          const catalogue::TMenuList& menu,
                                          const catalogue::TZuotList& tables) {
+  UnreadableOrder.clear();
   try {
     ClearParam();
     AddParam("id", id);
     const std::string answer = iwxPost("do_get_order");
     if (answer.empty()) return nullptr;
     bridge::TO2Order fetched;
-    if (!bridge::TakeOrder(answer, fetched, store, menu, tables).stored) return nullptr;
+    bridge::IntakeResult taken = bridge::TakeOrder(answer, fetched, store, menu, tables);
+    if (!taken.stored) {
+      UnreadableOrder = std::move(taken.unreadable);
+      return nullptr;
+    }
     OOrder = std::move(fetched);
     return &OOrder;
   } catch (const std::exception& e) {
