@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # Runs the benchmarks and prints their figures. Never part of the tests: the machines are shared
 # and noisy, so compare the ratios each program measures in one run.
-#   scripts/bench.sh [catalogue|exchange|gateway|memory|reliability|attacks|shoplink|online|radiohub|
-#                     radiohub_attacks|radiohub_download|ordering|tablet|billquery ...]
+#   scripts/bench.sh [catalogue|exchange|gateway|memory|reliability|attacks|shoplink|answers|online|
+#                     shoplink_attacks|radiohub|radiohub_attacks|radiohub_download|ordering|tablet|
+#                     billquery ...]
 #   (default: all)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh >/dev/null
 
 what=("$@")
-[ ${#what[@]} -eq 0 ] && what=(catalogue exchange gateway memory reliability attacks shoplink online radiohub radiohub_attacks
-  radiohub_download ordering tablet billquery)
+[ ${#what[@]} -eq 0 ] && what=(catalogue exchange gateway memory reliability attacks shoplink answers online
+  shoplink_attacks radiohub radiohub_attacks radiohub_download ordering tablet billquery)
 
 # A gateway with frontdesk-sim on a fresh copy of the demo restaurant, on a free port.
 start_gateway() {
@@ -96,6 +97,15 @@ print(*[s.getsockname()[1] for s in ss])')
     shoplink)
       echo "== shoplink store: 10,000 online orders of 5 lines stored and loaded, against a bare loop"
       build/bin/bench_shoplink_store ;;
+    answers)
+      echo "== platform answers: ParseAnswer from 256 KiB to the 8 MiB limit, a list of empty objects and"
+      echo "   a list of zeros (target: the time per MiB about the same at every size)"
+      build/bin/bench_shoplink_answers ;;
+    shoplink_attacks)
+      echo "== three attacks of a hostile platform on shoplink, each on a fresh copy of the demo with"
+      echo "   platform-sim and frontdesk-sim (targets: memory bounded, a few MB of logs a minute, the"
+      echo "   well-behaved order, bill and payment handled, WM_CLOSE ends it within a second or two)"
+      build/bin/shoplink_attacks --seconds 20 ;;
     online)
       echo "== online bridge: 500 orders, 200 bill requests, 200 payments at platform-sim failing 10% of"
       echo "   calls, shoplink killed (SIGKILL) and restarted twice (targets: every order in frontdesk-sim's"

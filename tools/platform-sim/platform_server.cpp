@@ -45,6 +45,15 @@ void PlatformServer::SetFaultRate(const std::string& mode, double rate, int dela
   faults_.SetRate(mode, rate, delayMs);
 }
 
+void PlatformServer::SetAnswer(const std::string& word, std::string body) {
+  std::lock_guard lock(mutex_);
+  if (body.empty()) {
+    answers_.erase(word);
+  } else {
+    answers_[word] = std::move(body);
+  }
+}
+
 std::deque<SeenRequest> PlatformServer::Seen() const {
   std::lock_guard lock(mutex_);
   return seen_;
@@ -57,6 +66,10 @@ std::string PlatformServer::Answer(const std::string& word, const SeenRequest& s
   if (!refused.empty()) {
     book_.RecordRefused(word, refused);
     return nlohmann::json{{"status", 0}, {"info", "签名错误：" + refused}}.dump();
+  }
+  {
+    std::lock_guard lock(mutex_);
+    if (auto set = answers_.find(word); set != answers_.end()) return set->second;
   }
   const Fields body = DecodeForm(seen.body);
   const std::string id = FieldValue(query, "id");
@@ -132,6 +145,11 @@ void PlatformServer::Route() {
       res.set_content(std::string("refused: ") + e.what(), "text/plain");
     }
   });
+  server_->Post(R"(/admin/answer/([A-Za-z_]+))",
+                [this](const httplib::Request& req, httplib::Response& res) {
+                  SetAnswer(req.matches[1], req.body);
+                  res.set_content("{\"status\":1}", "application/json");
+                });
   server_->Get("/admin/records", [this](const httplib::Request&, httplib::Response& res) {
     res.set_content(book_.Records().dump(2), "application/json;charset=utf-8");
   });

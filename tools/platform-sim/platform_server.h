@@ -6,10 +6,13 @@
 //   POST /admin/fault     {"mode": "fail"|"slow"|"garbage"|"empty", "count": n, "ms": delay}, or
 //                         with "rate": r (0 to 1) instead of a count: each request from now on
 //                         fails that way with probability r (rate 0 ends it)
+//   POST /admin/answer/<word>  the body, as it is, answers every later request of that API word
+//                         (a broken or hostile platform); an empty body ends it
 //   GET  /admin/records   what the restaurant sent back, and what is still waiting
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -58,6 +61,9 @@ class PlatformServer {
   // From now on each API request fails this way with probability `rate` (drawn from a fixed
   // seed, so runs repeat); a rate of 0 ends it.
   void SetFaultRate(const std::string& mode, double rate, int delayMs);
+  // `body` answers every later request of API word `word` instead of the book (after the
+  // signature check); an empty body gives the word back to the book.
+  void SetAnswer(const std::string& word, std::string body);
   // The last API requests (at most 200), oldest first.
   std::deque<SeenRequest> Seen() const;
 
@@ -73,6 +79,7 @@ class PlatformServer {
 
   mutable std::mutex mutex_;
   std::deque<SeenRequest> seen_;
+  std::map<std::string, std::string> answers_;  // set answers, by API word
   FaultPlan faults_;
 };
 

@@ -1,6 +1,7 @@
 #include "shoplink/bridge/intake.h"
 
 #include "shoplink/bridge/platform_json.h"
+#include "shoplink/store/capped_log.h"
 #include "shoplink/store/shop_log.h"
 
 namespace orvanta::shoplink::bridge {
@@ -9,7 +10,7 @@ namespace {
 
 IntakeResult Refused(const store::LocalStore& store, std::string error) {
   store.Log().Event(error);
-  return {false, std::move(error)};
+  return {false, std::move(error), {}};
 }
 
 }  // namespace
@@ -20,17 +21,25 @@ IntakeResult TakeOrder(std::string_view answer, TO2Order& order, store::LocalSto
     if (!order.PaserIWX(answer, menu, tables)) {
       return Refused(store, "order answer without an id: " + store::ForLog(answer, 120));
     }
+  } catch (const UnreadableOrderError& e) {
+    IntakeResult refused = Refused(store, std::string("order answer refused: ") + e.what());
+    refused.unreadable = e.what();
+    return refused;
   } catch (const PlatformDataError& e) {
     return Refused(store, std::string("order answer refused: ") + e.what());
   }
-  for (const std::string& code : order.UnknownDishes) {
-    store.Log().Event("order " + store::ForLog(order.FOrderID) + ": dish code \"" +
-                      store::ForLog(code, 40) + "\" is not on the menu");
+  {
+    store::CappedLog unknown(store.Log(), "order " + store::ForLog(order.FOrderID));
+    for (const std::string& code : order.UnknownDishes) {
+      unknown.Event("order " + store::ForLog(order.FOrderID) + ": dish code \"" +
+                    store::ForLog(code, 40) + "\" is not on the menu");
+    }
   }
   if (!order.SaveOrderToDB(store)) {
-    return {false, "order " + store::ForLog(order.FOrderID) + " could not be stored (see the log)"};
+    return {
+        false, "order " + store::ForLog(order.FOrderID) + " could not be stored (see the log)", {}};
   }
-  return {true, {}};
+  return {true, {}, {}};
 }
 
 IntakeResult TakePayments(std::string_view answer, TO2PayList& payments, store::LocalStore& store) {
@@ -54,11 +63,12 @@ IntakeResult TakePayments(std::string_view answer, TO2PayList& payments, store::
   }
   const int saved = payments.SavePaysToDB(store);
   if (saved < payments.Count()) {
-    return {false, std::to_string(payments.Count() - saved) + " of " +
-                       std::to_string(payments.Count()) +
-                       " payments could not be stored (see the log)"};
+    return {false,
+            std::to_string(payments.Count() - saved) + " of " + std::to_string(payments.Count()) +
+                " payments could not be stored (see the log)",
+            {}};
   }
-  return {true, {}};
+  return {true, {}, {}};
 }
 
 }  // namespace orvanta::shoplink::bridge

@@ -12,11 +12,14 @@ namespace orvanta::shoplink::bridge {
 struct IntakeResult {
   bool stored = false;
   std::string error;  // why not, as logged; empty when stored
+  // The answer holds the order but it cannot be read: why (the same at every fetch).
+  std::string unreadable;
 };
 
 // Parses a do_get_order answer into `order` and stores it. A broken answer, an answer without
-// an id or a failed save leaves the stored orders as they were, and is logged; so is every line
-// whose dish code the menu does not know (the line is kept).
+// an id, an order that cannot be read or a failed save leaves the stored orders as they were,
+// and is logged; so are the lines whose dish code the menu does not know (the lines are kept; a
+// few are named, the rest counted).
 IntakeResult TakeOrder(std::string_view answer, TO2Order& order, store::LocalStore& store,
                        const catalogue::TMenuList& menu, const catalogue::TZuotList& tables);
 

@@ -12,10 +12,19 @@
 #include "catalogue/product.h"
 #include "catalogue/zuot.h"
 #include "platform/clock.h"
+#include "shoplink/bridge/platform_json.h"
 #include "shoplink/store/local_store.h"
 #include "text/currency.h"
 
 namespace orvanta::shoplink::bridge {
+
+// An answer that holds an order (it has an "id") that cannot be read: a member missing or of a
+// type that cannot be read, too many lines, a total out of range. Unlike a broken answer it is
+// the platform's document of the order, and reads the same at every fetch.
+class UnreadableOrderError : public PlatformDataError {
+ public:
+  using PlatformDataError::PlatformDataError;
+};
 
 // An order longer than this is refused as broken: real orders have a few dozen lines.
 inline constexpr int kMaxOrderLines = 1000;
@@ -51,8 +60,9 @@ class TO2Order {
 
   // PaserIWX: fills the order from a do_get_order answer. Without a member "id": false, and the
   // order stays as it was. Throws PlatformDataError when the answer is not JSON, too big or too
-  // deep, lacks a member, has one of a type that cannot be read or has more than kMaxOrderLines
-  // lines; the order then stays as it was too. `tables` names the table, `menu` fills lines.
+  // deep, and UnreadableOrderError (a PlatformDataError) when it has an id but lacks a member,
+  // has one of a type that cannot be read or has more than kMaxOrderLines lines; the order then
+  // stays as it was too. `tables` names the table, `menu` fills lines.
   bool PaserIWX(std::string_view json, const catalogue::TMenuList& menu,
                 const catalogue::TZuotList& tables);
 

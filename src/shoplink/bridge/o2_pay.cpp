@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "shoplink/bridge/platform_json.h"
+#include "shoplink/store/capped_log.h"
 #include "shoplink/store/shop_log.h"
 
 namespace orvanta::shoplink::bridge {
@@ -78,6 +79,7 @@ PayAnswer TO2PayList::Load(std::string_view text) {
 int TO2PayList::SavePaysToDB(store::LocalStore& store) const {
   store::Database& db = store.Db();
   int saved = 0;
+  store::CappedLog failures(store.Log(), "save pays");
   for (const auto& pay : *this) {
     try {
       store::Transaction transaction(db);
@@ -114,8 +116,8 @@ int TO2PayList::SavePaysToDB(store::LocalStore& store) const {
       transaction.Commit();
       ++saved;
     } catch (const std::exception& e) {
-      store.Log().Event("save pays:" + std::string(e.what()) + " [payment " +
-                        store::ForLog(pay->Fid) + "]");
+      failures.Event("save pays:" + std::string(e.what()) + " [payment " + store::ForLog(pay->Fid) +
+                     "]");
     }
   }
   return saved;

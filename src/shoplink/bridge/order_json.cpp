@@ -22,16 +22,12 @@ text::Currency AddChecked(text::Currency total, text::Currency amount) {
   return text::Currency::FromUnits(sum);
 }
 
-}  // namespace
-
-bool TO2Order::PaserIWX(std::string_view answer, const catalogue::TMenuList& menu,
-                        const catalogue::TZuotList& tables) {
-  const json doc = ParseAnswer(answer);
-  if (!doc.is_object() || !doc.contains("id")) return false;
-
-  // Everything is read into a fresh order first, so that a broken answer changes nothing.
+// Reads the members of an order document (one with an "id") into `read` and `lines`; throws
+// PlatformDataError naming what cannot be read.
+void ReadOrder(const json& doc, const catalogue::TMenuList& menu,
+               const catalogue::TZuotList& tables, TO2Order& read,
+               std::vector<std::unique_ptr<catalogue::TProduct>>& lines) {
   constexpr std::string_view kWhat = "order";
-  TO2Order read;
   read.FOrderID = TextMember(doc, "id", kWhat);
   read.FUserid = read.FUserName = TextMember(doc, "cust", kWhat);
   read.FTel = TextMember(doc, "phone", kWhat);
@@ -53,7 +49,6 @@ bool TO2Order::PaserIWX(std::string_view answer, const catalogue::TMenuList& men
     read.FtableId = read.FtableName;
   }
 
-  std::vector<std::unique_ptr<catalogue::TProduct>> lines;
   const auto list = doc.find("list");
   if (list != doc.end() && list->is_array()) {
     if (list->size() > static_cast<std::size_t>(kMaxOrderLines)) {
@@ -88,7 +83,23 @@ bool TO2Order::PaserIWX(std::string_view answer, const catalogue::TMenuList& men
       lines.push_back(std::move(line));
     }
   }
+}
 
+}  // namespace
+
+bool TO2Order::PaserIWX(std::string_view answer, const catalogue::TMenuList& menu,
+                        const catalogue::TZuotList& tables) {
+  const json doc = ParseAnswer(answer);
+  if (!doc.is_object() || !doc.contains("id")) return false;
+
+  // Everything is read into a fresh order first, so that a broken answer changes nothing.
+  TO2Order read;
+  std::vector<std::unique_ptr<catalogue::TProduct>> lines;
+  try {
+    ReadOrder(doc, menu, tables, read, lines);
+  } catch (const PlatformDataError& e) {
+    throw UnreadableOrderError(e.what());
+  }
   Adopt(read, lines);
   Uid = 0;
   return true;

@@ -12,8 +12,6 @@ namespace {
 
 using nlohmann::json;
 
-struct TooDeep {};
-
 std::string Where(std::string_view what, const char* key) {
   return std::string(what) + " member \"" + key + "\"";
 }
@@ -42,23 +40,45 @@ std::string AsText(const json& value, std::string_view what, const char* key) {
   }
 }
 
+// True when containers ([ and {) nest more than `limit` deep anywhere in the text. One pass over
+// the bytes, outside strings only; the text need not be JSON (the parse says so afterwards).
+bool NestsDeeperThan(std::string_view text, int limit) {
+  int depth = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') {
+        ++i;  // the escaped byte cannot end the string
+      } else if (c == '"') {
+        inString = false;
+      }
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return true;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 json ParseAnswer(std::string_view text) {
   if (text.size() > kMaxAnswerBytes) {
     throw PlatformDataError("answer of " + std::to_string(text.size()) + " bytes is too big");
   }
-  try {
-    return json::parse(text, [](int depth, json::parse_event_t event, json&) {
-      if (depth >= kMaxAnswerDepth && (event == json::parse_event_t::object_start ||
-                                       event == json::parse_event_t::array_start)) {
-        throw TooDeep{};
-      }
-      return true;
-    });
-  } catch (const TooDeep&) {
+  // The depth is checked before parsing and the parse takes no callback: nlohmann's callback
+  // parser looks through the enclosing container for a discarded value after every object it
+  // closes, which makes a long list of objects quadratic in its length.
+  if (NestsDeeperThan(text, kMaxAnswerDepth)) {
     throw PlatformDataError("answer nests deeper than " + std::to_string(kMaxAnswerDepth) +
                             " levels");
+  }
+  try {
+    return json::parse(text);
   } catch (const json::exception& e) {
     throw PlatformDataError("answer is not JSON: " + store::ForLog(e.what()));
   }

@@ -18,8 +18,9 @@ enum class Stage : int {
   kAnswered = 3,     // the front desk answered it (hint kept)
   kConfirmed = 4,    // the platform was told
   kAbandoned = 5,    // sent without an answer; left to a person, never sent again
-  kRefused = 6,      // a settlement the front desk refused (its answer kept); the platform is not
-                     // told it was paid, and it is not sent again: left to a person
+  kRefused = 6,      // refused, left to a person and never sent again: a settlement the front desk
+                     // refused (its answer kept; the platform is not told it was paid), or an order
+                     // whose document cannot be read (refused to the platform, never fetched again)
 };
 
 class HandOffBook {

@@ -12,6 +12,7 @@ namespace orvanta::shoplink::client {
 namespace {
 
 constexpr char kStoreTimeOut[] = "门店超时！";
+constexpr char kUnreadableOrder[] = "订单无法读取：";
 
 // The last n characters of a UTF-8 text.
 std::string LastChars(std::string_view utf8, int n) {
@@ -67,7 +68,8 @@ PollingTick::PollingTick(TWXClient& client, store::LocalStore& store,
       menu_(menu),
       tables_(tables),
       sender_(sender),
-      book_(store) {}
+      book_(store),
+      unknownRequests_(store.Log(), "未知账单请求") {}
 
 void PollingTick::Log(std::string_view text) const { store_.Log().Event(text); }
 
@@ -165,7 +167,8 @@ bool PollingTick::HandOffOrder(const std::string& id, const settings::BridgeSett
   const Stage stage = book_.OrderStage(id);
   bridge::TO2Order known;
   known.FOrderID = id;
-  if (stage == Stage::kAbandoned) return true;  // left to a person; never sent again
+  // Left to a person, or refused as unreadable: never sent again.
+  if (stage == Stage::kAbandoned || stage == Stage::kRefused) return true;
   if (stage == Stage::kSending) {
     // Sent before a restart without an answer: the front desk may hold it already.
     Log("订单未确认，不再重发..." + store::ForLog(id));
@@ -184,6 +187,10 @@ bool PollingTick::HandOffOrder(const std::string& id, const settings::BridgeSett
   }
 
   bridge::TO2Order* order = client_.iwxGetOrder(id, store_, menu_, tables_);
+  if (order == nullptr && !client_.UnreadableOrder.empty()) {
+    RefuseUnreadable(id, client_.UnreadableOrder);
+    return true;
+  }
   if (order == nullptr) throw std::runtime_error("订单读取失败 " + store::ForLog(id));
   ++iOrderCount;
   Log("收到订单..." + store::ForLog(order->FOrderID) + " 金额:" + order->FTotal.ToString());
@@ -238,11 +245,25 @@ void PollingTick::NoteRefused(const bridge::TO2Pay& pay, const std::string& answ
                      "：" + store::ForLog(answer, 120));
 }
 
+// The platform's document of the order cannot be read, and will read the same at the next fetch:
+// the order is refused with the reason, once, and the hand-off goes on with the next one. The
+// platform may go on listing it; the book passes it by.
+void PollingTick::RefuseUnreadable(const std::string& id, const std::string& why) {
+  bridge::TO2Order known;
+  known.FOrderID = id;
+  const std::string info = kUnreadableOrder + store::ForLog(why);
+  if (!client_.iwxConfirmOrder(known, -1, info, "").empty()) {
+    book_.SetOrderStage(id, Stage::kRefused);
+  }
+  Log("订单无法读取，已拒绝..." + store::ForLog(id));
+}
+
 void PollingTick::DoiwxCash2WX() {
   for (int i = 0; i < client_.Paylist.Count(); ++i) {
     const bridge::TO2Pay pay = client_.Paylist[i];
-    if (!AnswerPayment(pay)) return;
+    if (!AnswerPayment(pay)) break;
   }
+  unknownRequests_.Summarise();
 }
 
 // One payment request; false stops the answers for this tick.
@@ -306,7 +327,7 @@ bool PollingTick::AnswerPayment(const bridge::TO2Pay& pay) {
     Log("已付款..." + store::ForLog(answer));
     return true;
   } else {
-    Log("未知账单请求..." + std::to_string(pay.Fstate));
+    unknownRequests_.Event("未知账单请求..." + std::to_string(pay.Fstate));
     return true;
   }
   if (!sender_->Send(lines)) {

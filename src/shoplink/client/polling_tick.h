@@ -12,6 +12,7 @@
 #include "shoplink/client/hand_off_book.h"
 #include "shoplink/client/twx_client.h"
 #include "shoplink/settings/bridge_settings.h"
+#include "shoplink/store/capped_log.h"
 #include "shoplink/store/local_store.h"
 
 namespace orvanta::shoplink::client {
@@ -65,6 +66,7 @@ class PollingTick {
   void DoiwxOrder2WX(const settings::BridgeSettings& settings);
   void DoiwxCash2WX();
   bool HandOffOrder(const std::string& id, const settings::BridgeSettings& settings);
+  void RefuseUnreadable(const std::string& id, const std::string& why);
   bool AnswerPayment(const bridge::TO2Pay& pay);
   // A settlement the front desk refused, for the status window.
   void NoteRefused(const bridge::TO2Pay& pay, const std::string& answer);
@@ -76,6 +78,8 @@ class PollingTick {
   const catalogue::TZuotList& tables_;
   FrontDeskSender* sender_;
   HandOffBook book_;
+  // A payment list of thousands of requests in unknown states writes a few lines per tick.
+  store::CappedLog unknownRequests_;
   std::string label_ = kLabelStarting;
   std::string detail_;
   bool attention_ = false;

@@ -9,6 +9,7 @@
 #include "shoplink/bridge/intake.h"
 #include "shoplink/bridge/platform_json.h"
 #include "shoplink/client/request_signing.h"
+#include "shoplink/store/capped_log.h"
 
 namespace orvanta::shoplink::client {
 namespace {
@@ -184,17 +185,18 @@ int TWXClient::iwxGetOrderList() {
   if (answer.is_null()) return 0;
   auto list = answer.find("list");
   if (list == answer.end() || !list->is_array()) return 0;
+  store::CappedLog leftOut(log_, "order list");
   for (const auto& element : *list) {
     std::string id;
     if (element.is_object()) {
       try {
         id = bridge::OptionalTextMember(element, "id", "order list");
       } catch (const bridge::PlatformDataError& e) {
-        log_.Event(std::string("order list: ") + e.what());
+        leftOut.Event(std::string("order list: ") + e.what());
       }
     }
     if (id.empty()) {
-      log_.Event("order list: an element without an order id is left out");
+      leftOut.Event("order list: an element without an order id is left out");
       continue;
     }
     Orders.push_back(id);
@@ -205,13 +207,18 @@ int TWXClient::iwxGetOrderList() {
 bridge::TO2Order* TWXClient::iwxGetOrder(std::string_view id, store::LocalStore& store,
                                          const catalogue::TMenuList& menu,
                                          const catalogue::TZuotList& tables) {
+  UnreadableOrder.clear();
   try {
     ClearParam();
     AddParam("id", id);
     const std::string answer = iwxPost("do_get_order");
     if (answer.empty()) return nullptr;
     bridge::TO2Order fetched;
-    if (!bridge::TakeOrder(answer, fetched, store, menu, tables).stored) return nullptr;
+    bridge::IntakeResult taken = bridge::TakeOrder(answer, fetched, store, menu, tables);
+    if (!taken.stored) {
+      UnreadableOrder = std::move(taken.unreadable);
+      return nullptr;
+    }
     OOrder = std::move(fetched);
     return &OOrder;
   } catch (const std::exception& e) {

@@ -61,7 +61,10 @@ class TWXClient {
   NameValueList LParam;  // query parameters of the next request, signed
   NameValueList LPost;   // body fields of the next request, not signed
 
-  bridge::TO2Order OOrder;          // the order last fetched by iwxGetOrder
+  bridge::TO2Order OOrder;  // the order last fetched by iwxGetOrder
+  // When the last iwxGetOrder returned none because the answer holds the order but it cannot be
+  // read: why (such an answer is the same at every fetch). Empty otherwise.
+  std::string UnreadableOrder;
   std::vector<std::string> Orders;  // order ids of the last iwxGetOrderList
   bridge::TO2PayList Paylist;       // payment requests of the last iwxGetCashRequest
 

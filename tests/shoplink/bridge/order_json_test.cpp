@@ -145,6 +145,8 @@ struct Broken {
   const char* name;
   std::string json;
   const char* error;
+  // The answer holds the order (it has an id) but cannot be read: UnreadableOrderError.
+  bool unreadableOrder = true;
 };
 
 std::string Nested(int depth) { return std::string(depth, '[') + std::string(depth, ']'); }
@@ -159,12 +161,13 @@ TEST_F(OrderJsonTest, BrokenDocumentsAreRefusedWithAReason) {
   }
   manyLines += "]}";
   const std::vector<Broken> cases = {
-      {"not JSON", "<html>502 Bad Gateway</html>", "answer is not JSON"},
-      {"cut short", std::string(kDineIn).substr(0, 200), "answer is not JSON"},
-      {"empty", "", "answer is not JSON"},
-      {"huge", R"({"id":"1","memo":")" + std::string(kMaxAnswerBytes, 'x') + "\"}", "is too big"},
+      {"not JSON", "<html>502 Bad Gateway</html>", "answer is not JSON", false},
+      {"cut short", std::string(kDineIn).substr(0, 200), "answer is not JSON", false},
+      {"empty", "", "answer is not JSON", false},
+      {"huge", R"({"id":"1","memo":")" + std::string(kMaxAnswerBytes, 'x') + "\"}", "is too big",
+       false},
       {"deeply nested", Replace(kDineIn, R"("shop": "extra member")", R"("shop": )" + Nested(100)),
-       "nests deeper than 32 levels"},
+       "nests deeper than 32 levels", false},
       {"a member missing", Replace(kDineIn, R"("phone": "13800138000",)", ""),
        R"(order member "phone" is missing)"},
       {"text that is an object", Replace(kDineIn, R"("cust": "张三")", R"("cust": {"n": 1})"),
@@ -175,6 +178,10 @@ TEST_F(OrderJsonTest, BrokenDocumentsAreRefusedWithAReason) {
        R"(order member "pscount" is out of range)"},
       {"a number that is an array", Replace(kDineIn, R"("state": 1)", R"("state": [1])"),
        R"(order member "state" is array, not a whole number)"},
+      {"guests that are a list", Replace(kDineIn, R"("pscount": "4")", R"("pscount": [1,2])"),
+       R"(order member "pscount" is array, not a whole number)"},
+      {"an id that is an object", Replace(kDineIn, R"("id": "20261213000125")", R"("id": {})"),
+       R"(order member "id" is object, not text or a number)"},
       {"a line member missing", Replace(kDineIn, R"("amt": "76")", R"("amount": "76")"),
        R"(order line member "amt" is missing)"},
       {"a line that is not an object", Replace(kDineIn, R"("list": [)", R"("list": ["01001", )"),
@@ -193,6 +200,7 @@ TEST_F(OrderJsonTest, BrokenDocumentsAreRefusedWithAReason) {
       ADD_FAILURE() << "accepted";
     } catch (const PlatformDataError& e) {
       EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
+      EXPECT_EQ(dynamic_cast<const UnreadableOrderError*>(&e) != nullptr, c.unreadableOrder);
     }
     EXPECT_EQ(order_.FOrderID, "20261213000125");
     EXPECT_EQ(order_.SellItems.Count(), 2);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform_server.h"
+#include "shoplink/store/capped_log.h"
 #include "shoplink/support/menu_fixture.h"
 #include "shoplink/support/store_fixture.h"
 #include "support/fake_front_desk.h"
@@ -440,12 +441,92 @@ TEST_F(PollingTickTest, NoAccountAndBusyClient) {
   EXPECT_TRUE(server_.Seen().empty());
 }
 
-TEST_F(PollingTickTest, AnOrderThatCannotBeReadStopsTheTickAsAFault) {
-  server_.Book().AddOrder(nlohmann::json{{"id", "X1"}, {"list", "broken"}});
+// An order whose document cannot be read comes back the same at every fetch: it is refused to
+// the platform with the reason, once, and the other orders and the payments go on, at this tick
+// and at every later one, though the platform goes on listing it.
+TEST_F(PollingTickTest, AnOrderThatCannotBeReadIsRefusedOnceAndTheRestGoesOn) {
+  struct Case {
+    const char* id;
+    const char* member;
+    nlohmann::json value;
+    const char* reason;
+  };
+  const std::vector<Case> cases = {
+      {"X1", "pscount", {1, 2}, R"(order member "pscount" is array, not a whole number)"},
+      {"X2", "list", "broken", nullptr},  // a member missing: below
+      {"X3", "type", "dine-in", R"(order member "type" is not a whole number: "dine-in")"},
+  };
+  for (const Case& c : cases) {
+    nlohmann::json order = Order(c.id);
+    order[c.member] = c.value;
+    if (c.reason == nullptr) order.erase("cust");
+    server_.Book().AddOrder(order);
+  }
+  server_.Book().AddOrder(Order("20261213000125"));
+  server_.Book().AddPayment(Payment("P2", 2));
+  for (int tick = 0; tick < 3; ++tick) {
+    ASSERT_TRUE(tick_.Run(settings_));
+    EXPECT_EQ(tick_.Label(), "收到订单1 付款1笔") << LogText();
+  }
+  EXPECT_EQ(DeskCodes(), (std::vector<std::string>{"DC", "DCJZ"}));
+  const auto records = Records();
+  ASSERT_EQ(records["confirms"].size(), 4u) << records.dump();
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].id);
+    const auto& confirm = records["confirms"][i];
+    EXPECT_EQ(confirm["id"], cases[i].id);
+    EXPECT_EQ(confirm["state"], "-1");
+    const std::string reason =
+        cases[i].reason ? cases[i].reason : R"(order member "cust" is missing)";
+    EXPECT_EQ(confirm["info"], "订单无法读取：" + reason);
+  }
+  EXPECT_EQ(records["confirms"][3]["id"], "20261213000125");
+  EXPECT_EQ(records["confirms"][3]["state"], "2");
+  EXPECT_EQ(records["cash"].size(), 1u);
+  EXPECT_EQ(records["pendingOrders"].size(), 3u) << "still listed by the platform";
+  // Fetched and logged once each.
+  int fetches = 0;
+  for (const auto& seen : server_.Seen()) fetches += seen.word == "do_get_order";
+  EXPECT_EQ(fetches, 4);
+  const std::string log = LogText();
+  for (const Case& c : cases) {
+    const std::string line = std::string("订单无法读取，已拒绝...") + c.id;
+    EXPECT_NE(log.find(line), std::string::npos) << log;
+    EXPECT_EQ(log.find(line), log.rfind(line)) << log;
+  }
+  EXPECT_EQ(log.find("异常"), std::string::npos) << log;
+}
+
+// An answer that holds no order may be a passing fault of the platform: the order is not refused,
+// the tick stops as a fault and asks again next time.
+TEST_F(PollingTickTest, AnOrderAnswerThatHoldsNoOrderStopsTheTickAsAFault) {
+  server_.Book().AddOrder(Order("X1"));
+  server_.SetAnswer("do_get_order", "<html>502 Bad Gateway</html>");
   ASSERT_TRUE(tick_.Run(settings_));
   EXPECT_EQ(tick_.Label(), kLabelFault);
   EXPECT_NE(LogText().find("2 异常：订单读取失败 X1"), std::string::npos) << LogText();
   EXPECT_TRUE(DeskCodes().empty());
+  EXPECT_TRUE(Records()["confirms"].empty());
+  server_.SetAnswer("do_get_order", "");
+  ASSERT_TRUE(tick_.Run(settings_));
+  EXPECT_EQ(DeskCodes(), (std::vector<std::string>{"DC"}));
+}
+
+// Hundreds of payment requests in states the bridge does not know write a few lines a tick.
+TEST_F(PollingTickTest, ManyUnknownPaymentRequestsWriteAFewLinesAndACount) {
+  nlohmann::json payments = nlohmann::json::array();
+  for (int i = 0; i < 50; ++i) payments.push_back(Payment("P" + std::to_string(i), 7));
+  server_.Book().AddPayments(payments);
+  ASSERT_TRUE(tick_.Run(settings_));
+  ASSERT_TRUE(tick_.Run(settings_));
+  const std::string log = LogText();
+  std::size_t lines = 0;
+  for (std::size_t at = 0; (at = log.find("未知账单请求...7", at)) != std::string::npos; ++at) {
+    ++lines;
+  }
+  EXPECT_EQ(lines, 2u * store::CappedLog::kLines);
+  EXPECT_NE(log.find("未知账单请求: 40 more lines like these left out of the log"),
+            std::string::npos);
 }
 
 }  // namespace

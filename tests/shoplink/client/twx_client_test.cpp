@@ -10,6 +10,7 @@
 
 #include "platform_server.h"
 #include "request_check.h"
+#include "shoplink/store/capped_log.h"
 #include "shoplink/support/menu_fixture.h"
 #include "shoplink/support/store_fixture.h"
 
@@ -148,6 +149,47 @@ TEST_F(TWXClientTest, BrokenAnswersCountAsNothing) {
   EXPECT_EQ(client_.iwxGetOrderList(), 1);
   EXPECT_EQ(client_.iwxGetCashRequest(Store()), 1);
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM PAYFORM"), "1");
+}
+
+// How many lines of the log hold `text`.
+std::size_t LinesWith(const std::string& log, const std::string& text) {
+  std::size_t lines = 0;
+  for (std::size_t at = 0; (at = log.find(text, at)) != std::string::npos; at += text.size()) {
+    ++lines;
+  }
+  return lines;
+}
+
+// One answer listing thousands of broken elements writes a few lines and a count, not a line
+// each: an order list of zeros, and an order whose lines name dishes the menu does not know.
+TEST_F(TWXClientTest, AnAnswerOfManyBrokenElementsWritesAFewLinesAndACount) {
+  constexpr int kElements = 5000;
+  std::string zeros = R"({"status":1,"list":[0)";
+  for (int i = 1; i < kElements; ++i) zeros += ",0";
+  server_.SetAnswer("do_get_list", zeros + "]}");
+  EXPECT_EQ(client_.iwxGetOrderList(), kElements);
+  EXPECT_TRUE(client_.Orders.empty());
+  std::string log = LogText();
+  EXPECT_EQ(LinesWith(log, "order list: an element without an order id is left out"),
+            static_cast<std::size_t>(store::CappedLog::kLines));
+  EXPECT_NE(log.find("order list: 4990 more lines like these left out of the log"),
+            std::string::npos)
+      << log.substr(0, 2000);
+  // The next answer gets its lines again.
+  EXPECT_EQ(client_.iwxGetOrderList(), kElements);
+  EXPECT_EQ(LinesWith(LogText(), "more lines like these left out of the log"), 2u);
+
+  nlohmann::json order = Order("20261213000127");
+  for (int i = 0; i < 999; ++i) order["list"].push_back(order["list"][0]);
+  for (int i = 0; i < 1000; ++i) order["list"][i]["refid"] = "X" + std::to_string(i);
+  server_.Book().AddOrder(order);
+  ASSERT_NE(client_.iwxGetOrder("20261213000127", Store(), menu_.menu, menu_.tables), nullptr);
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM ORDERITEMS"), "1000") << "every line is kept";
+  log = LogText();
+  EXPECT_EQ(LinesWith(log, "\" is not on the menu"),
+            static_cast<std::size_t>(store::CappedLog::kLines));
+  EXPECT_NE(log.find("order 20261213000127: 990 more lines like these left out of the log"),
+            std::string::npos);
 }
 
 TEST_F(TWXClientTest, SlowPlatformIsCutOffByTheTimeOut) {

@@ -109,12 +109,14 @@ class OnlineBridgeE2E : public ::testing::Test {
 
   // `windows`: with its status window and main window, on Qt's minimal platform (a display
   // without a screen); else headless.
+  // `tickMs`: a shorter polling tick than the program's ten seconds (0: the program's).
   std::unique_ptr<e2e::ChildProcess> StartShoplink(std::vector<std::string> extra,
-                                                   bool windows = false) {
+                                                   bool windows = false, int tickMs = 0) {
     std::vector<std::string> argv = {Bin("shoplink")};
     argv.insert(argv.end(), extra.begin(), extra.end());
     argv.insert(argv.end(), {"--home", home_.string()});
     std::map<std::string, std::string> env = {{"ORVANTA_BUS", bus_.string()}};
+    if (tickMs > 0) env["ORVANTA_SHOPLINK_TICK_MS"] = std::to_string(tickMs);
     if (windows) {
       env["QT_QPA_PLATFORM"] = "minimal";
     } else {
@@ -122,6 +124,32 @@ class OnlineBridgeE2E : public ::testing::Test {
     }
     return std::make_unique<e2e::ChildProcess>(
         e2e::ChildOptions{argv, env, folder_.Path() / "shoplink.out", SIGKILL});
+  }
+
+  // Adds orders to the platform (an object or an array), as JSON.
+  void AddOrders(const nlohmann::json& orders) {
+    const auto file = folder_.Path() / "orders.json";
+    platform::WriteFileAtomically(file, orders.dump());
+    e2e::RunProgram(
+        {{"/usr/bin/curl", "-s", "-H", "Content-Type: application/json", "--data-binary",
+          "@" + file.string(), "http://127.0.0.1:" + std::to_string(port_) + "/admin/orders"},
+         {},
+         folder_.Path() / "post.out",
+         SIGKILL},
+        5s);
+  }
+  nlohmann::json DemoOrder(const std::string& id) {
+    auto order = nlohmann::json::parse(
+        platform::ReadFile(home_ / "shoplink" / "order-dinein.json").value_or("{}"));
+    order["id"] = id;
+    return order;
+  }
+  std::string LogText() {
+    std::string log;
+    for (const auto& entry : std::filesystem::directory_iterator(home_ / "log")) {
+      log += text::GbkToUtf8(platform::ReadFile(entry.path()).value_or(""));
+    }
+    return log;
   }
 
   // An order, a bill and a payment through the front desk, then WM_CLOSE.
@@ -183,11 +211,7 @@ void OnlineBridgeE2E::OrderBillAndPayment(bool windows) {
   platform::PostBusMessage(shoplink->Pid(), {platform::kMsgClose, 0, 0}, bus_);
   EXPECT_TRUE(shoplink->WaitFor(5s)) << shoplink->Output();
   EXPECT_EQ(shoplink->Finish(), 0);
-  std::string log;
-  for (const auto& entry : std::filesystem::directory_iterator(home_ / "log")) {
-    log += text::GbkToUtf8(platform::ReadFile(entry.path()).value_or(""));
-  }
-  EXPECT_NE(log.find("　关闭! 17001"), std::string::npos) << "ended in order";
+  EXPECT_NE(LogText().find("　关闭! 17001"), std::string::npos) << "ended in order";
 }
 
 TEST_F(OnlineBridgeE2E, OrderBillAndPaymentThroughTheFrontDesk) { OrderBillAndPayment(false); }
@@ -255,6 +279,52 @@ TEST_F(OnlineBridgeE2E, CommandLineMistakesAreNamed) {
     EXPECT_EQ(run.output.substr(0, run.output.find('\n')), c.firstLine);
   }
   EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+// An order whose document cannot be read (its guests a list) listed before another: it is
+// refused once with the reason, and the order after it, the bill and the payment go through,
+// tick after tick while the platform keeps listing it.
+TEST_F(OnlineBridgeE2E, AnUnreadableOrderIsRefusedOnceAndTheBridgeGoesOn) {
+  nlohmann::json unreadable = DemoOrder("20261213000099");
+  unreadable["pscount"] = {1, 2};
+  AddOrders({unreadable, DemoOrder("20261213000126")});
+  BusFrontDesk desk(home_, bus_);
+  auto shoplink = StartShoplink({std::to_string(kDeskHandle)}, false, 200);
+  const auto handled = [](const nlohmann::json& r) {
+    if (!r.is_object() || !r["pendingPayments"].empty()) return false;
+    return r["pendingOrders"] == nlohmann::json::array({"20261213000099"}) &&
+           r["confirms"].size() == 3;
+  };
+  ASSERT_TRUE(handled(WaitForRecords(handled, 20s))) << Records().dump() << shoplink->Output();
+  // More ticks while the platform keeps listing it: nothing more is said about it.
+  std::this_thread::sleep_for(2s);
+  const auto records = Records();
+  ASSERT_EQ(records["confirms"].size(), 3u) << records.dump();
+  std::map<std::string, std::string> states, infos;
+  for (const auto& c : records["confirms"]) {
+    const auto id = c["id"].get<std::string>();
+    states[id] = c["state"].get<std::string>();
+    infos[id] = c["info"].get<std::string>();
+  }
+  EXPECT_EQ(states["20261213000099"], "-1");
+  EXPECT_EQ(infos["20261213000099"],
+            R"(订单无法读取：order member "pscount" is array, not a whole number)");
+  EXPECT_EQ(states["20261213000125"], "2");
+  EXPECT_EQ(states["20261213000126"], "2");
+  EXPECT_EQ(records["cash"].size(), 1u);
+  EXPECT_EQ(records["bills"].size(), 1u);
+  int orders = 0;
+  for (const auto& t : desk.Seen()) orders += t.starts_with("DC ") ? 1 : 0;
+  EXPECT_EQ(orders, 2);
+
+  platform::PostBusMessage(shoplink->Pid(), {platform::kMsgClose, 0, 0}, bus_);
+  EXPECT_TRUE(shoplink->WaitFor(5s)) << shoplink->Output();
+  EXPECT_EQ(shoplink->Finish(), 0);
+  const std::string log = LogText();
+  const std::string refused = "订单无法读取，已拒绝...20261213000099";
+  EXPECT_NE(log.find(refused), std::string::npos) << log;
+  EXPECT_EQ(log.find(refused), log.rfind(refused)) << "logged once";
+  EXPECT_EQ(log.find("异常"), std::string::npos) << log;
 }
 
 }  // namespace
