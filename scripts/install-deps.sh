@@ -9,6 +9,7 @@ packages=(
   libpugixml-dev nlohmann-json3-dev libsqlite3-dev sqlite3 libssl-dev libcurl4-openssl-dev
   libcpp-httplib-dev libcups2-dev unixodbc-dev tdsodbc curl
   libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb trayer
 )
 
 missing=()
