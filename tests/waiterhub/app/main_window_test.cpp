@@ -68,7 +68,7 @@ TEST_F(MainWindowTest, TheDeviceColumnFitsItsTextAtTheDefaultSize) {
   presenter_.OnConnected(1, "192.168.100.200");
   window_.show();
   QApplication::processEvents();
-  QTableWidget* devices = Find<QTableWidget>("deviceList");
+  QTableWidget* devices = Find<QTableWidget>();
   ASSERT_NE(devices, nullptr);
   const QFontMetrics headerFont(devices->horizontalHeader()->font());
   int widest = headerFont.horizontalAdvance(devices->horizontalHeaderItem(0)->text());
