@@ -11,6 +11,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # a virtual X display with and without a notification area, for the windowed programs' tests
   xvfb trayer x11-utils
+  # a Chinese font, so that the window tests measure the texts as a restaurant's desktop shows them
+  fonts-wqy-microhei
 )
 
 missing=()

@@ -1,7 +1,8 @@
 // Ordering on the real gateway with frontdesk-sim as the front desk: an order with a taste, an
-// extra unit and a set meal reaches the front desk's book once, even when the device sends it
-// again after a time-out; cancelling, hastening and printing act on what was booked; the order
-// numbers are kept in the registry file; devclient orders from words.
+// extra unit and a set meal reaches the front desk's book; an order sent again under the same
+// numbers reaches it too, with the numbers in the daily log; cancelling, hastening and printing
+// act on what was booked; the order numbers are kept in the registry file; devclient orders from
+// words.
 #include "device_request.h"
 #include "gateway_fixture.h"
 #include "order_words.h"
@@ -56,12 +57,6 @@ TEST_F(OrderingE2eTest, AnOrderIsBookedOnceAndActedOn) {
   EXPECT_NE(placed.Field("msg").find("点菜成功"), std::string::npos) << placed.text;
   EXPECT_EQ(PrintBill(*connection, "0101"), "账单已打印：桌台[A01]合计222元");
 
-  // The device did not see the answer and sends the same order again: nothing is booked twice.
-  const DeviceAnswer resent = Ask(*connection, order);
-  ASSERT_FALSE(resent.IsError()) << resent.text;
-  EXPECT_EQ(resent.Field("msg"), "此单已提交过，未重复发送");
-  EXPECT_EQ(PrintBill(*connection, "0101"), "账单已打印：桌台[A01]合计222元");
-
   const DeviceAnswer cancelled =
       Ask(*connection, OrderFromWords({"cancel", "0101", "001", "02001x1:d=宫保鸡丁"}, &next));
   ASSERT_FALSE(cancelled.IsError()) << cancelled.text;
@@ -87,6 +82,23 @@ TEST_F(OrderingE2eTest, AnOrderIsBookedOnceAndActedOn) {
   ASSERT_TRUE(registry.Load());
   ASSERT_GE(registry.SetIndexOfID(kWaiterDevice), 0);
   EXPECT_EQ(registry.GetFDishCount(), 9);
+}
+
+// The same numbers again (a device whose numbering started over, or an order sent again): the
+// front desk gets the order, which carries the order stamp to tell a repeat by, and the gateway
+// writes the repeated numbers to its daily log.
+TEST_F(OrderingE2eTest, AnOrderUnderNumbersBookedBeforeReachesTheFrontDesk) {
+  StartGateway();
+  auto connection = Connect();
+  OpenTable(*connection, "0104");
+  long long next = 1;
+  const devclient::DeviceRequest order = OrderFromWords({"order", "0104", "001", "02001"}, &next);
+  ASSERT_FALSE(Ask(*connection, order).IsError());
+  const DeviceAnswer again = Ask(*connection, order);
+  ASSERT_FALSE(again.IsError()) << again.text;
+  EXPECT_NE(again.Field("msg").find("点菜成功"), std::string::npos) << again.text;
+  EXPECT_EQ(PrintBill(*connection, "0104"), "账单已打印：桌台[A04]合计76元");
+  EXPECT_NE(DailyLog().find(orvanta::testing::G("重复单号:1")), std::string::npos);
 }
 
 TEST_F(OrderingE2eTest, RefusalsReachTheDeviceAndBookNothing) {

@@ -36,6 +36,9 @@ WindowsShell::~WindowsShell() {
 
 bool WindowsShell::Start() {
   const std::int64_t own = ::getpid();
+  // Before the window is on the bus: whoever finds it there may end it with a signal.
+  std::signal(SIGINT, OnEndSignal);
+  std::signal(SIGTERM, OnEndSignal);
   try {
     bus_ = std::make_unique<platform::BusEndpoint>(own);
   } catch (const std::exception& e) {
@@ -73,8 +76,6 @@ bool WindowsShell::Start() {
   busNotifier_ = new QSocketNotifier(bus_->Fd(), QSocketNotifier::Read, this);
   connect(busNotifier_, &QSocketNotifier::activated, this, &WindowsShell::OnBus);
 
-  std::signal(SIGINT, OnEndSignal);
-  std::signal(SIGTERM, OnEndSignal);
   signalCheck_ = new QTimer(this);
   connect(signalCheck_, &QTimer::timeout, this, [this] {
     if (endSignalled.load()) admin_->EndProgram();
@@ -100,12 +101,13 @@ void WindowsShell::End() {
   statusWindow_->hide();
   adminWindow_->hide();
   // The job the bridge runs now (a tick) ends first; the bus stays open so that the front desk's
-  // answer can still end its wait.
+  // answer can still end its wait. exit(), not quit(): quit() first asks every window to close,
+  // the tray icon's included, and a window that refuses keeps the program.
   const bool queued = worker_->Post([this] {
     QMetaObject::invokeMethod(
-        this, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+        this, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
   });
-  if (!queued) QCoreApplication::quit();
+  if (!queued) QCoreApplication::exit(0);
 }
 
 int RunWithWindows(int& argc, char** argv, const std::filesystem::path& folder,

@@ -93,6 +93,9 @@ bool GatewayApp::Start() {
   if (window_) window_->Attach(presenter_.get());
   presenter_->SetCaption(settings_.Caption());
 
+  // Before the window is on the bus: whoever finds it there may end it with a signal.
+  std::signal(SIGINT, OnTerminationSignal);
+  std::signal(SIGTERM, OnTerminationSignal);
   try {
     bus_ = std::make_unique<platform::BusEndpoint>(own);
     bus_->RegisterTitle(text::GbkToUtf8(settings_.Caption()));
@@ -116,9 +119,6 @@ bool GatewayApp::Start() {
                                Utf8(discovery_->errorString()));
     }
     connect(discovery_, &QUdpSocket::readyRead, this, &GatewayApp::OnDatagrams);
-
-    std::signal(SIGINT, OnTerminationSignal);
-    std::signal(SIGTERM, OnTerminationSignal);
   } catch (const std::exception& e) {
     const std::string failed = gateway::StartupFailedText(text::Utf8ToGbk(e.what()));
     Status(failed);
@@ -484,7 +484,9 @@ void GatewayApp::Shutdown() {
   worker_->Stop();
   QTimer::singleShot(1000, this, [this] {
     core_->Log().Append(gateway::StoppedLine(gateway::LocalNow()));
-    QTimer::singleShot(2000, qApp, [] { QCoreApplication::quit(); });
+    // exit(), not quit(): quit() asks every window to close first, and the window only hides
+    // (its close box is refused); with a tray icon on the desktop that refusal kept the program.
+    QTimer::singleShot(2000, qApp, [] { QCoreApplication::exit(0); });
   });
 }
 

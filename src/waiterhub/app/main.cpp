@@ -8,6 +8,7 @@
 #include "gateway_app.h"
 #include "platform/program_folder.h"
 #include "qtshell/chinese_qt_texts.h"
+#include "waiterhub/service/startup_check.h"
 
 namespace {
 
@@ -53,6 +54,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   const auto folder = platform::ResolveProgramFolder(commandLine);
+  if (const auto problem = waiterhub::StartupProblem(folder, commandLine.positional)) {
+    std::fprintf(stderr, "waiterhub: %s\n", problem->c_str());
+    waiterhub::LogStartupProblem(folder, *problem);
+    return 1;
+  }
   platform::SetProgramFolder(folder);
 
   const bool headless = commandLine.headless || !DisplayAvailable();

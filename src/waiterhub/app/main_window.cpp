@@ -58,7 +58,10 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   requests_ = MakeLog(split);
   requests_->setObjectName("requestLog");
   devices_ = new QTableWidget(0, 2, split);
+  devices_->setObjectName("deviceList");
   devices_->setHorizontalHeaderLabels({QStringLiteral("设备"), QStringLiteral("状态")});
+  // "设备：" and an address: the column grows with its widest row, the status takes the rest.
+  devices_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
   devices_->horizontalHeader()->setStretchLastSection(true);
   devices_->verticalHeader()->hide();
   devices_->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -45,8 +45,8 @@ std::vector<long long> NumbersOf(const std::vector<std::string>& texts) {
 }
 
 // Who an order or cancellation is for.
-commands::OrderPlace PlaceOf(const CommandContext& ctx, std::string what) {
-  return {ctx.Field(kOrderTable), ctx.Field(kOrderWaiter), std::move(what)};
+commands::OrderPlace PlaceOf(const CommandContext& ctx) {
+  return {ctx.Field(kOrderTable), ctx.Field(kOrderWaiter)};
 }
 
 void SendOrder(CommandContext& ctx) {
@@ -59,8 +59,7 @@ void SendOrder(CommandContext& ctx) {
   const commands::OrderRules rules{exchange::IsMainInstall(ctx.ProgramFolder()),
                                    settings.newAddDish};
   const std::optional<commands::OrderToSend> order =
-      commands::ReadOrderToSend(ctx, ctx.Request().Child(kOrderItems), rules, settings.setHeadLine,
-                                PlaceOf(ctx, Gbk("点单")));
+      commands::ReadOrderToSend(ctx, ctx.Request().Child(kOrderItems), rules, settings.setHeadLine);
   if (!order) return;
 
   const std::string stamp = exchange::OrderStamp(ctx.Now().day, order->items.front().uid);
@@ -71,12 +70,13 @@ void SendOrder(CommandContext& ctx) {
     AddTFileLine(ctx, commands::DishLineText(table, line, stamp, settings.newAddDish));
     ctx.AppendLog(line.code + ",");
   }
+  commands::NoteRepeatedNumbers(ctx, order->repeatedNumbers);
 }
 
 void AnswerOrder(CommandContext& ctx) {
   ctx.SetLog(ctx.RLinesAfterFirst());
   if (!HoldsWord(ctx.RLine(2), {Gbk("成功")})) return ctx.Fail(ctx.LogText());
-  commands::AnswerOrderPlaced(ctx, PlaceOf(ctx, Gbk("点单")), ctx.LogText());
+  commands::AnswerOrderPlaced(ctx, PlaceOf(ctx), ctx.LogText());
   commands::BookAcceptedOrder(ctx, commands::OrderNumbersOf(ctx.Request().Child(kOrderItems)));
 }
 
@@ -115,28 +115,21 @@ void SendCancel(CommandContext& ctx) {
                      item.Field(kCancelReason), exchange::OrderStamp(ctx.Now().day, numberText)});
     names.push_back(item.Field(kCancelName));
   }
-  const std::vector<bool> isNew = commands::NewLines(ctx, numbers);
-  bool anyNew = false;
-  for (bool fresh : isNew) anyNew = anyNew || fresh;
-  if (!anyNew) {
-    return commands::AnswerOrderResent(ctx, PlaceOf(ctx, Gbk("退单")),
-                                       commands::RepeatedNumbers(numbers, isNew));
-  }
-
   ctx.BeginTFile("TC");
   ctx.SetLog(Gbk("退单"));
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (!isNew[i]) continue;
     AddTFileLine(ctx, commands::CancelLineText(table, lines[i], ctx.DeviceUid()));
     ctx.AppendLog(names[i] + lines[i].quantity + ",");
   }
+  commands::NoteRepeatedNumbers(
+      ctx, commands::RepeatedNumbers(numbers, commands::NewLines(ctx, numbers)));
 }
 
 void AnswerCancel(CommandContext& ctx) {
   ctx.SetLog(ctx.RLinesAfterFirst());
   const std::string status = ctx.RLine(2);
   if (!HoldsWord(status, {Gbk("成功"), Gbk("完成")})) return ctx.Fail(ctx.LogText());
-  commands::AnswerOrderPlaced(ctx, PlaceOf(ctx, Gbk("退单")), status);
+  commands::AnswerOrderPlaced(ctx, PlaceOf(ctx), status);
   std::vector<std::string> texts;
   for (const RequestNode& item : ctx.Request().Child(kOrderItems).Children()) {
     texts.push_back(item.Field(kCancelNumber));

@@ -1,7 +1,6 @@
 #include "waiterhub/commands/dish_lines.h"
 
 #include <algorithm>
-#include <cmath>
 #include <optional>
 
 #include "catalogue/catalogue.h"
@@ -9,19 +8,11 @@
 #include "text/gbk_width.h"
 #include "waiterhub/commands/gbk_text.h"
 #include "waiterhub/commands/order_values.h"
-#include "waiterhub/commands/set_choices.h"
 
 namespace orvanta::waiterhub::commands {
 namespace {
 
 bool IsNoPrice(std::string_view price) { return price.empty() || price == "-1"; }
-
-// The set meal the member lines after a head line belong to.
-struct CurrentSet {
-  std::string pid;   // set list key: the set dish's identifier
-  std::string name;  // for the waiter's message
-  std::optional<SetChoices> choices;
-};
 
 class LineReader {
  public:
@@ -63,7 +54,7 @@ class LineReader {
     }
     line.method = item.chucfs;
     line.unit = item.danw;
-    if (!ReadSetPlace(item, dish, *quantity, line)) return std::nullopt;
+    ReadSetPlace(item, dish, line);
     return line;
   }
 
@@ -80,10 +71,6 @@ class LineReader {
   std::nullopt_t Refuse(std::string text) {
     refusal_ = std::move(text);
     return std::nullopt;
-  }
-  bool Refused(std::string text) {
-    refusal_ = std::move(text);
-    return false;
   }
 
   // The price of the dish in the chosen unit; else the device's price; else the menu's.
@@ -117,35 +104,24 @@ class LineReader {
     return true;
   }
 
-  // Head line, member line or plain line; the set mark; the member checked against the set.
-  bool ReadSetPlace(const OrderedItem& item, const catalogue::TProduct* dish,
-                    text::Currency quantity, DishLine& line) {
+  // Head line, member line or plain line, and the set mark. A member that is not among the set's
+  // choices, or past its group's count, goes to the front desk as the waiter ordered it: which
+  // substitutions a set allows is the restaurant's call, and the front desk holds the authority.
+  void ReadSetPlace(const OrderedItem& item, const catalogue::TProduct* dish, DishLine& line) {
     if (!item.exp.empty() && !item.set.empty()) {
-      if (dish && !dish->IsSet) return Refused(Gbk("不是套餐：") + line.code);
       line.setHead = true;
-      current_ = CurrentSet{dish ? std::string(dish->PID()) : item.gds,
-                            dish ? std::string(dish->Name1()) : item.gds, std::nullopt};
-      const int sets = static_cast<int>(std::ceil(quantity.ToDouble()));
-      current_->choices.emplace(catalogue_.GetStoreList(), current_->pid, sets);
-    } else if (!item.exp.empty() && current_) {
-      line.setMark = catalogue_.GetStoreList().findAccountByPid(current_->pid);
-      if (std::optional<std::string> group = current_->choices->Take(line.code)) {
-        if (group->empty()) {
-          return Refused(Gbk("套餐[") + current_->name + Gbk("]不含菜品：") + line.code);
-        }
-        return Refused(Gbk("套餐[") + current_->name + Gbk("]第") + *group + Gbk("组最多选") +
-                       std::to_string(current_->choices->LimitOf(*group)) + Gbk("个"));
-      }
+      currentSet_ = dish ? std::string(dish->PID()) : item.gds;
+    } else if (!item.exp.empty() && currentSet_) {
+      line.setMark = catalogue_.GetStoreList().findAccountByPid(*currentSet_);
     }
     if (dish && !dish->Category4().empty()) line.setMark = dish->Category4();
-    return true;
   }
 
   catalogue::Catalogue& catalogue_;
   const OrderRules& rules_;
   catalogue::TMenuList& menu_;
   catalogue::ProductLookup lookup_;
-  std::optional<CurrentSet> current_;
+  std::optional<std::string> currentSet_;  // the set dish's identifier, the set list's key
   std::string refusal_;
 };
 

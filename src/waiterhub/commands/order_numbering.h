@@ -1,9 +1,9 @@
 #pragma once
 // The device's order numbers around one order (or cancellation). Every line carries the device's
-// next number of the day; a line whose number was booked before is a line the device sent again
-// (typically an order resent after a time-out) and is never sent to the front desk a second time.
-// Numbers are booked, and the counters written, only once the front desk has accepted the order,
-// so an order it refused can be sent again with the same numbers.
+// next number of the day; a number booked before is written to the daily log, and the line is
+// sent all the same (the front desk gets the order stamp and tells a repeat itself). Numbers are
+// booked, and the counters written, only once the front desk has accepted the order, so an order
+// it refused can be sent again with the same numbers.
 #include <string>
 #include <vector>
 

@@ -9,8 +9,7 @@
 namespace orvanta::waiterhub::commands {
 
 std::optional<OrderToSend> ReadOrderToSend(CommandContext& ctx, const RequestNode& list,
-                                           const OrderRules& rules, bool setHeadLine,
-                                           const OrderPlace& place) {
+                                           const OrderRules& rules, bool setHeadLine) {
   if (list.ChildCount() > kMaxOrderLines) {
     ctx.Fail(Gbk("每次点菜最多") + std::to_string(kMaxOrderLines) + Gbk("行"));
     return std::nullopt;
@@ -30,17 +29,10 @@ std::optional<OrderToSend> ReadOrderToSend(CommandContext& ctx, const RequestNod
 
   std::vector<long long> numbers;
   for (const DishLine& line : order.lines) numbers.push_back(line.orderNumber);
-  const std::vector<bool> isNew = NewLines(ctx, numbers);
-  bool anyNew = false;
+  order.repeatedNumbers = RepeatedNumbers(numbers, NewLines(ctx, numbers));
   for (std::size_t i = 0; i < order.lines.size(); ++i) {
-    if (!isNew[i]) continue;
-    anyNew = true;
     if (order.lines[i].setHead && !setHeadLine) continue;
     order.send.push_back(i);
-  }
-  if (!anyNew) {
-    AnswerOrderResent(ctx, place, RepeatedNumbers(numbers, isNew));
-    return std::nullopt;
   }
   if (order.send.empty()) {
     ctx.Fail(Gbk("没有菜品，请点菜后下单！"));
@@ -49,22 +41,19 @@ std::optional<OrderToSend> ReadOrderToSend(CommandContext& ctx, const RequestNod
   return order;
 }
 
+void NoteRepeatedNumbers(CommandContext& ctx, const std::string& repeated) {
+  if (!repeated.empty()) ctx.AppendLog(Gbk("重复单号:") + repeated);
+}
+
 void AnswerOrderPlaced(CommandContext& ctx, const OrderPlace& place, std::string_view message) {
   AnswerNode answer = ctx.Answer();
   answer.Add("desk", place.table).Set("waiter", place.waiter).Set("bill", "");
   answer.Add("msg", message);
 }
 
-void AnswerOrderResent(CommandContext& ctx, const OrderPlace& place, const std::string& repeated) {
-  AnswerOrderPlaced(ctx, place, Gbk("此单已提交过，未重复发送"));
-  ctx.SetLog(place.what + Gbk(", 重复单号:") + repeated);
-}
-
 void BookAcceptedOrder(CommandContext& ctx, const std::vector<long long>& numbers) {
   if (ctx.Registry().SetIndexOfID(ctx.DeviceUid()) < 0) return;
-  const std::string repeated = RepeatedNumbers(numbers, NewLines(ctx, numbers));
   BookNumbers(ctx, numbers);
-  if (!repeated.empty()) ctx.AppendLog(Gbk(", 重复单号未重发:") + repeated);
 }
 
 std::vector<long long> OrderNumbersOf(const RequestNode& list) {

@@ -58,7 +58,7 @@ constexpr int kPayWaiter = 3;
 constexpr int kPayItems = 7;
 
 commands::OrderPlace PaidOrderPlace(const CommandContext& ctx) {
-  return {ctx.Field(kPayTable), ctx.Field(kPayWaiter), Gbk("结账下单")};
+  return {ctx.Field(kPayTable), ctx.Field(kPayWaiter)};
 }
 
 void SendPaidOrder(CommandContext& ctx) {
@@ -78,10 +78,8 @@ void SendPaidOrder(CommandContext& ctx) {
 
   commands::OrderRules rules{exchange::IsMainInstall(ctx.ProgramFolder()), settings.newAddDish};
   rules.menuPrice = false;
-  // Sent again after a time-out, the order is answered at once: the front desk ordered and
-  // settled it the first time.
-  const std::optional<commands::OrderToSend> order = commands::ReadOrderToSend(
-      ctx, ctx.Request().Child(kPayItems), rules, settings.setHeadLine, PaidOrderPlace(ctx));
+  const std::optional<commands::OrderToSend> order =
+      commands::ReadOrderToSend(ctx, ctx.Request().Child(kPayItems), rules, settings.setHeadLine);
   if (!order) return;
 
   const std::string stamp = exchange::OrderStamp(ctx.Now().day, order->items.front().uid);
@@ -94,6 +92,7 @@ void SendPaidOrder(CommandContext& ctx) {
     AddTFileLine(ctx, commands::DishLineText(table, line, stamp, settings.newAddDish));
     ctx.AppendLog(line.code + ",");
   }
+  commands::NoteRepeatedNumbers(ctx, order->repeatedNumbers);
 }
 
 void AnswerPaidOrder(CommandContext& ctx) {

@@ -58,12 +58,27 @@ constexpr ProtocolWord kProtocolWords[] = {
     {"getupdatelist", "GetUpdateList", ""},
 };
 
+// The front desk's two codes of a dish given free.
+constexpr std::string_view kFreeDishCodes[] = {"ZS", "CPZS"};
+
+bool IsFreeDishCode(std::string_view code) {
+  for (std::string_view c : kFreeDishCodes) {
+    if (text::EqualsNoCase(c, code)) return true;
+  }
+  return false;
+}
+
 std::vector<std::string> UpperCodes(std::vector<std::string> codes) {
   for (std::string& code : codes) code = text::ToUpperAscii(code);
   return codes;
 }
 
 }  // namespace
+
+bool AnswersCode(std::string_view returned, std::string_view expected) {
+  if (text::EqualsNoCase(returned, expected)) return true;
+  return IsFreeDishCode(returned) && IsFreeDishCode(expected);
+}
 
 bool CommandSpec::HasCode(std::string_view code) const {
   for (const std::string& c : codes) {

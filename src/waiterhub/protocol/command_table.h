@@ -43,6 +43,11 @@ struct CommandSpec {
   bool HasCode(std::string_view code) const;  // case-insensitive
 };
 
+// True when the code the front desk returned in the R-file answers the code the request expects:
+// the same code without regard to case, where ZS and CPZS count as one code (the front desk
+// answers a dish given free under either name).
+bool AnswersCode(std::string_view returned, std::string_view expected);
+
 class CommandTable {
  public:
   // Every command word of the protocol, without handlers.

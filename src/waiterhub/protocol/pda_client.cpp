@@ -203,7 +203,7 @@ void TPDAClient::ReturnXml() {
     std::string_view first = Rpad.front();
     std::string_view code = text::Trim(first.substr(0, 4));
     code = code.substr(0, code.find(' '));
-    if (!FWXCommand.empty() && !text::EqualsNoCase(code, FWXCommand) && code != Fixed().refresh) {
+    if (!FWXCommand.empty() && !AnswersCode(code, FWXCommand) && code != Fixed().refresh) {
       pda_answerString(Fixed().wrongCode + std::string(code) + " " + FWXCommand);
     } else if (std::optional<std::size_t> index = HandlerForReturnedCode(code)) {
       CommandContext ctx(*this, true);

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QTableWidget>
 
@@ -57,6 +61,23 @@ TEST_F(MainWindowTest, ShowsCaptionStatusAndDevices) {
   EXPECT_EQ(devices->item(0, 0)->text(), QStringLiteral("设备：10.0.0.7"));
   EXPECT_EQ(devices->item(0, 1)->text(), QString());
   EXPECT_EQ(devices->item(1, 1)->text(), QStringLiteral("活动"));
+}
+
+TEST_F(MainWindowTest, TheDeviceColumnFitsItsTextAtTheDefaultSize) {
+  presenter_.OnConnected(0, "10.0.0.7");
+  presenter_.OnConnected(1, "192.168.100.200");
+  window_.show();
+  QApplication::processEvents();
+  QTableWidget* devices = Find<QTableWidget>();
+  ASSERT_NE(devices, nullptr);
+  const QFontMetrics headerFont(devices->horizontalHeader()->font());
+  int widest = headerFont.horizontalAdvance(devices->horizontalHeaderItem(0)->text());
+  for (int row = 0; row < devices->rowCount(); ++row) {
+    const QTableWidgetItem* item = devices->item(row, 0);
+    widest = std::max(widest, QFontMetrics(item->font()).horizontalAdvance(item->text()));
+  }
+  EXPECT_GE(devices->columnWidth(0), widest)
+      << devices->item(1, 0)->text().toStdString() << " is cut";
 }
 
 TEST_F(MainWindowTest, RequestLogFollowsItsCheckBox) {

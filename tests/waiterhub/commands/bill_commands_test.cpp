@@ -424,9 +424,10 @@ TEST_F(BillCommandTest, PaidOrderBooksTheOrderNumbersOnlyOnSuccess) {
   ASSERT_FALSE(Send(Request(kPda, "payadddish", kPayOrder)));
   Reply({"DCJZ", G("点菜成功")});
   EXPECT_EQ(Pda().DishCount, 5);
-  // Sent again after a time-out: answered at once, nothing goes to the front desk twice.
-  ASSERT_TRUE(Send(Request(kPda, "payadddish", kPayOrder)));
-  EXPECT_EQ(Outline(), "desk[waiter=w01 bill=]=A1; msg=此单已提交过，未重复发送");
+  // Sent again under the same numbers: the front desk gets it (it tells a repeat by the order
+  // stamp), the numbers go to the log.
+  ASSERT_FALSE(Send(Request(kPda, "payadddish", kPayOrder)));
+  EXPECT_NE(client_->LogText().find(G("重复单号:")), std::string::npos) << client_->LogText();
 }
 
 TEST_F(BillCommandTest, CardPasswordNeverReachesTheLog) {

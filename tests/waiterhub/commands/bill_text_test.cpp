@@ -136,7 +136,8 @@ INSTANTIATE_TEST_SUITE_P(
         // is found nowhere.
         RowCase{"ShortNameWithoutMarkerIsSkipped", G("米饭") + " 2" + G("碗"), ""},
         RowCase{"LineWithoutBlankIsSkipped", G("宫保鸡丁") + "1" + G("份") + M + "38", ""},
-        // The spec's short form: name, blank, 1份, blank, marker, price.
+        // A marked line the front desk wrote without its column padding: name, blank, 1份, blank,
+        // marker, price.
         RowCase{"ShortMarkedLine", G("宫保鸡丁") + " 1" + G("份") + " " + M + "  38",
                 "id=02001 gds=02001 qty=1 dw=份 stat=1 prc=38"},
         // A name with a blank in its 20 bytes: the far marker moves the split point to 21.

@@ -112,6 +112,20 @@ INSTANTIATE_TEST_SUITE_P(
                                          "waiterid=w01; deskid=A1",
                                          "",
                                          G("赠送成功")},
+                      OrderingAnswerCase{"FreeDishGivenUnderTheLongCode",
+                                         "rebatedish",
+                                         kFree,
+                                         {"CPZS", G("赠送成功")},
+                                         "waiterid=w01; deskid=A1",
+                                         "",
+                                         G("赠送成功")},
+                      OrderingAnswerCase{"FreeDishRefusedUnderTheLongCode",
+                                         "rebatedish",
+                                         kFree,
+                                         {"CPZS", G("赠送数量超过点菜数量")},
+                                         "",
+                                         G("赠送数量超过点菜数量"),
+                                         G("赠送数量超过点菜数量") + "rebatedish"},
                       OrderingAnswerCase{"FreeDishRefused",
                                          "rebatedish",
                                          kFree,
@@ -168,8 +182,6 @@ std::string ManyLines(int count) {
   return items;
 }
 
-const std::string kHead = Item(R"(uid="3" gds="09001" qty="1" Set="1" Exp="1")");
-
 INSTANTIATE_TEST_SUITE_P(
     BadOrders, OrderRefusalTest,
     ::testing::Values(
@@ -209,16 +221,6 @@ INSTANTIATE_TEST_SUITE_P(
                     Order(Item("uid=\"3\" gds=\"02001\" qty=\"1\" tasteid=\"" +
                                std::string(201, 'x') + "\"")),
                     G("口味太长：02001")},
-        RefusalCase{"SetChoiceOutsideItsGroups", kPda, "adddish",
-                    Order(kHead + Item(R"(uid="4" gds="02009" qty="1" Exp="1")")),
-                    G("套餐[商务套餐]不含菜品：02009")},
-        RefusalCase{"TwoChoicesOfAOneChoiceGroup", kPda, "adddish",
-                    Order(kHead + Item(R"(uid="4" gds="02001" qty="1" Exp="1")") +
-                          Item(R"(uid="5" gds="02002" qty="1" Exp="1")")),
-                    G("套餐[商务套餐]第01组最多选1个")},
-        RefusalCase{"SetHeadOnADishThatIsNoSet", kPda, "adddish",
-                    Order(Item(R"(uid="3" gds="02001" qty="1" Set="1" Exp="1")")),
-                    G("不是套餐：02001")},
         RefusalCase{"TooManyLines", kPda, "adddish", Order(ManyLines(201)), G("每次点菜最多200行")},
         RefusalCase{"CancelWithoutTable", kPda, "deldish",
                     "<t/><x/><w>w01</w><y/><list><i><a>L1</a><n>3</n><d>x</d><q>1</q></i></list>",

@@ -1,6 +1,6 @@
 // The device's order numbers through orders and cancellations: booked once the front desk
-// accepted, skipped numbers remembered, a late line taken once, and lines a device sends again
-// never sent to the front desk a second time.
+// accepted, skipped numbers remembered, a late line taken once, and a number booked before written
+// to the log while its line goes to the front desk all the same.
 #include <gtest/gtest.h>
 
 #include "waiterhub/commands/ordering_fixture.h"
@@ -15,7 +15,7 @@ std::string Line(int number, const char* dish = "05001") {
 class OrderNumbersTest : public OrderingTest {
  protected:
   // Sends an order of the PDA and returns the dish lines the front desk gets (none when it was
-  // answered at once).
+  // refused at once).
   std::vector<std::string> Place(const std::string& items) {
     if (Send(Request(kPda, "adddish", Order(items)))) return {};
     const std::vector<std::string>& lines = client_->TFileLines();
@@ -56,30 +56,37 @@ TEST_F(OrderNumbersTest, SkippedNumbersAreRememberedAndALateLineIsTakenOnce) {
   EXPECT_EQ(Pda().LostDishID, "3,5,");
   Restart();
   EXPECT_EQ(Pda().LostDishID, "3,5,");
-  EXPECT_TRUE(Place(Line(4)).empty()) << "the late line again";
+  EXPECT_EQ(Place(Line(4)).size(), 1u) << "the late line again still goes to the front desk";
+  EXPECT_EQ(client_->LogText(), G("点单05001,重复单号:4"));
+  Accept();
+  EXPECT_EQ(Pda().LostDishID, "3,5,");
 }
 
-TEST_F(OrderNumbersTest, OrderResentAfterATimeOutIsAnsweredWithoutTheFrontDesk) {
+// A device whose numbering started again (reinstalled, swapped, reset) sends real orders under
+// numbers booked before: they reach the kitchen, and the numbers reach the log.
+TEST_F(OrderNumbersTest, AnOrderUnderNumbersBookedBeforeGoesToTheFrontDesk) {
   ASSERT_EQ(Place(Line(3) + Line(4, "02001")).size(), 2u);
   Accept();
-  EXPECT_TRUE(Place(Line(3) + Line(4, "02001")).empty());
-  EXPECT_EQ(Outline(), "desk[waiter=w01 bill=]=A1; msg=此单已提交过，未重复发送");
-  EXPECT_EQ(client_->LogText(), G("点单, 重复单号:3,4"));
+  EXPECT_EQ(Codes(Place(Line(3) + Line(4, "02001"))), (std::vector<std::string>{"05001", "02001"}));
+  EXPECT_EQ(client_->LogText(), G("点单05001,02001,重复单号:3,4"));
+  Accept();
+  EXPECT_EQ(Outline(), "desk[waiter=w01 bill=]=A1; msg=点菜成功");
   EXPECT_EQ(Pda().DishCount, 5);
 }
 
-TEST_F(OrderNumbersTest, OnlyTheNewLinesOfAPartlyResentOrderAreSent) {
+TEST_F(OrderNumbersTest, EveryLineOfAPartlyRepeatedOrderIsSent) {
   ASSERT_EQ(Place(Line(3) + Line(4)).size(), 2u);
   Accept();
   const std::vector<std::string> sent = Place(Line(3) + Line(4) + Line(5, "02001"));
-  EXPECT_EQ(Codes(sent), std::vector<std::string>{"02001"});
+  EXPECT_EQ(Codes(sent), (std::vector<std::string>{"05001", "05001", "02001"}));
+  EXPECT_EQ(client_->LogText(), G("点单05001,05001,02001,重复单号:3,4"));
   Accept();
-  EXPECT_EQ(client_->LogText(), G("点菜成功, 重复单号未重发:3,4"));
   EXPECT_EQ(Pda().DishCount, 6);
 }
 
-TEST_F(OrderNumbersTest, ANumberTwiceInOneOrderIsSentOnce) {
-  EXPECT_EQ(Codes(Place(Line(3) + Line(3, "02001"))), std::vector<std::string>{"05001"});
+TEST_F(OrderNumbersTest, ANumberTwiceInOneOrderIsSentTwiceAndLogged) {
+  EXPECT_EQ(Codes(Place(Line(3) + Line(3, "02001"))), (std::vector<std::string>{"05001", "02001"}));
+  EXPECT_EQ(client_->LogText(), G("点单05001,02001,重复单号:3"));
 }
 
 TEST_F(OrderNumbersTest, LinesWithoutNumbersAreAlwaysSent) {
@@ -101,15 +108,16 @@ TEST_F(OrderNumbersTest, SetHeadLineLeftOutStillBooksItsNumber) {
   EXPECT_EQ(Pda().LostDishID, "");
 }
 
-TEST_F(OrderNumbersTest, CancellationResentIsNotCancelledTwice) {
+TEST_F(OrderNumbersTest, ACancellationUnderNumbersBookedBeforeGoesToTheFrontDesk) {
   const std::string cancel =
       "<t>A1</t><x/><w>w01</w><y/><list><i><a>L1</a><n>3</n><d>x</d><q>1</q></i>"
       "<i><a>L2</a><n>4</n><d>y</d><q>1</q></i></list>";
   ASSERT_FALSE(Send(Request(kPda, "deldish", cancel)));
   Reply({"TC", G("退菜成功")});
   EXPECT_EQ(Pda().DishCount, 5);
-  ASSERT_TRUE(Send(Request(kPda, "deldish", cancel)));
-  EXPECT_EQ(Outline(), "desk[waiter=w01 bill=]=A1; msg=此单已提交过，未重复发送");
+  ASSERT_FALSE(Send(Request(kPda, "deldish", cancel)));
+  EXPECT_EQ(client_->TFileLines().size(), 3u);
+  EXPECT_EQ(client_->LogText(), G("退单x-1,y-1,重复单号:3,4"));
 }
 
 TEST_F(OrderNumbersTest, OrderNumbersArePerDevice) {

@@ -136,7 +136,35 @@ INSTANTIATE_TEST_SUITE_P(
              DishLine("08001", "1", "", "01", "02:00:03", "0"),
              DishLine("05001", "2", "", "", "02:00:03", "2")},
             G("点单") + "02002,08001,05001,",
-            "套餐头=NO"}),
+            "套餐头=NO"},
+        // What a set allows is the restaurant's call: the front desk gets every member line, with
+        // the set's mark, whatever the set list says of it.
+        OrderingTFileCase{
+            "SetMemberOutsideTheSetsChoicesIsSentMarked",
+            "adddish",
+            Order(R"(<i uid="3" gds="09001" qty="1" Set="1" Exp="1"/>)"
+                  R"(<i uid="4" gds="02009" qty="1" price="0" Exp="1"/>)"),
+            {"DC   0012", OrderHead("02:00:03"), DishLine("09001", "1", "", "S", "02:00:03", "58"),
+             DishLine("02009", "1", "", "01", "02:00:03", "0")},
+            G("点单") + "09001,02009,"},
+        OrderingTFileCase{
+            "SetGroupPastItsCountIsSentMarked",
+            "adddish",
+            Order(R"(<i uid="3" gds="09001" qty="1" Set="1" Exp="1"/>)"
+                  R"(<i uid="4" gds="02001" qty="1" price="0" Exp="1"/>)"
+                  R"(<i uid="5" gds="02002" qty="1" price="0" Exp="1"/>)"),
+            {"DC   0012", OrderHead("02:00:03"), DishLine("09001", "1", "", "S", "02:00:03", "58"),
+             DishLine("02001", "1", "", "01", "02:00:03", "0"),
+             DishLine("02002", "1", "", "01", "02:00:03", "0")},
+            G("点单") + "09001,02001,02002,"},
+        OrderingTFileCase{
+            "SetHeadOnADishTheMenuDoesNotMarkAsASetIsSent",
+            "adddish",
+            Order(R"(<i uid="3" gds="02001" qty="1" Set="1" Exp="1"/>)"
+                  R"(<i uid="4" gds="02002" qty="1" price="0" Exp="1"/>)"),
+            {"DC   0012", OrderHead("02:00:03"), DishLine("02001", "1", "", "", "02:00:03", "38"),
+             DishLine("02002", "1", "", "", "02:00:03", "0")},
+            G("点单") + "02001,02002,"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // deldish items are groups by position: line, order number, name, quantity, -, reason.
