@@ -10,7 +10,7 @@ packages=(
   libcpp-httplib-dev libcups2-dev unixodbc-dev tdsodbc curl
   libgtest-dev libgmock-dev libbenchmark-dev
   # a virtual X display with and without a notification area, for the windowed programs' tests
-  xvfb trayer x11-utils
+  xvfb trayer x11-utils libx11-dev libxcb1-dev
   # a Chinese font, so that the window tests measure the texts as a restaurant's desktop shows them
   fonts-wqy-microhei
 )

@@ -59,15 +59,8 @@ class DesktopShutdownTest : public ::testing::TestWithParam<DesktopCase> {
         << "[REVUDAD]\r\nPORT=" << port << "\r\nDISCOVERYPORT=" << FreeTcpAndUdpPort() << "\r\n";
     ChildOptions options;
     options.argv = {(kBin / program).string(), "--home", home_.string()};
-    options.env = {{"DISPLAY", display_->Name()},
-                   {"QT_QPA_PLATFORM", "xcb"},
-                   {"ORVANTA_BUS", bus_.string()},
-                   {"ORVANTA_HOME", home_.string()}};
-    // In a sanitizer build: what the X client libraries keep until the process ends is theirs;
-    // leaks of our own code are caught by the tests of the windows on the offscreen platform.
-    if (const char* asan = std::getenv("ASAN_OPTIONS")) {
-      options.env["ASAN_OPTIONS"] = std::string(asan) + ":detect_leaks=0";
-    }
+    options.env = {{"ORVANTA_BUS", bus_.string()}, {"ORVANTA_HOME", home_.string()}};
+    display_->AddClientEnvironment(options.env);
     options.output = scratch_ / (program + ".out");
     options.deathSignal = SIGKILL;
     auto child = std::make_unique<ChildProcess>(options);

@@ -177,4 +177,12 @@ VirtualDisplay::~VirtualDisplay() {
 
 bool VirtualDisplay::HasTray() const { return Connection(name_).TrayOwned(); }
 
+void VirtualDisplay::AddClientEnvironment(std::map<std::string, std::string>& env) const {
+  env["DISPLAY"] = name_;
+  env["QT_QPA_PLATFORM"] = "xcb";
+  if (const char* asan = std::getenv("ASAN_OPTIONS")) {
+    env["ASAN_OPTIONS"] = std::string(asan) + ":detect_leaks=0";
+  }
+}
+
 }  // namespace orvanta::e2e

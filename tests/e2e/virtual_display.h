@@ -4,6 +4,7 @@
 // shows its tray icon as on a restaurant's desktop. Found on the PATH; Available() says whether
 // they are installed (scripts/install-deps.sh installs them).
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,6 +30,11 @@ class VirtualDisplay {
   const std::string& Name() const { return name_; }
   // True while a notification area is there (a tray host owns the system tray selection).
   bool HasTray() const;
+  // Sets what a Qt program needs to show its windows here: DISPLAY and the xcb platform. In a
+  // sanitizer build the program's leak check is turned off: what the X client libraries keep
+  // until the process ends is theirs; leaks of our own code are caught by the window tests on the
+  // offscreen platform.
+  void AddClientEnvironment(std::map<std::string, std::string>& env) const;
 
  private:
   // Starts the tray host and waits until it owns the selection; false (the reason added to

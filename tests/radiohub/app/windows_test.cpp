@@ -28,6 +28,7 @@
 #include "radiohub/download/download_engine.h"
 #include "radiohub/download/download_tables.h"
 #include "radiohub/support/stations.h"
+#include "support/offscreen_application.h"
 #include "support/temp_folder.h"
 #include "test_grid_view.h"
 #include "test_page_view.h"
@@ -39,24 +40,8 @@ namespace {
 
 using orvanta::testing::StationOf;
 
-// One application for all tests, ended when they are over: a function-local static one would be
-// destroyed after Qt's own static objects (its input device list), and crash on the way out.
-class QtApplication : public ::testing::Environment {
- public:
-  void SetUp() override {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    app_ = std::make_unique<QApplication>(argc_, argv_);
-  }
-  void TearDown() override { app_.reset(); }
-
- private:
-  int argc_ = 1;
-  char name_[32] = "radiohub_window_tests";
-  char* argv_[2] = {name_, nullptr};
-  std::unique_ptr<QApplication> app_;
-};
-[[maybe_unused]] ::testing::Environment* const kQtApplication =
-    ::testing::AddGlobalTestEnvironment(new QtApplication);
+[[maybe_unused]] ::testing::Environment* const kApp = ::testing::AddGlobalTestEnvironment(
+    new orvanta::testing::OffscreenApplication("radiohub_window_tests"));
 
 class WindowsTest : public ::testing::Test {
  protected:

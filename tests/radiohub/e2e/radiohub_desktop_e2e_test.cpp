@@ -15,7 +15,7 @@
 #include "child_process.h"
 #include "platform/message_bus.h"
 #include "support/temp_folder.h"
-#include "virtual_desktop.h"
+#include "virtual_display.h"
 
 namespace orvanta::e2e {
 namespace {
@@ -57,17 +57,17 @@ class RadiohubDesktop : public ::testing::Test {
 
   // Starts radiohub on `display` (empty: Qt's minimal platform), checks what it found on the
   // desktop and that Del*.MB went, then ends it the given way.
-  void RunAndStop(const std::string& display, bool notificationArea, Stop stop) {
+  // `display` null: Qt's minimal platform stands for a desktop without a notification area.
+  void RunAndStop(const VirtualDisplay* display, bool notificationArea, Stop stop) {
     SCOPED_TRACE(stop == Stop::kWmClose ? "WM_CLOSE" : "SIGTERM");
     scratch_.Write("home/Del1.MB", "left over");
     scratch_.Write("home/dEL2.mb", "left over");
     scratch_.Write("home/Delete.txt", "not a leftover");
     std::map<std::string, std::string> env = {{"ORVANTA_BUS", bus_.string()}};
-    if (display.empty()) {
-      env["QT_QPA_PLATFORM"] = "minimal";
+    if (display) {
+      display->AddClientEnvironment(env);
     } else {
-      env["QT_QPA_PLATFORM"] = "xcb";
-      env["DISPLAY"] = display;
+      env["QT_QPA_PLATFORM"] = "minimal";
     }
     const auto log = scratch_ / "radiohub.log";
     std::filesystem::remove(log);
@@ -109,18 +109,16 @@ class RadiohubDesktop : public ::testing::Test {
 };
 
 TEST_F(RadiohubDesktop, EndsOnWmCloseAndOnSigtermWithoutANotificationArea) {
-  std::unique_ptr<VirtualDesktop> desktop;
-  if (!VirtualDesktop::Missing(false))
-    desktop = std::make_unique<VirtualDesktop>(scratch_.Path(), false);
-  // Without Xvfb, Qt's minimal platform stands for a desktop without a notification area.
-  const std::string display = desktop ? desktop->Display() : "";
-  for (Stop stop : {Stop::kWmClose, Stop::kSigterm}) RunAndStop(display, false, stop);
+  std::unique_ptr<VirtualDisplay> desktop;
+  if (!VirtualDisplay::Missing(false))
+    desktop = std::make_unique<VirtualDisplay>(scratch_.Path(), false);
+  for (Stop stop : {Stop::kWmClose, Stop::kSigterm}) RunAndStop(desktop.get(), false, stop);
 }
 
 TEST_F(RadiohubDesktop, EndsOnWmCloseAndOnSigtermWithANotificationArea) {
-  if (const auto missing = VirtualDesktop::Missing(true)) GTEST_SKIP() << *missing;
-  VirtualDesktop desktop(scratch_.Path(), true);
-  for (Stop stop : {Stop::kWmClose, Stop::kSigterm}) RunAndStop(desktop.Display(), true, stop);
+  if (const auto missing = VirtualDisplay::Missing(true)) GTEST_SKIP() << *missing;
+  VirtualDisplay desktop(scratch_.Path(), true);
+  for (Stop stop : {Stop::kWmClose, Stop::kSigterm}) RunAndStop(&desktop, true, stop);
 }
 
 }  // namespace

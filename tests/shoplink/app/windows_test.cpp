@@ -27,25 +27,18 @@
 #include "settings_dialog_view.h"
 #include "shoplink/support/shop_home.h"
 #include "status_window.h"
+#include "support/offscreen_application.h"
 
 namespace orvanta::shoplink::app {
 namespace {
 
 using shoplink::testing::ShopHome;
 
+[[maybe_unused]] ::testing::Environment* const kApp = ::testing::AddGlobalTestEnvironment(
+    new orvanta::testing::OffscreenApplication("shoplink_window_tests"));
+
 class WindowsTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "shoplink_window_tests";
-    static char* argv[] = {name, nullptr};
-    // Lives to the end of the process: destroyed among the exit handlers, the application would
-    // delete the pointing device a mouse event created after the parts of Qt it needs are gone.
-    static QApplication* app = new QApplication(argc, argv);
-    (void)app;
-  }
-
   void Start(std::string_view settings = "") {
     home_.Settings(settings);
     admin_ = std::make_unique<ui::AdminWindowPresenter>(adminWindow_, home_.Options());

@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QTableWidget>
 
+#include "support/offscreen_application.h"
 #include "support/temp_folder.h"
 #include "text/codec.h"
 #include "waiterhub/gateway/daily_log.h"
@@ -19,17 +20,12 @@
 namespace orvanta::waiterhub {
 namespace {
 
+[[maybe_unused]] ::testing::Environment* const kApp = ::testing::AddGlobalTestEnvironment(
+    new orvanta::testing::OffscreenApplication("waiterhub_window_tests"));
+
 // The window on Qt's offscreen platform, driven as the gateway drives it.
 class MainWindowTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "waiterhub_window_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-  }
-
   MainWindowTest() : log_(folder_.Path()), presenter_(window_, window_, log_) {
     window_.Attach(&presenter_);
   }
