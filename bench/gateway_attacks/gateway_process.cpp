@@ -1,24 +1,19 @@
 #include "gateway_process.h"
 
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
 
+#include "driven_process.h"
 #include "platform/files.h"
-
-extern char** environ;
 
 namespace orvanta::bench {
 namespace {
@@ -52,16 +47,6 @@ void SetSetting(const std::filesystem::path& ini, const std::string& key,
   text = std::regex_replace(text, line, "$1" + key + "=" + value);
   platform::WriteFileAtomically(ini, text);
 }
-
-std::string StatusField(pid_t pid, const std::string& field) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-  for (std::string line; std::getline(in, line);) {
-    if (line.rfind(field + ":", 0) == 0) return line.substr(field.size() + 1);
-  }
-  return {};
-}
-
-double KbToMb(const std::string& text) { return std::atof(text.c_str()) / 1024.0; }
 
 bool Listening(int port) {
   int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -97,16 +82,8 @@ GatewayProcess::GatewayProcess(const GatewayLaunch& launch) {
     args.push_back("--");
     args.insert(args.end(), launch.gatewayArgs.begin(), launch.gatewayArgs.end());
   }
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  const int rc = posix_spawn(&frontDesk_, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) throw std::runtime_error("cannot start frontdesk-sim");
+  frontDesk_ = SpawnWithOutput(args, output);
+  if (frontDesk_ < 0) throw std::runtime_error("cannot start frontdesk-sim");
 
   // frontdesk-sim names the gateway's process when it starts it.
   const std::regex started(R"(started gateway .* \(process (\d+)\))");
@@ -121,15 +98,7 @@ GatewayProcess::GatewayProcess(const GatewayLaunch& launch) {
 
 GatewayProcess::~GatewayProcess() {
   ResumeFrontDesk();
-  ::kill(frontDesk_, SIGINT);
-  for (int i = 0; i < 100; ++i) {
-    if (::waitpid(frontDesk_, nullptr, WNOHANG) == frontDesk_) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    if (i == 99) {
-      ::kill(frontDesk_, SIGKILL);
-      ::waitpid(frontDesk_, nullptr, 0);
-    }
-  }
+  StopChild(frontDesk_);
   if (Alive()) ::kill(gateway_, SIGKILL);
   std::error_code ec;
   if (std::getenv("ATTACK_KEEP")) return;
@@ -137,14 +106,11 @@ GatewayProcess::~GatewayProcess() {
   std::filesystem::remove(OutputPath(), ec);
 }
 
-bool GatewayProcess::Alive() const {
-  // A gateway that ended is reaped by frontdesk-sim; until then it shows as a zombie.
-  const std::string state = StatusField(gateway_, "State");
-  return !state.empty() && state.find('Z') == std::string::npos;
-}
+// A gateway that ended is reaped by frontdesk-sim; until then it shows as a zombie.
+bool GatewayProcess::Alive() const { return Running(gateway_); }
 
-double GatewayProcess::RssMb() const { return KbToMb(StatusField(gateway_, "VmRSS")); }
-double GatewayProcess::PeakRssMb() const { return KbToMb(StatusField(gateway_, "VmHWM")); }
+double GatewayProcess::RssMb() const { return StatusMb(gateway_, "VmRSS"); }
+double GatewayProcess::PeakRssMb() const { return StatusMb(gateway_, "VmHWM"); }
 
 std::filesystem::path GatewayProcess::OutputPath() const { return home_.string() + ".out"; }
 
