@@ -1,8 +1,6 @@
 #include "gateway_process.h"
 
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -13,31 +11,11 @@
 #include <thread>
 
 #include "driven_process.h"
+#include "loopback.h"
 #include "platform/files.h"
 
 namespace orvanta::bench {
 namespace {
-
-// A port free for TCP and UDP both (the gateway listens on both).
-int FreePort() {
-  for (int attempt = 0; attempt < 50; ++attempt) {
-    int tcp = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    ::bind(tcp, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::getsockname(tcp, reinterpret_cast<sockaddr*>(&a), &len);
-    int udp = ::socket(AF_INET, SOCK_DGRAM, 0);
-    a.sin_addr.s_addr = htonl(INADDR_ANY);
-    const bool ok = ::bind(udp, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    const int port = ntohs(a.sin_port);
-    ::close(tcp);
-    ::close(udp);
-    if (ok) return port;
-  }
-  throw std::runtime_error("no free port");
-}
 
 // The settings line `key=...` of radaru.ini set to `value` (the file is GBK; the keys are ASCII).
 void SetSetting(const std::filesystem::path& ini, const std::string& key,
@@ -48,17 +26,6 @@ void SetSetting(const std::filesystem::path& ini, const std::string& key,
   platform::WriteFileAtomically(ini, text);
 }
 
-bool Listening(int port) {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(static_cast<uint16_t>(port));
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-  ::close(fd);
-  return ok;
-}
-
 }  // namespace
 
 GatewayProcess::GatewayProcess(const GatewayLaunch& launch) {
@@ -66,10 +33,11 @@ GatewayProcess::GatewayProcess(const GatewayLaunch& launch) {
   if (!::mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
   home_ = pattern;
   std::filesystem::copy(launch.demo, home_, std::filesystem::copy_options::recursive);
-  port_ = launch.port > 0 ? launch.port : FreePort();
+  port_ = launch.port > 0 ? launch.port : e2e::FreeTcpAndUdpPort();
   SetSetting(home_ / "radaru.ini", "PORT", std::to_string(port_));
-  SetSetting(home_ / "radaru.ini", "DISCOVERYPORT",
-             std::to_string(launch.discoveryPort > 0 ? launch.discoveryPort : FreePort()));
+  SetSetting(
+      home_ / "radaru.ini", "DISCOVERYPORT",
+      std::to_string(launch.discoveryPort > 0 ? launch.discoveryPort : e2e::FreeTcpAndUdpPort()));
   for (const auto& [key, value] : launch.settings) SetSetting(home_ / "radaru.ini", key, value);
   const std::string bus = (home_ / "bus").string();
   ::setenv("ORVANTA_BUS", bus.c_str(), 1);
@@ -87,13 +55,14 @@ GatewayProcess::GatewayProcess(const GatewayLaunch& launch) {
 
   // frontdesk-sim names the gateway's process when it starts it.
   const std::regex started(R"(started gateway .* \(process (\d+)\))");
-  for (int i = 0; i < 400 && (gateway_ < 0 || !Listening(port_)); ++i) {
+  for (int i = 0; i < 400 && (gateway_ < 0 || !e2e::AcceptsConnections(port_)); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     std::smatch m;
     const std::string out = platform::ReadFile(output).value_or("");
     if (gateway_ < 0 && std::regex_search(out, m, started)) gateway_ = std::stoi(m[1]);
   }
-  if (gateway_ < 0 || !Listening(port_)) throw std::runtime_error("the gateway did not start");
+  if (gateway_ < 0 || !e2e::AcceptsConnections(port_))
+    throw std::runtime_error("the gateway did not start");
 }
 
 GatewayProcess::~GatewayProcess() {
