@@ -79,14 +79,22 @@ struct WatchedPayment {
   std::string id, doid, table, label;
 };
 
+// The well-behaved payment: the guests of the well-behaved order (table 0103, A03) pay their bill.
+// It is listed once that order is confirmed, as a guest can only pay what the front desk booked.
+nlohmann::json WellBehavedPayment() {
+  nlohmann::json payment = PaidRequest("P1");
+  payment["table"] = "0103";
+  return payment;
+}
+
 // Order numbers of four Chinese characters (8 bytes in GBK), one for a table the demo does not
-// have; and the well-behaved payment, for table 0101, where nobody was seated.
+// have; and the well-behaved payment.
 const std::vector<WatchedPayment>& WatchedPayments() {
   static const std::vector<WatchedPayment> payments = {
       {"P8", "单号甲乙", "0102", "A02"},
       {"P9", "单号丙丁", "0199", ""},
-      {"P1", PaidRequest("P1")["doid"].get<std::string>(),
-       PaidRequest("P1")["table"].get<std::string>(), "A01"},
+      {"P1", WellBehavedPayment()["doid"].get<std::string>(),
+       WellBehavedPayment()["table"].get<std::string>(), "A03"},
   };
   return payments;
 }
@@ -219,10 +227,25 @@ void Run(const Attack& attack, const Options& o) {
   nlohmann::json bill = PaidRequest("B1");
   bill["state"] = 0;
   bill["table"] = "0103";
-  rig.AddPayments(nlohmann::json::array({bill, PaidRequest("P1")}));
+  rig.AddPayments(nlohmann::json::array({bill}));
+  bool paymentListed = false;
+  // Lists the well-behaved payment once its order is confirmed; true when it did so now.
+  const auto listPaymentOnceOrdered = [&](const nlohmann::json& records) {
+    if (paymentListed || !records.is_object()) return false;
+    for (const auto& c : records["confirms"]) {
+      if (c.value("id", "") == "20261213000126" && c.value("state", "") == "2") {
+        paymentListed = rig.AddPayments(nlohmann::json::array({WellBehavedPayment()}));
+        return paymentListed;
+      }
+    }
+    return false;
+  };
 
   const auto start = std::chrono::steady_clock::now();
-  std::this_thread::sleep_for(o.duration);
+  while (std::chrono::steady_clock::now() - start < o.duration) {
+    std::this_thread::sleep_for(250ms);
+    if (rig.Alive()) listPaymentOnceOrdered(rig.Records());
+  }
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const bool alive = rig.Alive();
@@ -233,15 +256,19 @@ void Run(const Attack& attack, const Options& o) {
   // The platform behaves again: the order list is the book's, the well-behaved order on it.
   rig.SetAnswer("do_get_list", "");
   nlohmann::json records;
-  // Attack 7's unreadable order and the payments the front desk refuses in attack 8 stay listed.
+  // Attack 7's unreadable order and the payment the front desk refuses in attack 8 stay listed.
   const auto settled = [&](const nlohmann::json& r) {
-    return r.is_object() && r["pendingOrders"].size() <= (attack.number == 7 ? 1u : 0u) &&
-           r["pendingPayments"].size() <= (attack.number == 8 ? 2u : 0u);
+    return paymentListed && r.is_object() &&
+           r["pendingOrders"].size() <= (attack.number == 7 ? 1u : 0u) &&
+           r["pendingPayments"].size() <= (attack.number == 8 ? 1u : 0u);
   };
   const auto restored = std::chrono::steady_clock::now();
   while (alive) {
     records = rig.Records();
-    if (settled(records) || std::chrono::steady_clock::now() - restored > 10s) break;
+    // Records read before the payment was listed do not show it yet.
+    const bool justListed = listPaymentOnceOrdered(records);
+    if ((!justListed && settled(records)) || std::chrono::steady_clock::now() - restored > 10s)
+      break;
     std::this_thread::sleep_for(250ms);
   }
   const double settleSeconds =
