@@ -102,9 +102,10 @@ print(*[s.getsockname()[1] for s in ss])')
       echo "   a list of zeros (target: the time per MiB about the same at every size)"
       build/bin/bench_shoplink_answers ;;
     shoplink_attacks)
-      echo "== three attacks of a hostile platform on shoplink, each on a fresh copy of the demo with"
+      echo "== four attacks of a hostile platform on shoplink, each on a fresh copy of the demo with"
       echo "   platform-sim and frontdesk-sim (targets: memory bounded, a few MB of logs a minute, the"
-      echo "   well-behaved order, bill and payment handled, WM_CLOSE ends it within a second or two)"
+      echo "   well-behaved order, bill and payment handled, WM_CLOSE ends it within a second or two;"
+      echo "   8: every payment on its own table, cash_post_cash only when settled, a refusal sent once)"
       build/bin/shoplink_attacks --seconds 20 ;;
     online)
       echo "== online bridge: 500 orders, 200 bill requests, 200 payments at platform-sim failing 10% of"

@@ -67,11 +67,11 @@ ShoplinkRig::ShoplinkRig(const RigOptions& options) : options_(options) {
   std::ofstream(home_ / "radaru.ini", std::ios::binary)
       << "[REVUDAD]\r\nIWSTOREUID=S1\r\nIWAPPKEY=K\r\nIWAPIURL=http://127.0.0.1:" << port_
       << "/Api/\r\n";
+  std::vector<std::string> desk = {(options_.bin / "frontdesk-sim").string(), "--home",
+                                   home_.string()};
+  if (!options_.deskTranscript) desk.push_back("--quiet");
   desk_ = std::make_unique<e2e::ChildProcess>(e2e::ChildOptions{
-      {(options_.bin / "frontdesk-sim").string(), "--home", home_.string(), "--quiet"},
-      {{"ORVANTA_BUS", bus_.string()}},
-      root_ / "frontdesk-sim.out",
-      SIGKILL});
+      desk, {{"ORVANTA_BUS", bus_.string()}}, root_ / "frontdesk-sim.out", SIGKILL});
   for (int i = 0; i < 100 && !platform::IsBusHandleAlive(desk_->Pid(), bus_); ++i) {
     std::this_thread::sleep_for(50ms);
   }
@@ -117,6 +117,8 @@ std::string ShoplinkRig::LogText() const {
   }
   return log;
 }
+
+std::string ShoplinkRig::DeskOutput() const { return desk_->Output(); }
 
 std::optional<std::chrono::milliseconds> ShoplinkRig::Close(std::chrono::milliseconds bound) {
   const auto start = std::chrono::steady_clock::now();

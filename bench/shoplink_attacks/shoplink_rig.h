@@ -3,7 +3,8 @@
 // folder, platform-sim as the online platform (on the port the caller names, or a free one),
 // frontdesk-sim as the front desk, the real shoplink headless with a short polling tick. It reads
 // what an attack did: shoplink's resident memory, the bytes of its log, the platform's records,
-// how many times the platform was asked for its order list, and how long a WM_CLOSE takes.
+// how many times the platform was asked for its order list, what the front desk was sent and
+// answered, and how long a WM_CLOSE takes.
 #include <sys/types.h>
 
 #include <chrono>
@@ -24,6 +25,8 @@ struct RigOptions {
   int platformPort = 0;        // 0: a free one
   int tickMs = 1000;
   bool keep = false;  // leave the folder (logs, outputs) for a look afterwards
+  // frontdesk-sim shows each command file and its answer, not one line per command.
+  bool deskTranscript = false;
 };
 
 class ShoplinkRig {
@@ -41,6 +44,8 @@ class ShoplinkRig {
   // Bytes of shoplink's log files (log/TAVO*.log).
   std::uintmax_t LogBytes() const;
   std::string LogText() const;  // UTF-8
+  // frontdesk-sim's output so far (UTF-8): with `deskTranscript`, every command file and answer.
+  std::string DeskOutput() const;
   // WM_CLOSE over the bus; how long shoplink took to end, or nothing when it did not end within
   // `bound` (it is killed then).
   std::optional<std::chrono::milliseconds> Close(std::chrono::milliseconds bound);
