@@ -1,48 +1,21 @@
 #include "gateway_process.h"
 
-#include <fcntl.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
 
+#include "driven_process.h"
+#include "loopback.h"
 #include "platform/files.h"
-
-extern char** environ;
 
 namespace orvanta::bench {
 namespace {
-
-// A port free for TCP and UDP both (the gateway listens on both).
-int FreePort() {
-  for (int attempt = 0; attempt < 50; ++attempt) {
-    int tcp = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    ::bind(tcp, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::getsockname(tcp, reinterpret_cast<sockaddr*>(&a), &len);
-    int udp = ::socket(AF_INET, SOCK_DGRAM, 0);
-    a.sin_addr.s_addr = htonl(INADDR_ANY);
-    const bool ok = ::bind(udp, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    const int port = ntohs(a.sin_port);
-    ::close(tcp);
-    ::close(udp);
-    if (ok) return port;
-  }
-  throw std::runtime_error("no free port");
-}
 
 // The settings line `key=...` of radaru.ini set to `value` (the file is GBK; the keys are ASCII).
 void SetSetting(const std::filesystem::path& ini, const std::string& key,
@@ -53,27 +26,6 @@ void SetSetting(const std::filesystem::path& ini, const std::string& key,
   platform::WriteFileAtomically(ini, text);
 }
 
-std::string StatusField(pid_t pid, const std::string& field) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-  for (std::string line; std::getline(in, line);) {
-    if (line.rfind(field + ":", 0) == 0) return line.substr(field.size() + 1);
-  }
-  return {};
-}
-
-double KbToMb(const std::string& text) { return std::atof(text.c_str()) / 1024.0; }
-
-bool Listening(int port) {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(static_cast<uint16_t>(port));
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-  ::close(fd);
-  return ok;
-}
-
 }  // namespace
 
 GatewayProcess::GatewayProcess(const GatewayLaunch& launch) {
@@ -81,10 +33,11 @@ GatewayProcess::GatewayProcess(const GatewayLaunch& launch) {
   if (!::mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
   home_ = pattern;
   std::filesystem::copy(launch.demo, home_, std::filesystem::copy_options::recursive);
-  port_ = launch.port > 0 ? launch.port : FreePort();
+  port_ = launch.port > 0 ? launch.port : e2e::FreeTcpAndUdpPort();
   SetSetting(home_ / "radaru.ini", "PORT", std::to_string(port_));
-  SetSetting(home_ / "radaru.ini", "DISCOVERYPORT",
-             std::to_string(launch.discoveryPort > 0 ? launch.discoveryPort : FreePort()));
+  SetSetting(
+      home_ / "radaru.ini", "DISCOVERYPORT",
+      std::to_string(launch.discoveryPort > 0 ? launch.discoveryPort : e2e::FreeTcpAndUdpPort()));
   for (const auto& [key, value] : launch.settings) SetSetting(home_ / "radaru.ini", key, value);
   const std::string bus = (home_ / "bus").string();
   ::setenv("ORVANTA_BUS", bus.c_str(), 1);
@@ -97,39 +50,24 @@ GatewayProcess::GatewayProcess(const GatewayLaunch& launch) {
     args.push_back("--");
     args.insert(args.end(), launch.gatewayArgs.begin(), launch.gatewayArgs.end());
   }
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  const int rc = posix_spawn(&frontDesk_, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) throw std::runtime_error("cannot start frontdesk-sim");
+  frontDesk_ = SpawnWithOutput(args, output);
+  if (frontDesk_ < 0) throw std::runtime_error("cannot start frontdesk-sim");
 
   // frontdesk-sim names the gateway's process when it starts it.
   const std::regex started(R"(started gateway .* \(process (\d+)\))");
-  for (int i = 0; i < 400 && (gateway_ < 0 || !Listening(port_)); ++i) {
+  for (int i = 0; i < 400 && (gateway_ < 0 || !e2e::AcceptsConnections(port_)); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     std::smatch m;
     const std::string out = platform::ReadFile(output).value_or("");
     if (gateway_ < 0 && std::regex_search(out, m, started)) gateway_ = std::stoi(m[1]);
   }
-  if (gateway_ < 0 || !Listening(port_)) throw std::runtime_error("the gateway did not start");
+  if (gateway_ < 0 || !e2e::AcceptsConnections(port_))
+    throw std::runtime_error("the gateway did not start");
 }
 
 GatewayProcess::~GatewayProcess() {
   ResumeFrontDesk();
-  ::kill(frontDesk_, SIGINT);
-  for (int i = 0; i < 100; ++i) {
-    if (::waitpid(frontDesk_, nullptr, WNOHANG) == frontDesk_) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    if (i == 99) {
-      ::kill(frontDesk_, SIGKILL);
-      ::waitpid(frontDesk_, nullptr, 0);
-    }
-  }
+  StopChild(frontDesk_);
   if (Alive()) ::kill(gateway_, SIGKILL);
   std::error_code ec;
   if (std::getenv("ATTACK_KEEP")) return;
@@ -137,14 +75,11 @@ GatewayProcess::~GatewayProcess() {
   std::filesystem::remove(OutputPath(), ec);
 }
 
-bool GatewayProcess::Alive() const {
-  // A gateway that ended is reaped by frontdesk-sim; until then it shows as a zombie.
-  const std::string state = StatusField(gateway_, "State");
-  return !state.empty() && state.find('Z') == std::string::npos;
-}
+// A gateway that ended is reaped by frontdesk-sim; until then it shows as a zombie.
+bool GatewayProcess::Alive() const { return Running(gateway_); }
 
-double GatewayProcess::RssMb() const { return KbToMb(StatusField(gateway_, "VmRSS")); }
-double GatewayProcess::PeakRssMb() const { return KbToMb(StatusField(gateway_, "VmHWM")); }
+double GatewayProcess::RssMb() const { return StatusMb(gateway_, "VmRSS"); }
+double GatewayProcess::PeakRssMb() const { return StatusMb(gateway_, "VmHWM"); }
 
 std::filesystem::path GatewayProcess::OutputPath() const { return home_.string() + ".out"; }
 

@@ -13,11 +13,9 @@
 //   radiohub_attacks --notice-port N [--bin build/bin] [--demo examples/demo] [--seconds 20]
 //                    [--resume-after 3] [--hold-seconds 20]
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -28,16 +26,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <regex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "driven_process.h"
 #include "platform/files.h"
-
-extern char** environ;
 
 namespace {
 
@@ -45,19 +41,11 @@ using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
+// A driven program that does not start ends the run.
 pid_t Spawn(std::vector<std::string> args, const fs::path& output) {
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  pid_t pid = -1;
-  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) {
-    std::fprintf(stderr, "cannot start %s\n", argv[0]);
+  const pid_t pid = orvanta::bench::SpawnWithOutput(args, output);
+  if (pid < 0) {
+    std::fprintf(stderr, "cannot start %s\n", args[0].c_str());
     std::exit(1);
   }
   return pid;
@@ -78,18 +66,7 @@ bool WaitFor(const fs::path& file, const std::regex& pattern, std::smatch* match
   return false;
 }
 
-std::string StatusField(pid_t pid, const std::string& field) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-  for (std::string line; std::getline(in, line);) {
-    if (line.rfind(field + ":", 0) == 0) return line.substr(field.size() + 1);
-  }
-  return {};
-}
-
 double Mb(double bytes) { return bytes / (1024.0 * 1024.0); }
-double FieldMb(pid_t pid, const char* field) {
-  return std::atof(StatusField(pid, field).c_str()) / 1024.0;
-}
 
 std::uintmax_t SizeOf(const fs::path& file) {
   std::error_code ec;
@@ -203,13 +180,13 @@ int main(int argc, char** argv) {
     ::kill(desk, SIGCONT);
     return 1;
   }
-  const double rssBefore = FieldMb(radiohub, "VmRSS");
+  const double rssBefore = orvanta::bench::StatusMb(radiohub, "VmRSS");
   auto outputBefore = SizeOf(deskOut), errorLogBefore = SizeOf(home / "radiohub.txt");
   double peak = 0;
   auto watch = [&](Clock::duration span, const std::function<bool()>& done) {
     const auto end = Clock::now() + span;
     while (Clock::now() < end && !(done && done())) {
-      peak = std::max(peak, FieldMb(radiohub, "VmHWM"));
+      peak = std::max(peak, orvanta::bench::StatusMb(radiohub, "VmHWM"));
       std::this_thread::sleep_for(100ms);
     }
   };
@@ -219,7 +196,7 @@ int main(int argc, char** argv) {
                 Mb(output), seconds, Mb(output) / seconds * 60.0,
                 Mb(double(SizeOf(home / "radiohub.txt") - errorLogBefore)));
     std::printf("   resident memory: %.1f MB at the start, peak %.1f MB, %.1f MB now\n", rssBefore,
-                peak, FieldMb(radiohub, "VmRSS"));
+                peak, orvanta::bench::StatusMb(radiohub, "VmRSS"));
     outputBefore = SizeOf(deskOut);
     errorLogBefore = SizeOf(home / "radiohub.txt");
   };
@@ -311,18 +288,10 @@ int main(int argc, char** argv) {
   std::printf("   holders: %ld of %ld notices taken; well-behaved sender: %ld of %ld taken\n",
               keepers.ok.load(), keepers.sent.load(), probe.ok.load(), probe.sent.load());
   printOutput(std::chrono::duration<double>(Clock::now() - start).count());
-  const std::string state = StatusField(radiohub, "State");
-  const bool alive = !state.empty() && state.find('Z') == std::string::npos;
+  const bool alive = orvanta::bench::Running(radiohub);
   std::printf("== radiohub %s\n", alive ? "still running" : "ENDED");
 
-  ::kill(desk, SIGINT);
-  for (int i = 0; i < 100 && ::waitpid(desk, nullptr, WNOHANG) != desk; ++i) {
-    std::this_thread::sleep_for(50ms);
-    if (i == 99) {
-      ::kill(desk, SIGKILL);
-      ::waitpid(desk, nullptr, 0);
-    }
-  }
+  orvanta::bench::StopChild(desk);
   if (!handsetEnded && ::waitpid(handsets, nullptr, WNOHANG) != handsets) {
     ::kill(handsets, SIGKILL);
     ::waitpid(handsets, nullptr, 0);

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "driven_process.h"
 #include "platform/files.h"
 #include "platform/message_bus.h"
 #include "text/codec.h"
@@ -15,16 +16,6 @@ namespace {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
-
-std::string StatusField(pid_t pid, const std::string& field) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-  for (std::string line; std::getline(in, line);) {
-    if (line.rfind(field + ":", 0) == 0) return line.substr(field.size() + 1);
-  }
-  return {};
-}
-
-double KbToMb(const std::string& text) { return std::atof(text.c_str()) / 1024.0; }
 
 }  // namespace
 
@@ -106,8 +97,8 @@ void ShoplinkRig::StartShoplink() {
 
 bool ShoplinkRig::Alive() { return shoplink_ && shoplink_->Running(); }
 
-double ShoplinkRig::RssMb() const { return KbToMb(StatusField(shoplink_->Pid(), "VmRSS")); }
-double ShoplinkRig::PeakRssMb() const { return KbToMb(StatusField(shoplink_->Pid(), "VmHWM")); }
+double ShoplinkRig::RssMb() const { return StatusMb(shoplink_->Pid(), "VmRSS"); }
+double ShoplinkRig::PeakRssMb() const { return StatusMb(shoplink_->Pid(), "VmHWM"); }
 
 std::uintmax_t ShoplinkRig::LogBytes() const {
   std::uintmax_t bytes = 0;

@@ -2,8 +2,7 @@
 
 #include <signal.h>
 
-#include <thread>
-
+#include "demo_home.h"
 #include "loopback.h"
 #include "platform/file_names.h"
 #include "platform/files.h"
@@ -15,7 +14,6 @@ namespace orvanta::e2e {
 namespace {
 
 const std::filesystem::path kBin = ORVANTA_BIN;
-const std::filesystem::path kDemo = std::filesystem::path(ORVANTA_SOURCE) / "examples/demo";
 
 std::string DeclaredEncodingOf(std::string_view text) {
   const std::size_t at = text.find("encoding=\"");
@@ -83,11 +81,9 @@ void GatewayTest::StartGateway(const GatewayOptions& options) {
 
 void GatewayTest::LaunchGateway(const GatewayOptions& options) {
   ASSERT_FALSE(frontDesk_) << "the gateway is already running";
-  home_ = scratch_ / "home";
-  bus_ = scratch_ / "bus";
-  std::filesystem::copy(kDemo, home_, std::filesystem::copy_options::recursive);
-  std::filesystem::create_directories(bus_);
-  std::filesystem::permissions(bus_, std::filesystem::perms::owner_all);
+  const DemoHome demo = MakeDemoHome(scratch_.Path());
+  home_ = demo.home;
+  bus_ = demo.bus;
 
   port_ = FreeTcpAndUdpPort();
   discoveryPort_ = FreeTcpAndUdpPort();
@@ -210,15 +206,6 @@ DeviceAnswer GatewayTest::Ask(devclient::DeviceConnection& connection,
   }
   EXPECT_TRUE(answer->parsed) << answer->text;
   return std::move(*answer);
-}
-
-bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds bound) {
-  const auto deadline = std::chrono::steady_clock::now() + bound;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(50ms);
-  }
-  return true;
 }
 
 }  // namespace orvanta::e2e

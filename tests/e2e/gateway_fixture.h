@@ -23,6 +23,7 @@
 #include "device_connection.h"
 #include "device_request.h"
 #include "support/temp_folder.h"
+#include "wait_until.h"
 
 namespace orvanta::e2e {
 
@@ -59,9 +60,6 @@ DeviceAnswer ParseAnswer(std::string bytes, bool utf16);
 // number `id`, and `name` when given (else the number in four digits, as a new device gets).
 void RegisterDevice(const std::filesystem::path& home, const std::string& uid, int id,
                     const std::string& name = {});
-
-// Polls `condition` every 50 ms; true as soon as it holds, false after `bound`.
-bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds bound);
 
 class GatewayTest : public ::testing::Test {
  protected:

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "child_process.h"
+#include "demo_home.h"
 #include "platform/files.h"
 #include "support/temp_folder.h"
 
@@ -26,10 +27,6 @@ std::string Bin(const char* name) { return std::string(ORVANTA_BIN) + "/" + name
 class OnlineOrdersE2eTest : public ::testing::Test {
  protected:
   OnlineOrdersE2eTest() {
-    std::filesystem::create_directories(bus_);
-    std::filesystem::permissions(bus_, std::filesystem::perms::owner_all);
-    std::filesystem::copy(std::string(ORVANTA_SOURCE) + "/examples/demo", home_,
-                          std::filesystem::copy_options::recursive);
     std::filesystem::copy_file(home_ / "shoplink" / "vuveri.db", home_ / "vuveri.db");
   }
 
@@ -95,8 +92,9 @@ class OnlineOrdersE2eTest : public ::testing::Test {
   }
 
   orvanta::testing::TempFolder folder_;
-  std::filesystem::path home_ = folder_.Path() / "home";
-  std::filesystem::path bus_ = folder_.Path() / "bus";
+  const DemoHome demo_ = MakeDemoHome(folder_.Path());
+  const std::filesystem::path home_ = demo_.home;
+  const std::filesystem::path bus_ = demo_.bus;
   std::unique_ptr<ChildProcess> sim_, desk_;
   int port_ = 0;
   int calls_ = 0;

@@ -1,43 +1,30 @@
 // frontdesk-sim as radiohub's front desk for the login that opens radiohub's window: this test
 // plays radiohub on the message bus (its window title, DL.Txt and 1280 (0, 10)) beside a gateway
 // that announced itself, whose answers must keep going to its own window.
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
-#include <functional>
-#include <thread>
 
 #include "child_process.h"
+#include "demo_home.h"
 #include "platform/files.h"
 #include "platform/message_bus.h"
 #include "support/temp_folder.h"
+#include "wait_until.h"
 
 namespace orvanta::e2e {
 namespace {
 
 using namespace std::chrono_literals;
 
-bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds bound) {
-  const auto end = std::chrono::steady_clock::now() + bound;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(50ms);
-  }
-  return true;
-}
-
 TEST(FrontDeskLogin, TheUserFileDecidesAndAnswersGoToTheirOwnWindows) {
   orvanta::testing::TempFolder scratch;
-  const auto home = scratch / "home";
-  const auto bus = scratch / "bus";
-  std::filesystem::copy(std::filesystem::path(ORVANTA_SOURCE) / "examples/demo", home,
-                        std::filesystem::copy_options::recursive);
-  std::filesystem::create_directory(bus);
-  ::chmod(bus.c_str(), 0700);
+  const DemoHome demo = MakeDemoHome(scratch.Path());
+  const auto& home = demo.home;
+  const auto& bus = demo.bus;
   ChildProcess desk(
       ChildOptions{{std::string(ORVANTA_BIN) + "/frontdesk-sim", "--home", home.string()},
                    {{"ORVANTA_BUS", bus.string()}},

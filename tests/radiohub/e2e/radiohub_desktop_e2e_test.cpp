@@ -2,44 +2,31 @@
 // a real process beside a front desk that is this test on the message bus: it ends on WM_CLOSE and
 // on SIGTERM, tells the front desk with WM_CLOSE that it is gone, and clears Del*.MB at start-up.
 #include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
-#include <functional>
-#include <thread>
 
 #include "child_process.h"
+#include "demo_home.h"
 #include "platform/message_bus.h"
 #include "support/temp_folder.h"
 #include "virtual_display.h"
+#include "wait_until.h"
 
 namespace orvanta::e2e {
 namespace {
 
 using namespace std::chrono_literals;
 
-bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds bound) {
-  const auto end = std::chrono::steady_clock::now() + bound;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(50ms);
-  }
-  return true;
-}
-
 class RadiohubDesktop : public ::testing::Test {
  protected:
   void SetUp() override {
-    home_ = scratch_ / "home";
-    bus_ = scratch_ / "bus";
-    std::filesystem::copy(std::filesystem::path(ORVANTA_SOURCE) / "examples/demo", home_,
-                          std::filesystem::copy_options::recursive);
-    std::filesystem::create_directory(bus_);
-    ::chmod(bus_.c_str(), 0700);
+    const DemoHome demo = MakeDemoHome(scratch_.Path());
+    home_ = demo.home;
+    bus_ = demo.bus;
     desk_ = std::make_unique<platform::BusEndpoint>(::getpid(), bus_);
   }
 

@@ -5,24 +5,25 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
 
 #include "child_process.h"
+#include "demo_home.h"
+#include "loopback.h"
 #include "platform/files.h"
 #include "platform/ini_file.h"
 #include "support/gbk.h"
 #include "support/temp_folder.h"
 #include "text/codec.h"
+#include "wait_until.h"
 
 namespace orvanta::e2e {
 namespace {
@@ -34,28 +35,6 @@ int Count(const std::string& text, const std::string& what) {
   int n = 0;
   for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
   return n;
-}
-
-bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds bound) {
-  const auto end = std::chrono::steady_clock::now() + bound;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(50ms);
-  }
-  return true;
-}
-
-// A TCP port on loopback that nobody holds now.
-int FreePort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof a;
-  ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length);
-  ::close(fd);
-  return ntohs(a.sin_port);
 }
 
 // Sends `lines` notices to the listener on `port`, `perConnection` on each connection one after
@@ -91,12 +70,9 @@ int SendNotices(int port, int lines, int perConnection) {
 class RadiohubEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
-    home_ = scratch_ / "home";
-    bus_ = scratch_ / "bus";
-    std::filesystem::copy(std::filesystem::path(ORVANTA_SOURCE) / "examples/demo", home_,
-                          std::filesystem::copy_options::recursive);
-    std::filesystem::create_directory(bus_);
-    ::chmod(bus_.c_str(), 0700);
+    const DemoHome demo = MakeDemoHome(scratch_.Path());
+    home_ = demo.home;
+    bus_ = demo.bus;
   }
   void TearDown() override { StopRadiohub(); }
 
@@ -296,7 +272,7 @@ TEST_F(RadiohubEndToEnd, TheDemoMenuIsDownloadedToTwoHandsetsAndPollingResumes) 
 // A notice over TCP (sent by handset-sim's notice command) makes radiohub poll that handset with
 // code 3: messages wait for it.
 TEST_F(RadiohubEndToEnd, AMessageNoticeIsAnnouncedAtTheHandsetsNextPoll) {
-  const int port = FreePort();
+  const int port = FreeTcpAndUdpPort();
   auto handsets = StartHandsets("wait 30000\n", "notice");
   StartRadiohub({"--frames", "--notice-port", std::to_string(port)});
   ASSERT_TRUE(WaitUntil(
@@ -332,7 +308,7 @@ TEST_F(RadiohubEndToEnd, AMessageNoticeIsAnnouncedAtTheHandsetsNextPoll) {
 // desk's answer that comes after them still reaches the handset, which shows the table opened,
 // and the status log holds a few lines about the flood, not one per notice.
 TEST_F(RadiohubEndToEnd, AFloodOfNoticesCostsNoFrontDeskAnswer) {
-  const int port = FreePort();
+  const int port = FreeTcpAndUdpPort();
   auto handsets = StartHandsets("201 open 0101 4\n201 expect 开台成功\n", "flood");
   frontDesk_ = std::make_unique<ChildProcess>(
       ChildOptions{{Bin("frontdesk-sim"), "--home", home_.string(), "--gateway", Bin("radiohub"),
