@@ -312,8 +312,8 @@ bool PollingTick::AnswerPayment(const bridge::TO2Pay& pay) {
         return false;
       }
       if (!SettledByFrontDesk(lines)) {
-        // A refusal is no payment: the platform is not told, a person settles it.
-        book_.SetPaymentRefused(pay.Fid, HintOf(lines));
+        // A refusal is no payment (the book has it from `answered`): the platform is not told, a
+        // person settles it.
         Log("结账失败，不报网上付款..." + store::ForLog(pay.Fid) + " " +
             store::ForLog(HintOf(lines)));
         NoteRefused(pay, HintOf(lines));
