@@ -24,7 +24,7 @@
 #include "text/gbk_width.h"
 #include "text/lines.h"
 #include "waiterhub/commands/bill_text.h"
-#include "waiterhub/exchange/command_files.h"
+#include "exchange/command_files.h"
 
 using namespace orvanta;
 using Clock = std::chrono::steady_clock;

@@ -22,7 +22,7 @@
 #include "platform/file_names.h"
 #include "platform/files.h"
 #include "platform/message_bus.h"
-#include "waiterhub/exchange/command_exchange.h"
+#include "exchange/command_exchange.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 
 #include "platform/file_names.h"
 #include "platform/files.h"
-#include "waiterhub/exchange/answer_signal.h"
-#include "waiterhub/exchange/front_desk_channel.h"
+#include "exchange/answer_signal.h"
+#include "exchange/front_desk_channel.h"
 
 namespace orvanta::testing {
 

@@ -26,7 +26,7 @@
 #include "radio_desk.h"
 #include "text/codec.h"
 #include "text/lines.h"
-#include "waiterhub/exchange/tfile_fields.h"
+#include "exchange/tfile_fields.h"
 
 extern char** environ;
 

@@ -16,8 +16,8 @@
 #include "shoplink/client/twx_client.h"
 #include "shoplink/settings/bridge_settings.h"
 #include "shoplink/store/local_store.h"
-#include "waiterhub/exchange/answer_signal.h"
-#include "waiterhub/exchange/front_desk_channel.h"
+#include "exchange/answer_signal.h"
+#include "exchange/front_desk_channel.h"
 
 namespace orvanta::shoplink::app {
 

@@ -6,7 +6,7 @@
 #include "platform/files.h"
 #include "text/codec.h"
 #include "text/lines.h"
-#include "waiterhub/exchange/command_files.h"
+#include "exchange/command_files.h"
 
 namespace orvanta::shoplink::client {
 namespace {

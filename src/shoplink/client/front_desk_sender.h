@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "shoplink/store/shop_log.h"
-#include "waiterhub/exchange/front_desk_channel.h"
+#include "exchange/front_desk_channel.h"
 
 namespace orvanta::shoplink::client {
 

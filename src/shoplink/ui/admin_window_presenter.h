@@ -15,7 +15,7 @@
 #include "shoplink/app/bridge_service.h"
 #include "shoplink/settings/settings_dialog.h"
 #include "shoplink/ui/dispatch.h"
-#include "waiterhub/exchange/front_desk_channel.h"
+#include "exchange/front_desk_channel.h"
 
 namespace orvanta::shoplink::ui {
 

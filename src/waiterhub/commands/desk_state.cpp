@@ -10,8 +10,8 @@
 #include "text/lines.h"
 #include "waiterhub/commands/gbk_text.h"
 #include "waiterhub/commands/tfile_text.h"
-#include "waiterhub/exchange/command_files.h"
-#include "waiterhub/exchange/tfile_fields.h"
+#include "exchange/command_files.h"
+#include "exchange/tfile_fields.h"
 #include "waiterhub/protocol/command_context.h"
 #include "waiterhub/settings/gateway_settings.h"
 

@@ -13,7 +13,7 @@
 #include "waiterhub/commands/order_values.h"
 #include "waiterhub/commands/ordered_item.h"
 #include "waiterhub/commands/tfile_text.h"
-#include "waiterhub/exchange/tfile_fields.h"
+#include "exchange/tfile_fields.h"
 #include "waiterhub/protocol/command_context.h"
 #include "waiterhub/registry/mobile_mgr.h"
 

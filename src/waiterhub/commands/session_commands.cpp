@@ -3,7 +3,7 @@
 #include "text/gbk_width.h"
 #include "waiterhub/commands/gbk_text.h"
 #include "waiterhub/commands/tfile_text.h"
-#include "waiterhub/exchange/tfile_fields.h"
+#include "exchange/tfile_fields.h"
 #include "waiterhub/protocol/command_context.h"
 #include "waiterhub/registry/mobile_mgr.h"
 #include "waiterhub/settings/gateway_settings.h"

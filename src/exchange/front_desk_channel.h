@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "platform/message_bus.h"
-#include "waiterhub/exchange/answer_signal.h"
+#include "exchange/answer_signal.h"
 
 namespace orvanta::waiterhub::exchange {
 

@@ -1,11 +1,11 @@
-#include "waiterhub/exchange/command_exchange.h"
+#include "exchange/command_exchange.h"
 
 #include <system_error>
 
 #include "platform/file_names.h"
 #include "text/lines.h"
-#include "waiterhub/exchange/command_files.h"
-#include "waiterhub/exchange/tfile_fields.h"
+#include "exchange/command_files.h"
+#include "exchange/tfile_fields.h"
 
 namespace orvanta::waiterhub::exchange {
 namespace {

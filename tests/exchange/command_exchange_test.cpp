@@ -1,4 +1,4 @@
-#include "waiterhub/exchange/command_exchange.h"
+#include "exchange/command_exchange.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include "support/gbk.h"
 #include "support/temp_folder.h"
 #include "text/codec.h"
-#include "waiterhub/exchange/command_files.h"
+#include "exchange/command_files.h"
 
 namespace orvanta::waiterhub::exchange {
 namespace {

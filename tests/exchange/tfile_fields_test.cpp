@@ -1,4 +1,4 @@
-#include "waiterhub/exchange/tfile_fields.h"
+#include "exchange/tfile_fields.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "waiterhub/exchange/exchange_options.h"
-#include "waiterhub/exchange/front_desk_channel.h"
+#include "exchange/exchange_options.h"
+#include "exchange/front_desk_channel.h"
 
 namespace orvanta::waiterhub::exchange {
 

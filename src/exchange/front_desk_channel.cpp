@@ -1,4 +1,4 @@
-#include "waiterhub/exchange/front_desk_channel.h"
+#include "exchange/front_desk_channel.h"
 
 namespace orvanta::waiterhub::exchange {
 

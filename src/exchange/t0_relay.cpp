@@ -1,11 +1,11 @@
-#include "waiterhub/exchange/t0_relay.h"
+#include "exchange/t0_relay.h"
 
 #include <system_error>
 
 #include "platform/file_names.h"
 #include "text/codec.h"
 #include "text/lines.h"
-#include "waiterhub/exchange/command_files.h"
+#include "exchange/command_files.h"
 
 namespace orvanta::waiterhub::exchange {
 

@@ -1,4 +1,4 @@
-#include "waiterhub/exchange/t0_relay.h"
+#include "exchange/t0_relay.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include "support/fake_front_desk.h"
 #include "support/gbk.h"
 #include "support/temp_folder.h"
-#include "waiterhub/exchange/command_files.h"
+#include "exchange/command_files.h"
 
 namespace orvanta::waiterhub::exchange {
 namespace {

@@ -1,4 +1,4 @@
-#include "waiterhub/exchange/answer_signal.h"
+#include "exchange/answer_signal.h"
 
 namespace orvanta::waiterhub::exchange {
 

@@ -1,4 +1,4 @@
-#include "waiterhub/exchange/command_files.h"
+#include "exchange/command_files.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "waiterhub/exchange/exchange_options.h"
+#include "exchange/exchange_options.h"
 
 #include "waiterhub/settings/gateway_settings.h"
 
