@@ -19,12 +19,12 @@
 
 #include "catalogue/catalogue.h"
 #include "device_connection.h"
+#include "exchange/command_files.h"
 #include "restaurant_run.h"
 #include "text/codec.h"
 #include "text/gbk_width.h"
 #include "text/lines.h"
 #include "waiterhub/commands/bill_text.h"
-#include "exchange/command_files.h"
 
 using namespace orvanta;
 using Clock = std::chrono::steady_clock;
@@ -98,12 +98,12 @@ void MeasureReader(const Options& o) {
   const std::vector<std::string> bill = PrintedBill(menu);
   const std::filesystem::path file = std::filesystem::temp_directory_path() /
                                      ("bill_query_" + std::to_string(::getpid()) + ".txt");
-  waiterhub::exchange::WriteCommandFile(file, bill);
+  exchange::WriteCommandFile(file, bill);
 
   std::size_t rows = 0;
   const double read = MedianMicros(o.runs, [&] {
     const std::vector<std::string> lines =
-        text::SplitLinesCopy(waiterhub::exchange::ReadCommandFile(file, "R1.TXT"));
+        text::SplitLinesCopy(exchange::ReadCommandFile(file, "R1.TXT"));
     rows += lines.size();
   });
   const double small = MedianMicros(o.runs, [&] {

@@ -19,20 +19,20 @@
 #include <thread>
 #include <vector>
 
+#include "exchange/command_exchange.h"
 #include "platform/file_names.h"
 #include "platform/files.h"
 #include "platform/message_bus.h"
-#include "exchange/command_exchange.h"
 
 namespace {
 
 using namespace orvanta;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-using waiterhub::exchange::AnswerSignal;
-using waiterhub::exchange::CommandExchange;
-using waiterhub::exchange::ExchangeOptions;
-using waiterhub::exchange::FrontDeskChannel;
+using exchange::AnswerSignal;
+using exchange::CommandExchange;
+using exchange::ExchangeOptions;
+using exchange::FrontDeskChannel;
 
 const std::vector<std::string> kCommand = {"DC   0012",
                                            "A01     001   1    " + std::string(40, ' ')};

@@ -1,6 +1,6 @@
 #include "exchange/answer_signal.h"
 
-namespace orvanta::waiterhub::exchange {
+namespace orvanta::exchange {
 
 void AnswerSignal::Set() {
   {
@@ -33,4 +33,4 @@ void AnswerSignal::ReleaseForever() {
   changed_.notify_all();
 }
 
-}  // namespace orvanta::waiterhub::exchange
+}  // namespace orvanta::exchange

@@ -6,7 +6,7 @@
 #include <condition_variable>
 #include <mutex>
 
-namespace orvanta::waiterhub::exchange {
+namespace orvanta::exchange {
 
 class AnswerSignal {
  public:
@@ -25,4 +25,4 @@ class AnswerSignal {
   bool released_ = false;
 };
 
-}  // namespace orvanta::waiterhub::exchange
+}  // namespace orvanta::exchange

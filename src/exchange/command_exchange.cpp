@@ -2,12 +2,12 @@
 
 #include <system_error>
 
-#include "platform/file_names.h"
-#include "text/lines.h"
 #include "exchange/command_files.h"
 #include "exchange/tfile_fields.h"
+#include "platform/file_names.h"
+#include "text/lines.h"
 
-namespace orvanta::waiterhub::exchange {
+namespace orvanta::exchange {
 namespace {
 
 // The command word names a file, so only plain words may: anything with a separator, a dot or a
@@ -59,4 +59,4 @@ ExchangeResult CommandExchange::Run(const std::vector<std::string>& commandLines
   return result;
 }
 
-}  // namespace orvanta::waiterhub::exchange
+}  // namespace orvanta::exchange

@@ -11,7 +11,7 @@
 #include "exchange/exchange_options.h"
 #include "exchange/front_desk_channel.h"
 
-namespace orvanta::waiterhub::exchange {
+namespace orvanta::exchange {
 
 struct ExchangeResult {
   std::vector<std::string> lines;        // the R-file's lines (GBK), for ReturnXml
@@ -41,4 +41,4 @@ class CommandExchange {
   FileTextLogger debugLog_;
 };
 
-}  // namespace orvanta::waiterhub::exchange
+}  // namespace orvanta::exchange

@@ -8,7 +8,7 @@
 #include "text/codec.h"
 #include "text/lines.h"
 
-namespace orvanta::waiterhub::exchange {
+namespace orvanta::exchange {
 namespace {
 
 ExchangeError ReadError(std::string_view shownName, std::string_view why) {
@@ -42,4 +42,4 @@ void WriteCommandFile(const std::filesystem::path& path, const std::vector<std::
   }
 }
 
-}  // namespace orvanta::waiterhub::exchange
+}  // namespace orvanta::exchange

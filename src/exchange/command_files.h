@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace orvanta::waiterhub::exchange {
+namespace orvanta::exchange {
 
 inline constexpr std::string_view kCommandFile = "TXT\\T1.TXT";
 inline constexpr std::string_view kAnswerFile = "TXT\\R1.TXT";
@@ -34,4 +34,4 @@ std::string ReadCommandFile(const std::filesystem::path& path, std::string_view 
 // desk never reads half a command.
 void WriteCommandFile(const std::filesystem::path& path, const std::vector<std::string>& lines);
 
-}  // namespace orvanta::waiterhub::exchange
+}  // namespace orvanta::exchange

@@ -6,11 +6,7 @@
 #include <functional>
 #include <string_view>
 
-namespace orvanta::waiterhub {
-struct GatewaySettings;
-}
-
-namespace orvanta::waiterhub::exchange {
+namespace orvanta::exchange {
 
 // The front desk answers by message; these bounds only end a wait that gets no answer.
 struct WaitBounds {
@@ -25,12 +21,9 @@ struct ExchangeOptions {
   bool debug = false;       // DEBUG: log command files, canned R-files per command word
   bool autoReadR1 = false;  // AUTOREADR1: the short bounds
   WaitBounds bounds;
-
-  static ExchangeOptions From(const GatewaySettings& settings,
-                              const std::filesystem::path& programFolder);
 };
 
 // Receives DEBUG logging of command files; the shell passes DailyLog::AppendFileText.
 using FileTextLogger = std::function<void(std::string_view header, std::string_view fileText)>;
 
-}  // namespace orvanta::waiterhub::exchange
+}  // namespace orvanta::exchange

@@ -1,6 +1,6 @@
 #include "exchange/front_desk_channel.h"
 
-namespace orvanta::waiterhub::exchange {
+namespace orvanta::exchange {
 
 FrontDeskChannel::FrontDeskChannel(std::int64_t frontDeskHandle, MessagePoster poster,
                                    AnswerSignal& signal)
@@ -21,4 +21,4 @@ WaitOutcome FrontDeskChannel::AwaitAnswer(std::chrono::milliseconds bound) {
   return outcome;
 }
 
-}  // namespace orvanta::waiterhub::exchange
+}  // namespace orvanta::exchange

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <functional>
 
-#include "platform/message_bus.h"
 #include "exchange/answer_signal.h"
+#include "platform/message_bus.h"
 
-namespace orvanta::waiterhub::exchange {
+namespace orvanta::exchange {
 
 // Posts a message to a window handle; false when nothing received it. The shell passes
 // [](std::int64_t h, const platform::BusMessage& m) { return platform::PostBusMessage(h, m); }.
@@ -40,4 +40,4 @@ class FrontDeskChannel {
   AnswerSignal& signal_;
 };
 
-}  // namespace orvanta::waiterhub::exchange
+}  // namespace orvanta::exchange

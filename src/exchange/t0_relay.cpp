@@ -2,12 +2,12 @@
 
 #include <system_error>
 
+#include "exchange/command_files.h"
 #include "platform/file_names.h"
 #include "text/codec.h"
 #include "text/lines.h"
-#include "exchange/command_files.h"
 
-namespace orvanta::waiterhub::exchange {
+namespace orvanta::exchange {
 
 T0Relay::T0Relay(ExchangeOptions options, FrontDeskChannel& frontDesk, FileTextLogger debugLog)
     : options_(std::move(options)), frontDesk_(frontDesk), debugLog_(std::move(debugLog)) {}
@@ -50,4 +50,4 @@ std::optional<RelayResult> T0Relay::Run() {
   return result;
 }
 
-}  // namespace orvanta::waiterhub::exchange
+}  // namespace orvanta::exchange

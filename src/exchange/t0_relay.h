@@ -9,7 +9,7 @@
 #include "exchange/exchange_options.h"
 #include "exchange/front_desk_channel.h"
 
-namespace orvanta::waiterhub::exchange {
+namespace orvanta::exchange {
 
 struct RelayResult {
   std::chrono::milliseconds elapsed{0};
@@ -36,4 +36,4 @@ class T0Relay {
   FileTextLogger debugLog_;
 };
 
-}  // namespace orvanta::waiterhub::exchange
+}  // namespace orvanta::exchange

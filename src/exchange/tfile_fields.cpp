@@ -7,7 +7,7 @@
 #include "text/gbk_width.h"
 #include "text/lines.h"
 
-namespace orvanta::waiterhub::exchange {
+namespace orvanta::exchange {
 
 std::string HeaderLine(std::string_view code, std::string_view tail) {
   std::string line(code);
@@ -74,4 +74,4 @@ std::string TFileTextForLog(const std::vector<std::string>& commandLines) {
   return text::JoinLines(masked);
 }
 
-}  // namespace orvanta::waiterhub::exchange
+}  // namespace orvanta::exchange

@@ -7,7 +7,7 @@
 
 #include "text/currency.h"
 
-namespace orvanta::waiterhub::exchange {
+namespace orvanta::exchange {
 
 // Line 1 of every T-file: the front-desk code padded with blanks to 5 characters, then the
 // device number (padid) or, for ZDCX, GAME and KHPJ, the header tail.
@@ -45,4 +45,4 @@ std::string NegatedQuantity(std::string_view quantityText);
 // after the card's) are replaced by "*", so no password reaches a log file.
 std::string TFileTextForLog(const std::vector<std::string>& commandLines);
 
-}  // namespace orvanta::waiterhub::exchange
+}  // namespace orvanta::exchange

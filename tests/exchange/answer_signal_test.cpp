@@ -4,7 +4,7 @@
 
 #include <thread>
 
-namespace orvanta::waiterhub::exchange {
+namespace orvanta::exchange {
 namespace {
 
 using namespace std::chrono_literals;
@@ -30,9 +30,9 @@ TEST(AnswerSignal, ASetFromAnotherThreadWakesTheWaiter) {
 }
 
 }  // namespace
-}  // namespace orvanta::waiterhub::exchange
+}  // namespace orvanta::exchange
 
-namespace orvanta::waiterhub::exchange {
+namespace orvanta::exchange {
 namespace {
 
 TEST(AnswerSignal, AReleaseOutlastsALaterClear) {
@@ -45,4 +45,4 @@ TEST(AnswerSignal, AReleaseOutlastsALaterClear) {
 }
 
 }  // namespace
-}  // namespace orvanta::waiterhub::exchange
+}  // namespace orvanta::exchange

@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "exchange/command_files.h"
 #include "platform/files.h"
 #include "support/fake_front_desk.h"
 #include "support/gbk.h"
 #include "support/temp_folder.h"
 #include "text/codec.h"
-#include "exchange/command_files.h"
 
-namespace orvanta::waiterhub::exchange {
+namespace orvanta::exchange {
 namespace {
 
 using namespace std::chrono_literals;
@@ -171,4 +171,4 @@ TEST_F(CommandExchangeTest, UnwritableCommandFileIsAnError) {
 }
 
 }  // namespace
-}  // namespace orvanta::waiterhub::exchange
+}  // namespace orvanta::exchange

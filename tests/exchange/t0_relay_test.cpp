@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "exchange/command_files.h"
 #include "platform/files.h"
 #include "support/fake_front_desk.h"
 #include "support/gbk.h"
 #include "support/temp_folder.h"
-#include "exchange/command_files.h"
 
-namespace orvanta::waiterhub::exchange {
+namespace orvanta::exchange {
 namespace {
 
 using namespace std::chrono_literals;
@@ -122,4 +122,4 @@ TEST_F(T0RelayTest, AnOrderThatCannotBeWrittenStaysForTheNextTick) {
 }
 
 }  // namespace
-}  // namespace orvanta::waiterhub::exchange
+}  // namespace orvanta::exchange

@@ -7,7 +7,7 @@
 #include "support/gbk.h"
 #include "support/temp_folder.h"
 
-namespace orvanta::waiterhub::exchange {
+namespace orvanta::exchange {
 namespace {
 
 using orvanta::testing::G;
@@ -76,4 +76,4 @@ TEST(TFileFields, TheDebugLogNeverShowsAPassword) {
 }
 
 }  // namespace
-}  // namespace orvanta::waiterhub::exchange
+}  // namespace orvanta::exchange

@@ -13,10 +13,10 @@
 #include <thread>
 #include <vector>
 
-#include "platform/file_names.h"
-#include "platform/files.h"
 #include "exchange/answer_signal.h"
 #include "exchange/front_desk_channel.h"
+#include "platform/file_names.h"
+#include "platform/files.h"
 
 namespace orvanta::testing {
 
@@ -34,8 +34,7 @@ class FakeFrontDesk {
         answer_(std::move(answer)),
         answered_(std::move(answered)),
         thread_([this] { Serve(); }) {}
-  FakeFrontDesk(std::filesystem::path home, waiterhub::exchange::AnswerSignal& signal,
-                Answer answer)
+  FakeFrontDesk(std::filesystem::path home, exchange::AnswerSignal& signal, Answer answer)
       : FakeFrontDesk(std::move(home), std::move(answer), [&signal] { signal.Set(); }) {}
   ~FakeFrontDesk() {
     {
@@ -54,7 +53,7 @@ class FakeFrontDesk {
   }
 
   // Every post is recorded; only the "T-file ready" message makes the desk answer.
-  waiterhub::exchange::MessagePoster Poster() {
+  exchange::MessagePoster Poster() {
     return [this](std::int64_t handle, const platform::BusMessage& m) {
       std::lock_guard lock(mutex_);
       posted_.push_back({handle, m});

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "answer_logic.h"
+#include "exchange/tfile_fields.h"
 #include "front_desk.h"
 #include "platform/clock.h"
 #include "platform/file_names.h"
@@ -26,7 +27,6 @@
 #include "radio_desk.h"
 #include "text/codec.h"
 #include "text/lines.h"
-#include "exchange/tfile_fields.h"
 
 extern char** environ;
 
@@ -209,7 +209,7 @@ int main(int argc, char** argv) {
       // Neither a sign-in's password nor a member card's is shown.
       std::vector<std::string> tlines = text::SplitLinesCopy(*tfile);
       if (frontdesk::ParseCommand(*tfile).code == "ZTDK" && tlines.size() > 2) tlines[2] = "*";
-      const std::string shown = waiterhub::exchange::TFileTextForLog(tlines);
+      const std::string shown = exchange::TFileTextForLog(tlines);
       if (!quiet)
         std::cout << "  T1.TXT\n"
                   << Indented(shown) << "  R1.TXT\n"

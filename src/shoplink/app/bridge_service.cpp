@@ -42,8 +42,8 @@ BridgeService::BridgeService(ServiceOptions options) : options_(std::move(option
   if (!catalogue_->MenuLoaded()) {
     log.Event("菜谱未载入：" + store::ForLog(catalogue_->MenuLoaded().Reason()));
   }
-  channel_ = std::make_unique<waiterhub::exchange::FrontDeskChannel>(options_.frontDeskHandle,
-                                                                     options_.poster, signal_);
+  channel_ = std::make_unique<exchange::FrontDeskChannel>(options_.frontDeskHandle, options_.poster,
+                                                          signal_);
   sender_ = std::make_unique<client::FrontDeskSender>(options_.folder, *channel_, log);
   client_ = std::make_unique<client::TWXClient>(log);
   client_->ShowMessage = [this, &log](const std::string& text) {

@@ -11,13 +11,13 @@
 #include <string>
 
 #include "catalogue/catalogue.h"
+#include "exchange/answer_signal.h"
+#include "exchange/front_desk_channel.h"
 #include "shoplink/client/front_desk_sender.h"
 #include "shoplink/client/polling_tick.h"
 #include "shoplink/client/twx_client.h"
 #include "shoplink/settings/bridge_settings.h"
 #include "shoplink/store/local_store.h"
-#include "exchange/answer_signal.h"
-#include "exchange/front_desk_channel.h"
 
 namespace orvanta::shoplink::app {
 
@@ -25,7 +25,7 @@ struct ServiceOptions {
   std::filesystem::path folder;
   std::int64_t ownHandle = 0;        // this program's window handle (its process id)
   std::int64_t frontDeskHandle = 0;  // 0: standalone mode
-  waiterhub::exchange::MessagePoster poster;
+  exchange::MessagePoster poster;
   // Each status line (the shell prints or shows it).
   std::function<void(const std::string&)> status;
 };
@@ -60,8 +60,8 @@ class BridgeService {
   std::unique_ptr<catalogue::Catalogue> catalogue_;
   mutable std::mutex settingsMutex_;
   settings::BridgeSettings settings_;
-  waiterhub::exchange::AnswerSignal signal_;
-  std::unique_ptr<waiterhub::exchange::FrontDeskChannel> channel_;
+  exchange::AnswerSignal signal_;
+  std::unique_ptr<exchange::FrontDeskChannel> channel_;
   std::unique_ptr<client::FrontDeskSender> sender_;
   std::unique_ptr<client::TWXClient> client_;
   std::unique_ptr<client::PollingTick> tick_;

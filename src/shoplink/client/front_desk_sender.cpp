@@ -2,11 +2,11 @@
 
 #include <thread>
 
+#include "exchange/command_files.h"
 #include "platform/file_names.h"
 #include "platform/files.h"
 #include "text/codec.h"
 #include "text/lines.h"
-#include "exchange/command_files.h"
 
 namespace orvanta::shoplink::client {
 namespace {
@@ -39,7 +39,7 @@ FrontDeskSender::LeftBehind FrontDeskSender::LeftBehindFor(std::string_view requ
     answerFile = platform::ResolveName(folder_, kAnswerFile);
   }
   try {
-    const std::string answer = waiterhub::exchange::ReadCommandFile(answerFile, "R1.txt");
+    const std::string answer = exchange::ReadCommandFile(answerFile, "R1.txt");
     left.answer = text::SplitLinesCopy(answer);
     left.state = LeftBehind::kAnswered;
   } catch (const std::exception&) {
@@ -48,8 +48,7 @@ FrontDeskSender::LeftBehind FrontDeskSender::LeftBehindFor(std::string_view requ
 }
 
 FrontDeskSender::FrontDeskSender(std::filesystem::path programFolder,
-                                 waiterhub::exchange::FrontDeskChannel& desk,
-                                 const store::ShopLog& log)
+                                 exchange::FrontDeskChannel& desk, const store::ShopLog& log)
     : folder_(std::move(programFolder)), desk_(desk), log_(log) {}
 
 bool FrontDeskSender::Send(
@@ -59,7 +58,7 @@ bool FrontDeskSender::Send(
   std::error_code ec;
   std::filesystem::remove(answerFile, ec);
   try {
-    waiterhub::exchange::WriteCommandFile(platform::ResolveName(folder_, kRequestFile), lines);
+    exchange::WriteCommandFile(platform::ResolveName(folder_, kRequestFile), lines);
   } catch (const std::exception& e) {
     log_.WriteLog(std::string("写入T1.txt错误 ") + store::ForLog(text::GbkToUtf8(e.what())));
     return false;
@@ -76,7 +75,7 @@ bool FrontDeskSender::Send(
       1, (outcome.elapsed.count() + kWaitRound.count() - 1) / kWaitRound.count());
   try {
     const std::string text =
-        waiterhub::exchange::ReadCommandFile(platform::ResolveName(folder_, kAnswerFile), "R1.txt");
+        exchange::ReadCommandFile(platform::ResolveName(folder_, kAnswerFile), "R1.txt");
     lines = text::SplitLinesCopy(text);
     if (answered) answered(lines);
     std::filesystem::remove(platform::ResolveName(folder_, kAnswerFile), ec);

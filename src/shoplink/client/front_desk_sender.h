@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "shoplink/store/shop_log.h"
 #include "exchange/front_desk_channel.h"
+#include "shoplink/store/shop_log.h"
 
 namespace orvanta::shoplink::client {
 
@@ -19,7 +19,7 @@ inline constexpr std::chrono::milliseconds kWaitRound{50};
 
 class FrontDeskSender {
  public:
-  FrontDeskSender(std::filesystem::path programFolder, waiterhub::exchange::FrontDeskChannel& desk,
+  FrontDeskSender(std::filesystem::path programFolder, exchange::FrontDeskChannel& desk,
                   const store::ShopLog& log);
 
   // SendCommandFile: `lines` (GBK) become the request; on an answer they are replaced by the
@@ -56,7 +56,7 @@ class FrontDeskSender {
 
  private:
   std::filesystem::path folder_;
-  waiterhub::exchange::FrontDeskChannel& desk_;
+  exchange::FrontDeskChannel& desk_;
   const store::ShopLog& log_;
 };
 

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "exchange/front_desk_channel.h"
 #include "platform/message_bus.h"
 #include "shoplink/app/bridge_service.h"
 #include "shoplink/settings/settings_dialog.h"
 #include "shoplink/ui/dispatch.h"
-#include "exchange/front_desk_channel.h"
 
 namespace orvanta::shoplink::ui {
 
@@ -65,7 +65,7 @@ struct AdminOptions {
   std::filesystem::path folder;
   std::int64_t ownHandle = 0;        // this window's handle (the process id)
   std::int64_t frontDeskHandle = 0;  // from the command line; 0: standalone mode
-  waiterhub::exchange::MessagePoster poster;
+  exchange::MessagePoster poster;
   // The printer choice of the settings dialog (the CUPS destinations in the program).
   std::function<std::vector<std::string>()> installedPrinters;
 };

@@ -76,7 +76,10 @@ GatewayCore::GatewayCore(std::filesystem::path programFolder, GatewaySettings se
                                     ? std::string(text)
                                     : text::CopyWhole(text, 1, int(kMaxDebugCopyBytes)) + "...");
   };
-  const auto options = exchange::ExchangeOptions::From(settings_, folder_);
+  exchange::ExchangeOptions options;
+  options.programFolder = folder_;
+  options.debug = settings_.debug;
+  options.autoReadR1 = settings_.autoReadR1;
   exchange_ = std::make_unique<exchange::CommandExchange>(options, channel_, debugLog);
   relay_ = std::make_unique<exchange::T0Relay>(options, channel_, debugLog);
 }

@@ -19,10 +19,10 @@
 namespace orvanta::shoplink::client {
 namespace {
 
+using exchange::AnswerSignal;
+using exchange::FrontDeskChannel;
 using orvanta::testing::FakeFrontDesk;
 using orvanta::testing::G;
-using waiterhub::exchange::AnswerSignal;
-using waiterhub::exchange::FrontDeskChannel;
 
 constexpr char kStore[] = "S0001";
 constexpr char kKey[] = "s3cret-k3y";
