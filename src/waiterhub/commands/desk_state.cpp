@@ -5,13 +5,13 @@
 #include <system_error>
 
 #include "catalogue/catalogue.h"
+#include "exchange/command_files.h"
+#include "exchange/tfile_fields.h"
 #include "platform/file_names.h"
 #include "text/gbk_width.h"
 #include "text/lines.h"
 #include "waiterhub/commands/gbk_text.h"
 #include "waiterhub/commands/tfile_text.h"
-#include "exchange/command_files.h"
-#include "exchange/tfile_fields.h"
 #include "waiterhub/protocol/command_context.h"
 #include "waiterhub/settings/gateway_settings.h"
 

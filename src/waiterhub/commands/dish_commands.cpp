@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "exchange/tfile_fields.h"
 #include "waiterhub/commands/dish_lines.h"
 #include "waiterhub/commands/gbk_text.h"
 #include "waiterhub/commands/order_numbering.h"
@@ -13,7 +14,6 @@
 #include "waiterhub/commands/order_values.h"
 #include "waiterhub/commands/ordered_item.h"
 #include "waiterhub/commands/tfile_text.h"
-#include "exchange/tfile_fields.h"
 #include "waiterhub/protocol/command_context.h"
 #include "waiterhub/registry/mobile_mgr.h"
 

@@ -1,9 +1,9 @@
 #include "waiterhub/commands/session_commands.h"
 
+#include "exchange/tfile_fields.h"
 #include "text/gbk_width.h"
 #include "waiterhub/commands/gbk_text.h"
 #include "waiterhub/commands/tfile_text.h"
-#include "exchange/tfile_fields.h"
 #include "waiterhub/protocol/command_context.h"
 #include "waiterhub/registry/mobile_mgr.h"
 #include "waiterhub/settings/gateway_settings.h"

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "exchange/tfile_fields.h"
 #include "text/gbk_width.h"
 #include "waiterhub/commands/dish_lines.h"
 #include "waiterhub/commands/gbk_text.h"
@@ -12,7 +13,6 @@
 #include "waiterhub/commands/order_values.h"
 #include "waiterhub/commands/ordered_item.h"
 #include "waiterhub/commands/tfile_text.h"
-#include "exchange/tfile_fields.h"
 #include "waiterhub/protocol/command_context.h"
 #include "waiterhub/registry/mobile_mgr.h"
 

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "catalogue/catalogue.h"
-#include "platform/clock.h"
 #include "exchange/answer_signal.h"
 #include "exchange/command_exchange.h"
 #include "exchange/front_desk_channel.h"
 #include "exchange/t0_relay.h"
+#include "platform/clock.h"
 #include "waiterhub/gateway/daily_log.h"
 #include "waiterhub/gateway/discovery.h"
 #include "waiterhub/gateway/log_budget.h"
