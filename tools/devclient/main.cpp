@@ -44,7 +44,7 @@ FIELD words, in order (positions count every field):
 A script has one request per line (CMD FIELD...), "#" starts a comment, words may be quoted.
 All requests of one run share one connection, as a device keeps its connection.
 
-Orders in words (see README):
+Orders in words (see docs/tools.md):
   order TABLE WAITER DISH...     adddish; DISH = CODE[xQTY][:t=TASTES][:u=UNIT][:p=PRICE]
                                  [:c=METHOD][:a=CHARGE][:n=NUMBER]; a set meal: SET/CHOICE/CHOICE
   cancel TABLE WAITER LINE...    deldish; LINE = LINE[xQTY][:d=NAME][:r=REASON][:n=NUMBER]
