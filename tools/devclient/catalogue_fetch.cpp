@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <optional>
 
+#include "device_base64.h"
 #include "device_connection.h"
 #include "device_scrambling.h"
 #include "platform/files.h"
 #include "text/codec.h"
 #include "text/gbk_width.h"
-#include "waiterhub/protocol/base64.h"
 
 namespace orvanta::devclient {
 namespace {
@@ -227,9 +227,8 @@ class Fetcher {
       }
       if (!ConvertedText(file.name) && ScrambledPicture(file.name, type)) {
         const std::size_t head = std::min(bytes->size(), kScrambledHead);
-        bytes->replace(0, head,
-                       waiterhub::Unscramble(std::string_view(*bytes).substr(0, head),
-                                             o_.device.uid, o_.table));
+        bytes->replace(
+            0, head, Unscramble(std::string_view(*bytes).substr(0, head), o_.device.uid, o_.table));
         ++scrambled;
       }
       Save(fs::path(folder) / file.name, *bytes);
@@ -261,12 +260,12 @@ class Fetcher {
     std::string content;
     std::size_t count = 0;
     if (pugi::xml_node encrypted = data.child("encrypt")) {
-      const std::optional<std::string> scrambled = waiterhub::DecodeBase64(encrypted.child_value());
+      const std::optional<std::string> scrambled = FromBase64(encrypted.child_value());
       if (!scrambled) {
         summary_.problems.push_back(what + ": the page is no Base64");
         return;
       }
-      content = waiterhub::Unscramble(*scrambled, o_.pageKey, o_.table);
+      content = Unscramble(*scrambled, o_.pageKey, o_.table);
       count = 1;
     } else {
       for (pugi::xml_node row : data.children("row")) {

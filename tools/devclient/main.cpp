@@ -19,6 +19,7 @@
 #include "order_words.h"
 #include "platform/files.h"
 #include "progress_line.h"
+#include "scramble_key_file.h"
 #include "text/codec.h"
 #include "text/gbk_width.h"
 
@@ -43,7 +44,7 @@ FIELD words, in order (positions count every field):
 A script has one request per line (CMD FIELD...), "#" starts a comment, words may be quoted.
 All requests of one run share one connection, as a device keeps its connection.
 
-Orders in words (see README):
+Orders in words (see docs/tools.md):
   order TABLE WAITER DISH...     adddish; DISH = CODE[xQTY][:t=TASTES][:u=UNIT][:p=PRICE]
                                  [:c=METHOD][:a=CHARGE][:n=NUMBER]; a set meal: SET/CHOICE/CHOICE
   cancel TABLE WAITER LINE...    deldish; LINE = LINE[xQTY][:d=NAME][:r=REASON][:n=NUMBER]
@@ -158,9 +159,9 @@ class Session {
  public:
   explicit Session(const Options& o) : o_(o), nextNumber_(o.number > 0 ? o.number : 1) {
     if (!o.scrambleKey.empty()) {
-      const auto load = waiterhub::LoadScrambleTable(o.scrambleKey);
+      const auto load = ReadScrambleKeyFile(o.scrambleKey);
       if (!load) std::cerr << "devclient: " << load.Reason() << "\n";
-      table_ = load.ValueOr(std::nullopt).value_or(waiterhub::BuiltInScrambleTable());
+      table_ = load.ValueOr(std::nullopt).value_or(DevicesScrambleTable());
     }
   }
 
@@ -281,7 +282,7 @@ class Session {
   const Options& o_;
   long long nextNumber_;
   std::string lastAnswer_;
-  waiterhub::ScrambleTable table_ = waiterhub::BuiltInScrambleTable();
+  ScrambleTable table_ = DevicesScrambleTable();
   DeviceConnection conn_;
   int seq_ = 0;
   bool unreachable_ = false;
@@ -376,9 +377,9 @@ int RunFetch(Options& o) {
   fetch.timeout = std::chrono::seconds(o.timeoutSeconds);
   fetch.connectWait = std::chrono::seconds(o.waitSeconds);
   if (!o.scrambleKey.empty()) {
-    const auto load = waiterhub::LoadScrambleTable(o.scrambleKey);
+    const auto load = ReadScrambleKeyFile(o.scrambleKey);
     if (!load) std::cerr << "devclient: " << load.Reason() << "\n";
-    fetch.table = load.ValueOr(std::nullopt).value_or(waiterhub::BuiltInScrambleTable());
+    fetch.table = load.ValueOr(std::nullopt).value_or(DevicesScrambleTable());
   }
   if (!o.pageKeyFile.empty()) {
     const std::optional<std::string> key = platform::ReadFile(o.pageKeyFile, 4096);

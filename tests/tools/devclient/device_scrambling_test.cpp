@@ -2,12 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "waiterhub/protocol/base64.h"
+#include "device_base64.h"
 
 namespace orvanta::devclient {
 namespace {
-
-using waiterhub::BuiltInScrambleTable;
 
 DeviceRequest Login(std::string dev, std::string uid) {
   DeviceRequest r;
@@ -27,24 +25,28 @@ TEST(DeviceScrambling, TheGroupIsIosTypesOrFortyCharacterUids) {
 
 TEST(DeviceScrambling, CommandWithTheUidCredentialsWithTheAccount) {
   DeviceRequest r = Login("ipad", "DEVICE-UID");
-  ScrambleRequest(r, "42", BuiltInScrambleTable());
+  ScrambleRequest(r, "42", DevicesScrambleTable());
   auto plain = [](const std::string& base64, std::string_view key) {
-    return waiterhub::Unscramble(waiterhub::DecodeBase64(base64).value_or("?"), key);
+    return Unscramble(FromBase64(base64).value_or("?"), key, DevicesScrambleTable());
   };
   EXPECT_EQ(plain(r.cmd, "DEVICE-UID"), "login");
   EXPECT_EQ(plain(r.fields[0].value, "42"), "001");
   EXPECT_EQ(plain(r.fields[1].value, "42"), "1111");
   EXPECT_EQ(r.fields[2].value, "s1") << "other fields travel as they are";
   EXPECT_NE(r.fields[1].value, "1111");
+  // What the gateway receives, byte for byte.
+  EXPECT_EQ(r.cmd, "Y9KT0EU=");
+  EXPECT_EQ(r.fields[0].value, "b5Wr");
+  EXPECT_EQ(r.fields[1].value, "cJarBg==");
 }
 
 TEST(DeviceScrambling, OnlyScrambledAnswersAreUnscrambled) {
   const std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?><orvanta/>";
   const std::string scrambled =
-      waiterhub::EncodeBase64(waiterhub::Scramble(text, "U1")) + "</orvanta>\r\n";
-  EXPECT_EQ(UnscrambleAnswer(scrambled, "U1", BuiltInScrambleTable()), text);
-  EXPECT_FALSE(UnscrambleAnswer(text + "\r\n", "U1", BuiltInScrambleTable()).has_value());
-  EXPECT_FALSE(UnscrambleAnswer("not base64!</orvanta>", "U1", BuiltInScrambleTable()).has_value());
+      "UdGNAuybPiRUArVvCIGElipp5Qwr+N6rzLze2sclx43NzZSL82G5ktf7q6lqsdPqCQ==</orvanta>\r\n";
+  EXPECT_EQ(UnscrambleAnswer(scrambled, "U1", DevicesScrambleTable()), text);
+  EXPECT_FALSE(UnscrambleAnswer(text + "\r\n", "U1", DevicesScrambleTable()).has_value());
+  EXPECT_FALSE(UnscrambleAnswer("not base64!</orvanta>", "U1", DevicesScrambleTable()).has_value());
 }
 
 }  // namespace
