@@ -281,7 +281,7 @@ RETURN_REASONS = [  # code, text, kind
     ("06", "厨房出品有误", "02"),
 ]
 
-USERS = [  # id, name, description, e-mail, password (demo credentials, see README.md)
+USERS = [  # id, name, description, e-mail, password (demo credentials, see examples/demo/README.md)
     ("001", "张伟", "服务员", "zhangwei@example.com", "1111"),
     ("002", "王芳", "服务员", "wangfang@example.com", "2222"),
     ("003", "李娜", "服务员", "lina@example.com", "3333"),
@@ -291,7 +291,7 @@ USERS = [  # id, name, description, e-mail, password (demo credentials, see READ
 ]
 
 # The front desk's member cards (frontdesk-sim plays them): number, balance, type, holder,
-# password (demo credentials, see README.md; the file keeps only a digest of each password).
+# password (demo credentials, see examples/demo/README.md; the file keeps only a digest of each password).
 MEMBER_CARDS = [
     ("8001", 1000, "金卡", "孙建国", "2468"),
     ("8002", 30, "普通卡", "周丽", "1357"),
