@@ -1,6 +1,6 @@
 #pragma once
 // The error handler of radiohub's user-interface thread: every exception that escapes an event
-// handler is written to radiohub.txt (radiohub/ui/error_log.h) with a screenshot of the primary
+// handler is written to radiohub.txt (radiohub/service/error_log.h) with a screenshot of the primary
 // screen as radiohub<n>.JPG (JPEG quality 20) and shown in a message box. The line is written
 // first; a screenshot that fails is only reported, never stops it.
 #include <QApplication>
@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "radiohub/ui/error_log.h"
+#include "radiohub/service/error_log.h"
 
 namespace orvanta::radiohub {
 

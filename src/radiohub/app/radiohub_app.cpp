@@ -17,7 +17,7 @@
 #include "radiohub/translate/front_desk_messages.h"
 #include "radiohub/translate/station_files.h"
 #include "radiohub/translate/worker_inbox.h"
-#include "radiohub/ui/leftover_files.h"
+#include "radiohub/service/leftover_files.h"
 #include "text/codec.h"
 #include "text/gbk_width.h"
 

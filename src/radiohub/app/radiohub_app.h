@@ -11,8 +11,8 @@
 
 #include "platform/message_bus.h"
 #include "radiohub/notices/notice_listener.h"
-#include "radiohub/ui/station_test.h"
-#include "station_worker.h"
+#include "radiohub/service/station_test.h"
+#include "radiohub/service/station_worker.h"
 #include "windows_shell.h"
 
 class QSocketNotifier;

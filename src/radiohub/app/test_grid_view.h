@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "radiohub/ui/station_test.h"
+#include "radiohub/service/station_test.h"
 
 class QLineEdit;
 class QPushButton;

@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "radiohub/ui/station_test.h"
+#include "radiohub/service/station_test.h"
 #include "radiohub/ui/test_page.h"
 
 class QCheckBox;

@@ -15,7 +15,7 @@
 #include "radiohub/ui/download_page.h"
 #include "radiohub/ui/login_presenter.h"
 #include "radiohub/ui/monitor_page.h"
-#include "radiohub/ui/station_test.h"
+#include "radiohub/service/station_test.h"
 #include "radiohub/ui/test_page.h"
 
 class QSystemTrayIcon;

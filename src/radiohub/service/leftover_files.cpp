@@ -1,4 +1,4 @@
-#include "radiohub/ui/leftover_files.h"
+#include "radiohub/service/leftover_files.h"
 
 #include <system_error>
 

@@ -22,7 +22,7 @@
 #include "radiohub/notices/line_budget.h"
 #include "radiohub/translate/trans_txt.h"
 #include "radiohub/translate/worker_inbox.h"
-#include "radiohub/ui/station_test.h"
+#include "radiohub/service/station_test.h"
 
 namespace orvanta::radiohub {
 

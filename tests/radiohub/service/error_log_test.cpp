@@ -1,6 +1,6 @@
 // The error log radiohub.txt in a real program folder: numbered lines, the emptying at 400
 // blocks of 128 bytes, damaged and foreign logs, and the INI-style assertion entries.
-#include "radiohub/ui/error_log.h"
+#include "radiohub/service/error_log.h"
 
 #include <gtest/gtest.h>
 

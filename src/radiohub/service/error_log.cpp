@@ -1,4 +1,4 @@
-#include "radiohub/ui/error_log.h"
+#include "radiohub/service/error_log.h"
 
 #include <cstdio>
 #include <exception>

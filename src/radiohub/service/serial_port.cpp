@@ -1,4 +1,4 @@
-#include "serial_port.h"
+#include "radiohub/service/serial_port.h"
 
 #include <fcntl.h>
 #include <sys/ioctl.h>

@@ -1,4 +1,4 @@
-#include "radiohub/ui/station_test.h"
+#include "radiohub/service/station_test.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "station_worker.h"
+#include "radiohub/service/station_worker.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -15,7 +15,7 @@
 #include "platform/files.h"
 #include "platform/ini_file.h"
 #include "pseudo_terminal.h"
-#include "serial_port.h"
+#include "radiohub/service/serial_port.h"
 #include "support/gbk.h"
 #include "support/temp_folder.h"
 

@@ -1,4 +1,4 @@
-#include "station_worker.h"
+#include "radiohub/service/station_worker.h"
 
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -16,8 +16,8 @@
 #include "platform/file_names.h"
 #include "platform/files.h"
 #include "radiohub/link/wire_format.h"
-#include "radiohub/ui/error_log.h"
-#include "serial_port.h"
+#include "radiohub/service/error_log.h"
+#include "radiohub/service/serial_port.h"
 #include "text/codec.h"
 #include "text/gbk_width.h"
 #include "text/lines.h"
