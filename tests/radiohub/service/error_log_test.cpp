@@ -10,7 +10,7 @@
 #include "text/codec.h"
 #include "text/lines.h"
 
-namespace orvanta::radiohub::ui {
+namespace orvanta::radiohub::service {
 namespace {
 
 const platform::LocalTime kAt{2026, 3, 7, 9, 5, 4, 0};
@@ -166,4 +166,4 @@ TEST(ErrorLogTest, MessageBoxByErrorClass) {
 }
 
 }  // namespace
-}  // namespace orvanta::radiohub::ui
+}  // namespace orvanta::radiohub::service

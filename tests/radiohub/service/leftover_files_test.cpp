@@ -4,7 +4,7 @@
 
 #include "support/temp_folder.h"
 
-namespace orvanta::radiohub::ui {
+namespace orvanta::radiohub::service {
 namespace {
 
 TEST(LeftoverFiles, OnlyFilesNamedDelStarDotMbGoInAnyLetterCase) {
@@ -32,4 +32,4 @@ TEST(LeftoverFiles, OnlyFilesNamedDelStarDotMbGoInAnyLetterCase) {
 }
 
 }  // namespace
-}  // namespace orvanta::radiohub::ui
+}  // namespace orvanta::radiohub::service
