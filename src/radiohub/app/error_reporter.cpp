@@ -15,7 +15,7 @@
 
 #include "platform/clock.h"
 
-namespace orvanta::radiohub {
+namespace orvanta::radiohub::app {
 namespace {
 
 QString FromPath(const std::filesystem::path& p) { return QString::fromStdString(p.string()); }
@@ -49,16 +49,17 @@ ErrorReporter::Reported ErrorReporter::Report(std::string_view className,
         caption = active->windowTitle().toStdString();
       }
     }
-    const ui::ErrorLineResult line = ui::AppendErrorLine(
-        folder_, ui::ErrorEntryText(hasWindow, caption, className, message), platform::LocalNow());
+    const service::ErrorLineResult line = service::AppendErrorLine(
+        folder_, service::ErrorEntryText(hasWindow, caption, className, message),
+        platform::LocalNow());
     reported.n = line.n;
     reported.lineWritten = line.written;
-    reported.screenshotSaved = SaveScreenshot(ui::ScreenshotPath(folder_, line.n));
+    reported.screenshotSaved = SaveScreenshot(service::ScreenshotPath(folder_, line.n));
     // An error while the box is open (its own event loop runs) is logged without a second box,
     // so a handler that keeps failing cannot stack boxes.
     if (showBox_ && !boxOpen_) {
       boxOpen_ = true;
-      showBox_(ui::ErrorBoxFor(className, message));
+      showBox_(service::ErrorBoxFor(className, message));
       boxOpen_ = false;
     }
   } catch (...) {
@@ -98,7 +99,7 @@ bool ErrorReporter::SaveScreenshot(const std::filesystem::path& file) {
   return out.commit();
 }
 
-void ErrorReporter::ShowMessageBox(const ui::ErrorBox& box) {
+void ErrorReporter::ShowMessageBox(const service::ErrorBox& box) {
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
   const QString text = QString::fromStdString(box.text);
   if (box.error) {
@@ -108,4 +109,4 @@ void ErrorReporter::ShowMessageBox(const ui::ErrorBox& box) {
   }
 }
 
-}  // namespace orvanta::radiohub
+}  // namespace orvanta::radiohub::app

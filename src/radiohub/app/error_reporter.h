@@ -1,8 +1,8 @@
 #pragma once
 // The error handler of radiohub's user-interface thread: every exception that escapes an event
-// handler is written to radiohub.txt (radiohub/ui/error_log.h) with a screenshot of the primary
-// screen as radiohub<n>.JPG (JPEG quality 20) and shown in a message box. The line is written
-// first; a screenshot that fails is only reported, never stops it.
+// handler is written to radiohub.txt (radiohub/service/error_log.h) with a screenshot of the
+// primary screen as radiohub<n>.JPG (JPEG quality 20) and shown in a message box. The line is
+// written first; a screenshot that fails is only reported, never stops it.
 #include <QApplication>
 #include <QCoreApplication>
 #include <exception>
@@ -11,14 +11,14 @@
 #include <string>
 #include <string_view>
 
-#include "radiohub/ui/error_log.h"
+#include "radiohub/service/error_log.h"
 
-namespace orvanta::radiohub {
+namespace orvanta::radiohub::app {
 
 class ErrorReporter {
  public:
   // `showBox` receives what the message box says (nothing shows one when it is empty).
-  using ShowBox = std::function<void(const ui::ErrorBox&)>;
+  using ShowBox = std::function<void(const service::ErrorBox&)>;
   ErrorReporter(std::filesystem::path programFolder, ShowBox showBox);
 
   struct Reported {
@@ -38,7 +38,7 @@ class ErrorReporter {
   static bool SaveScreenshot(const std::filesystem::path& file);
   // The message box of the user-interface thread ("错误" with the error icon, else an
   // information box).
-  static void ShowMessageBox(const ui::ErrorBox& box);
+  static void ShowMessageBox(const service::ErrorBox& box);
 
  private:
   std::filesystem::path folder_;
@@ -68,4 +68,4 @@ class GuardedApplication : public Base {
   ErrorReporter* reporter_ = nullptr;
 };
 
-}  // namespace orvanta::radiohub
+}  // namespace orvanta::radiohub::app

@@ -11,7 +11,7 @@
 #include <QRegularExpressionValidator>
 #include <QTimer>
 
-namespace orvanta::radiohub {
+namespace orvanta::radiohub::app {
 
 LoginWindow::LoginWindow(ui::LoginPresenter& presenter, QWidget* parent, ShowMessage show)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
@@ -102,4 +102,4 @@ void LoginWindow::keyPressEvent(QKeyEvent* event) {
   QDialog::keyPressEvent(event);
 }
 
-}  // namespace orvanta::radiohub
+}  // namespace orvanta::radiohub::app

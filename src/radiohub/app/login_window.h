@@ -11,7 +11,7 @@ class QLineEdit;
 class QPushButton;
 class QTimer;
 
-namespace orvanta::radiohub {
+namespace orvanta::radiohub::app {
 
 class LoginWindow : public QDialog {
   Q_OBJECT
@@ -45,4 +45,4 @@ class LoginWindow : public QDialog {
   QTimer* wait_;
 };
 
-}  // namespace orvanta::radiohub
+}  // namespace orvanta::radiohub::app

@@ -25,7 +25,7 @@
 #include "radiohub/download/download_tables.h"
 #include "test_grid_view.h"
 
-namespace orvanta::radiohub {
+namespace orvanta::radiohub::app {
 namespace {
 
 QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
@@ -401,4 +401,4 @@ void MainWindow::changeEvent(QEvent* event) {
   }
 }
 
-}  // namespace orvanta::radiohub
+}  // namespace orvanta::radiohub::app

@@ -23,7 +23,7 @@ class QTabWidget;
 class QTableWidget;
 class QTreeWidget;
 
-namespace orvanta::radiohub {
+namespace orvanta::radiohub::app {
 
 class TestGridView;
 
@@ -122,4 +122,4 @@ class MainWindow : public QWidget {
   std::vector<QCheckBox*> boxes_;
 };
 
-}  // namespace orvanta::radiohub
+}  // namespace orvanta::radiohub::app

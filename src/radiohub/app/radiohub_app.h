@@ -1,44 +1,27 @@
 #pragma once
-// radiohub as a running program: the front desk's messages on the bus, the station worker, the
-// status log on standard output, and an orderly end on WM_CLOSE, SIGINT or SIGTERM.
+// radiohub as a running Qt program: the service (radiohub/service/radiohub_service.h) with the
+// bus and the termination signals watched by the event loop, the windows when there is a display,
+// the status log on standard output, and an orderly end on WM_CLOSE, SIGINT or SIGTERM.
 #include <QObject>
-#include <atomic>
-#include <cstdint>
-#include <filesystem>
+#include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 
-#include "platform/message_bus.h"
-#include "radiohub/notices/notice_listener.h"
-#include "radiohub/ui/station_test.h"
-#include "station_worker.h"
+#include "radiohub/service/radiohub_service.h"
 #include "windows_shell.h"
 
 class QSocketNotifier;
 
-namespace orvanta::radiohub {
-
-// The title other radiohub starts look for to hand their front-desk handle over.
-inline constexpr const char* kProgramTitle = "radiohub";
+namespace orvanta::radiohub::app {
 
 struct AppOptions {
-  std::filesystem::path programFolder;
-  std::int64_t frontDesk = 0;
-  bool frameLog = false;
+  service::ServiceOptions service;
   // The notification-area icon, the login and the main window (a display is needed).
   bool windows = false;
-  // A download started as soon as the stations are served (headless use and scripts).
-  std::optional<DownloadRequest> download;
-  double downloadPauseScale = 1.0;
-  // End the program when that download is over (its outcome decides the exit code).
+  // End the program when the download asked for at start is over (its outcome decides the exit
+  // code), or when the station test asked for at start is over.
   bool exitAfterDownload = false;
-  // A station test started as soon as the stations are served; its grid is printed and saved
-  // as a test record when it ends.
-  std::optional<StationTestRequest> stationTest;
   bool exitAfterTest = false;
-  // Where message notices are taken (notice_protocol.h); nullopt: none are.
-  std::optional<std::uint16_t> noticePort = std::uint16_t{6701};
 };
 
 class RadioHubApp : public QObject {
@@ -50,31 +33,25 @@ class RadioHubApp : public QObject {
   // False (after a status line) when radiohub cannot run.
   bool Start();
   // 0 unless a download asked for with exitAfterDownload failed.
-  int ExitCode() const { return exitCode_.load(); }
+  int ExitCode() const { return service_->ExitCode(); }
 
   // One line on standard output with the time in front; any thread.
   static void Status(const std::string& line);
 
  private:
-  void OnBusReadable();
   void OnSignal();
-  void Handle(const platform::BusMessage& m);
-  void SendRunningNotice();
-  // On the worker thread: prints the test grid and saves it as a test record.
-  void FinishStationTest();
+  // Runs `work` on the user-interface thread.
+  void Queue(std::function<void()> work);
   void Shutdown();
+  // Shuts down and ends the event loop with `code`.
+  void Exit(int code);
 
   AppOptions options_;
-  std::atomic<std::int64_t> frontDesk_;
-  std::unique_ptr<platform::BusEndpoint> bus_;
-  std::unique_ptr<StationWorker> worker_;
-  std::unique_ptr<notices::NoticeListener> notices_;
-  std::unique_ptr<ui::TestGrid> testGrid_;  // touched on the worker thread only
-  std::unique_ptr<WindowsShell> shell_;     // with windows only
+  std::unique_ptr<service::RadioHubService> service_;
+  std::unique_ptr<WindowsShell> shell_;  // with windows only
   QSocketNotifier* busNotifier_ = nullptr;
   QSocketNotifier* signalNotifier_ = nullptr;
   bool stopping_ = false;
-  std::atomic<int> exitCode_{0};
 };
 
-}  // namespace orvanta::radiohub
+}  // namespace orvanta::radiohub::app

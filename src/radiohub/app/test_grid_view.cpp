@@ -14,9 +14,9 @@
 
 #include "radiohub/ui/wait_time.h"
 
-namespace orvanta::radiohub {
+namespace orvanta::radiohub::app {
 
-TestGridView::TestGridView(ui::TestGrid& grid, std::filesystem::path programFolder,
+TestGridView::TestGridView(service::TestGrid& grid, std::filesystem::path programFolder,
                            std::function<bool()> testRunning, std::function<std::string()> today,
                            QWidget* parent, ShowMessage show)
     : QWidget(parent),
@@ -31,7 +31,7 @@ TestGridView::TestGridView(ui::TestGrid& grid, std::filesystem::path programFold
     };
   }
   table_ = new QTableWidget(this);
-  table_->setColumnCount(ui::TestGrid::kColumns);
+  table_->setColumnCount(service::TestGrid::kColumns);
   table_->horizontalHeader()->hide();
   table_->verticalHeader()->hide();
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -64,13 +64,13 @@ void TestGridView::Refresh() {
   bool longer = newRows;
   table_->setRowCount(grid_.RowCount());
   for (int r = 0; r < grid_.RowCount(); ++r) {
-    for (int c = 0; c < ui::TestGrid::kColumns; ++c) {
+    for (int c = 0; c < service::TestGrid::kColumns; ++c) {
       const QString text = QString::fromStdString(grid_.Cell(r, c));
       QTableWidgetItem* item = table_->item(r, c);
       if (!item) {
         item = new QTableWidgetItem;
         item->setTextAlignment(Qt::AlignCenter);
-        if (r >= 2) item->setBackground(QColor::fromRgb(ui::TestGrid::RowColour(r - 2)));
+        if (r >= 2) item->setBackground(QColor::fromRgb(service::TestGrid::RowColour(r - 2)));
         table_->setItem(r, c, item);
       }
       if (item->text() != text) {
@@ -79,7 +79,7 @@ void TestGridView::Refresh() {
       }
     }
   }
-  for (const ui::TestGrid::Span& s : ui::TestGrid::HeaderSpans()) {
+  for (const service::TestGrid::Span& s : service::TestGrid::HeaderSpans()) {
     table_->setSpan(s.row, s.column, s.rows, s.columns);
   }
   if (longer) FitColumns();
@@ -138,11 +138,11 @@ void TestGridView::Clear() {
 
 void TestGridView::Save() {
   try {
-    ui::SaveTestRecord(folder_, today_(), grid_);
+    service::SaveTestRecord(folder_, today_(), grid_);
     save_->setEnabled(false);
   } catch (const std::exception& e) {
     show_(QStringLiteral("错误"), QString::fromStdString(e.what()));
   }
 }
 
-}  // namespace orvanta::radiohub
+}  // namespace orvanta::radiohub::app

@@ -1,26 +1,26 @@
 #pragma once
 // The station test's result grid with "计数清零", "保存记录" and the wait-time box (the no-answer
-// interval; ui::ApplyWaitTime decides), a thin view over ui::TestGrid:
+// interval; ui::ApplyWaitTime decides), a thin view over service::TestGrid:
 // two header rows with their spans, one row per handset, cells centred, rows in two colours.
 #include <QWidget>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 
-#include "radiohub/ui/station_test.h"
+#include "radiohub/service/station_test.h"
 
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
 
-namespace orvanta::radiohub {
+namespace orvanta::radiohub::app {
 
 class TestGridView : public QWidget {
   Q_OBJECT
  public:
   using ShowMessage = std::function<void(const QString& caption, const QString& text)>;
   // `testRunning` tells whether a station test runs (link mode 1); `today` gives "YYYY-MM-DD".
-  TestGridView(ui::TestGrid& grid, std::filesystem::path programFolder,
+  TestGridView(service::TestGrid& grid, std::filesystem::path programFolder,
                std::function<bool()> testRunning, std::function<std::string()> today,
                QWidget* parent = nullptr, ShowMessage show = {});
 
@@ -45,7 +45,7 @@ class TestGridView : public QWidget {
   void Save();
   void FitColumns();
 
-  ui::TestGrid& grid_;
+  service::TestGrid& grid_;
   std::filesystem::path folder_;
   std::function<bool()> testRunning_;
   std::function<std::string()> today_;
@@ -58,4 +58,4 @@ class TestGridView : public QWidget {
   std::function<void(std::uint16_t)> applied_;
 };
 
-}  // namespace orvanta::radiohub
+}  // namespace orvanta::radiohub::app

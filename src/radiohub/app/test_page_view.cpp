@@ -11,9 +11,9 @@
 
 #include "test_grid_view.h"
 
-namespace orvanta::radiohub {
+namespace orvanta::radiohub::app {
 
-TestPageView::TestPageView(ui::TestPage& page, ui::TestGrid& grid, TestGridView* gridView,
+TestPageView::TestPageView(ui::TestPage& page, service::TestGrid& grid, TestGridView* gridView,
                            Hooks hooks, QWidget* parent, ShowMessage show)
     : QWidget(parent),
       page_(page),
@@ -62,7 +62,7 @@ TestPageView::TestPageView(ui::TestPage& page, ui::TestGrid& grid, TestGridView*
 void TestPageView::ChoosePort(int index) {
   if (index < 0 || index == page_.ChosenPort()) return;
   page_.ChoosePort(index);
-  grid_ = ui::TestGrid(page_.Handsets());
+  grid_ = service::TestGrid(page_.Handsets());
   if (gridView_) gridView_->Refresh();
   BuildTree();
 }
@@ -119,4 +119,4 @@ void TestPageView::SetRunning(bool running) {
   if (gridView_) gridView_->SetTestRunning(running);
 }
 
-}  // namespace orvanta::radiohub
+}  // namespace orvanta::radiohub::app

@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "radiohub/ui/station_test.h"
+#include "radiohub/service/station_test.h"
 #include "radiohub/ui/test_page.h"
 
 class QCheckBox;
@@ -14,7 +14,7 @@ class QLabel;
 class QPushButton;
 class QTreeWidget;
 
-namespace orvanta::radiohub {
+namespace orvanta::radiohub::app {
 
 class TestGridView;
 
@@ -28,7 +28,7 @@ class TestPageView : public QWidget {
     std::function<void()> stop;                             // the button stopped it
   };
   // `grid` is the one `gridView` shows; it is rebuilt for every port chosen.
-  TestPageView(ui::TestPage& page, ui::TestGrid& grid, TestGridView* gridView, Hooks hooks,
+  TestPageView(ui::TestPage& page, service::TestGrid& grid, TestGridView* gridView, Hooks hooks,
                QWidget* parent = nullptr, ShowMessage show = {});
 
   // The worker ended the test.
@@ -48,7 +48,7 @@ class TestPageView : public QWidget {
   void SetRunning(bool running);
 
   ui::TestPage& page_;
-  ui::TestGrid& grid_;
+  service::TestGrid& grid_;
   TestGridView* gridView_;
   Hooks hooks_;
   ShowMessage show_;
@@ -59,4 +59,4 @@ class TestPageView : public QWidget {
   QPushButton* start_;
 };
 
-}  // namespace orvanta::radiohub
+}  // namespace orvanta::radiohub::app

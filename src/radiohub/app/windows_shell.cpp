@@ -12,7 +12,7 @@
 #include "text/codec.h"
 #include "text/gbk_width.h"
 
-namespace orvanta::radiohub {
+namespace orvanta::radiohub::app {
 namespace {
 
 std::vector<ui::StationHandsets> PortsAndHandsets(const std::vector<link::TMComDcj>& stations) {
@@ -52,15 +52,7 @@ WindowsShell::WindowsShell(std::filesystem::path programFolder,
       login_(programFolder, ui::LoginHooks{callbacks_.askLogin, SteadyMs}) {
   auto* testView = new TestGridView(
       grid_, programFolder, [this] { return test_.Running(); },
-      [] {
-        const auto now = std::chrono::system_clock::now();
-        const std::time_t t = std::chrono::system_clock::to_time_t(now);
-        std::tm tm{};
-        localtime_r(&t, &tm);
-        char date[16];
-        std::strftime(date, sizeof date, "%Y-%m-%d", &tm);
-        return std::string(date);
-      });
+      [this] { return service::TestRecordDate(callbacks_.clock()); });
   testView->SetWaitTime(callbacks_.configuredWait, callbacks_.waitTimeApplied);
   gridView_ = testView;
   TestPageView::Hooks hooks;
@@ -153,7 +145,7 @@ void WindowsShell::DownloadProgress(int handset, const std::string& status) {
   window_->RefreshDownload();
 }
 
-void WindowsShell::TestResult(int handset, ui::TestResult result) {
+void WindowsShell::TestResult(int handset, service::TestResult result) {
   if (grid_.Record(handset, result)) gridView_->Refresh();
 }
 
@@ -164,4 +156,4 @@ void WindowsShell::DownloadFinished() {
   window_->RefreshDownload();
 }
 
-}  // namespace orvanta::radiohub
+}  // namespace orvanta::radiohub::app

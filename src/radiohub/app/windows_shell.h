@@ -11,16 +11,17 @@
 #include <memory>
 #include <vector>
 
+#include "platform/clock.h"
 #include "radiohub/link/station.h"
+#include "radiohub/service/station_test.h"
 #include "radiohub/ui/download_page.h"
 #include "radiohub/ui/login_presenter.h"
 #include "radiohub/ui/monitor_page.h"
-#include "radiohub/ui/station_test.h"
 #include "radiohub/ui/test_page.h"
 
 class QSystemTrayIcon;
 
-namespace orvanta::radiohub {
+namespace orvanta::radiohub::app {
 
 class LoginWindow;
 class MainWindow;
@@ -50,6 +51,8 @@ class WindowsShell : public QObject {
     // Whether the desktop has a notification area to hold the icon (asked each time the window
     // hides); unset: Qt's answer.
     std::function<bool()> notificationArea;
+    // The date of a saved test record.
+    platform::Clock clock = platform::LocalNow;
   };
   WindowsShell(std::filesystem::path programFolder, const std::vector<link::TMComDcj>& stations,
                Callbacks callbacks);
@@ -63,7 +66,7 @@ class WindowsShell : public QObject {
   void DownloadProgress(int handset, const std::string& status);
   void DownloadFinished();
   // A station test exchange's result, and the test's end.
-  void TestResult(int handset, ui::TestResult result);
+  void TestResult(int handset, service::TestResult result);
   void TestFinished();
   // Message 1280 with lParam 10 from the front desk: the login's answer is in DL.Txt.
   void LoginAnswer();
@@ -85,7 +88,7 @@ class WindowsShell : public QObject {
   Callbacks callbacks_;
   ui::MonitorPage monitor_;
   ui::DownloadPage download_;
-  ui::TestGrid grid_;
+  service::TestGrid grid_;
   ui::TestPage test_;
   TestGridView* gridView_ = nullptr;
   TestPageView* testView_ = nullptr;
@@ -95,4 +98,4 @@ class WindowsShell : public QObject {
   LoginWindow* loginWindow_ = nullptr;
 };
 
-}  // namespace orvanta::radiohub
+}  // namespace orvanta::radiohub::app

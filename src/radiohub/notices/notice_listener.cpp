@@ -69,12 +69,10 @@ NoticeListener::NoticeListener(std::function<void(const Notice&)> onNotice,
 
 NoticeListener::~NoticeListener() { Stop(); }
 
-bool NoticeListener::Start(std::uint16_t port, std::string* error, bool loopbackOnly) {
+platform::Loaded<> NoticeListener::Start(std::uint16_t port, bool loopbackOnly) {
   listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (listenFd_ < 0) {
-    *error = std::string("socket: ") + std::strerror(errno);
-    return false;
-  }
+  if (listenFd_ < 0)
+    return platform::Loaded<>::Failed(std::string("socket: ") + std::strerror(errno));
   const int one = 1;
   ::setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
   sockaddr_in address{};
@@ -85,16 +83,16 @@ bool NoticeListener::Start(std::uint16_t port, std::string* error, bool loopback
   if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
       ::listen(listenFd_, 16) != 0 ||
       ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    *error = "port " + std::to_string(port) + ": " + std::strerror(errno);
+    std::string reason = "port " + std::to_string(port) + ": " + std::strerror(errno);
     ::close(listenFd_);
     listenFd_ = -1;
-    return false;
+    return platform::Loaded<>::Failed(std::move(reason));
   }
   port_ = ntohs(address.sin_port);
   wakeFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   stop_ = false;
   thread_ = std::thread([this] { Run(); });
-  return true;
+  return platform::Loaded<>::Ok();
 }
 
 void NoticeListener::Stop() {

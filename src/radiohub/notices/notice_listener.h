@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/loaded.h"
 #include "radiohub/notices/notice_protocol.h"
 
 namespace orvanta::radiohub::notices {
@@ -33,9 +34,9 @@ class NoticeListener {
   NoticeListener(const NoticeListener&) = delete;
   NoticeListener& operator=(const NoticeListener&) = delete;
 
-  // Listens on `port` of every address (0: a free port, for tests) and starts the thread. False
-  // with the reason in `error` when the port cannot be had.
-  bool Start(std::uint16_t port, std::string* error, bool loopbackOnly = false);
+  // Listens on `port` of every address (0: a free port, for tests) and starts the thread. The
+  // reason when the port cannot be had (radiohub runs on without notices).
+  platform::Loaded<> Start(std::uint16_t port, bool loopbackOnly = false);
   std::uint16_t Port() const { return port_; }
   void Stop();
 

@@ -59,34 +59,31 @@ void WriteSetting(const std::filesystem::path& file, std::string_view key, std::
   platform::WriteFileAtomically(file, NegateBytes(text::JoinLines(lines)));
 }
 
-NoAnswerSetting ReadNoAnswerInterval(const std::filesystem::path& programFolder) {
-  NoAnswerSetting setting;
+platform::Loaded<double> ReadNoAnswerInterval(const std::filesystem::path& programFolder) {
   const std::filesystem::path file = platform::ResolveName(programFolder, kSettingsFile);
   std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) return setting;
+  if (!std::filesystem::exists(file, ec)) return kDefaultNoAnswerMs;
   if (!platform::ReadFile(file, kMaxSettingsBytes)) {
-    setting.problem = std::string(kSettingsFile) +
-                      " cannot be read or is over 64 KiB; the "
-                      "no-answer interval is 60 ms";
-    return setting;
+    return platform::Loaded<double>::Failed(std::string(kSettingsFile) +
+                                            " cannot be read or is over 64 KiB; the "
+                                            "no-answer interval is 60 ms");
   }
   const std::string value(text::Trim(ReadSetting(file, text::Utf8ToGbk("点菜机无应答间隔时间"))));
-  if (value.empty()) return setting;
+  if (value.empty()) return kDefaultNoAnswerMs;
   const bool digits = value.size() <= 9 && std::all_of(value.begin(), value.end(),
                                                        [](char c) { return c >= '0' && c <= '9'; });
   if (!digits) {
-    setting.problem = std::string(kSettingsFile) + ": 点菜机无应答间隔时间 \"" +
-                      text::GbkToUtf8(text::FitWidth(value, std::min<int>(int(value.size()), 20))) +
-                      "\" is not a whole number of milliseconds (非法的类型转换!); 60 ms is used";
-    return setting;
+    return platform::Loaded<double>::Failed(
+        std::string(kSettingsFile) + ": 点菜机无应答间隔时间 \"" +
+        text::GbkToUtf8(text::FitWidth(value, std::min<int>(int(value.size()), 20))) +
+        "\" is not a whole number of milliseconds (非法的类型转换!); 60 ms is used");
   }
   const int ms = std::stoi(value) & 0xFFFF;  // kept as an unsigned 16-bit number
-  setting.ms = std::max(ms, 30);
-  return setting;
+  return double(std::max(ms, 30));
 }
 
 double NoAnswerIntervalMs(const std::filesystem::path& programFolder) {
-  return ReadNoAnswerInterval(programFolder).ms;
+  return ReadNoAnswerInterval(programFolder).ValueOr(kDefaultNoAnswerMs);
 }
 
 }  // namespace orvanta::radiohub::settings

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/loaded.h"
+
 namespace orvanta::radiohub::settings {
 
 inline constexpr const char* kSettingsFile = "radiohub.dat";
@@ -21,17 +23,17 @@ std::string ReadSetting(const std::filesystem::path& file, std::string_view key)
 // is rewritten atomically with every other line as it was.
 void WriteSetting(const std::filesystem::path& file, std::string_view key, std::string_view value);
 
-struct NoAnswerSetting {
-  double ms = 60;
-  std::string problem;  // UTF-8, for the status log; empty when the setting was fine or missing
-};
+// The no-answer interval used when the settings file does not give one.
+inline constexpr double kDefaultNoAnswerMs = 60;
 
-// The no-answer interval of the serial link ("点菜机无应答间隔时间"), in milliseconds: 60 when the
-// file or the key is missing, and also, with the reason in `problem`, when the file cannot be
-// read or the value is not a whole number. Only its low 16 bits count (the setting is an
-// unsigned 16-bit number), and at least 30 (the settings window refuses less: a shorter wait
-// leaves a handset no time to answer).
-NoAnswerSetting ReadNoAnswerInterval(const std::filesystem::path& programFolder);
+// The no-answer interval of the serial link ("点菜机无应答间隔时间"), in milliseconds:
+// kDefaultNoAnswerMs when the file or the key is missing. Nothing, with the reason (UTF-8, for the
+// status log), when the file cannot be read or the value is not a whole number; the caller runs on
+// with kDefaultNoAnswerMs. Only its low 16 bits count (the setting is an unsigned 16-bit number),
+// and at least 30 (the settings window refuses less: a shorter wait leaves a handset no time to
+// answer).
+platform::Loaded<double> ReadNoAnswerInterval(const std::filesystem::path& programFolder);
+// The interval, kDefaultNoAnswerMs when it cannot be read.
 double NoAnswerIntervalMs(const std::filesystem::path& programFolder);
 
 }  // namespace orvanta::radiohub::settings

@@ -4,10 +4,9 @@
 #include <system_error>
 #include <thread>
 
+#include "exchange/command_files.h"
 #include "platform/file_names.h"
-#include "platform/files.h"
 #include "text/gbk_width.h"
-#include "text/lines.h"
 
 namespace orvanta::radiohub::translate {
 namespace {
@@ -86,12 +85,11 @@ bool WriteStationCommand(const std::filesystem::path& programFolder, std::string
     std::this_thread::sleep_for(kFileRetryPause);
   }
   const auto command = platform::ResolveName(programFolder, CommandFileName(portName));
-  const std::string bytes = text::JoinLines(lines);
   for (int attempt = 0; attempt < kFileAttempts; ++attempt) {
     try {
-      platform::WriteFileAtomically(command, bytes, platform::Durability::kTransient);
+      exchange::WriteCommandFile(command, lines);
       return true;
-    } catch (const std::exception&) {
+    } catch (const exchange::ExchangeError&) {
       std::this_thread::sleep_for(kFileRetryPause);
     }
   }

@@ -29,15 +29,15 @@ std::string StationPortName(const std::string& line) {
   return std::string(blank == std::string_view::npos ? rest : rest.substr(blank + 1));
 }
 
-StationTable LoadStations(const std::filesystem::path& programFolder) {
-  StationTable table;
+platform::Loaded<StationTable> LoadStations(const std::filesystem::path& programFolder) {
   const auto stations = ReadList(programFolder, kStationFile);
   const auto handsets = ReadList(programFolder, kHandsetFile);
   if (!stations || !handsets) {
-    table.problems.push_back(std::string("cannot read ") + (!stations ? "基站.Txt" : "点菜机.Txt") +
-                             ": no station is served");
-    return table;
+    return platform::Loaded<StationTable>::Failed(std::string("cannot read ") +
+                                                  (!stations ? "基站.Txt" : "点菜机.Txt") +
+                                                  ": no station is served");
   }
+  StationTable table;
   const std::vector<std::string> handsetLines = text::SplitLinesCopy(*handsets);
   text::ForEachLine(*stations, [&](std::string_view raw) {
     const std::string line(text::Trim(raw));

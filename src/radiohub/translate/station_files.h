@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/loaded.h"
 #include "radiohub/link/station.h"
 
 namespace orvanta::radiohub::translate {
@@ -17,15 +18,16 @@ inline constexpr const char* kRestaurantFile = "TXT\\酒店名称.Txt";
 
 struct StationTable {
   std::vector<link::TMComDcj> stations;
-  // What was left out and why (UTF-8), for the status log.
+  // The lines and handsets left out and why (UTF-8), for the status log.
   std::vector<std::string> problems;
 };
 
 // One station per line of the station file, in file order, each with the handsets whose station
 // number equals its own (letters compared without case), in the handset file's order. When
 // either file cannot be read the table is empty. Handsets whose number cannot address a frame
-// (not 1..253) are left out.
-StationTable LoadStations(const std::filesystem::path& programFolder);
+// (not 1..253) are left out. Nothing, with the reason (UTF-8), when either file cannot be read:
+// radiohub runs on without stations.
+platform::Loaded<StationTable> LoadStations(const std::filesystem::path& programFolder);
 
 // The port name of a station line: the last word after the station number ("Com1" in "1 Com1",
 // also "Com12" in "1 Com12").

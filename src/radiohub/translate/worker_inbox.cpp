@@ -8,7 +8,8 @@ namespace {
 
 // Messages that only say "read that file now": two of them waiting ask for the same thing.
 bool SaysReadAgain(std::int64_t msg) {
-  return msg == kThreadAnswer || msg == kThreadShortMessage || msg == kThreadDownloadConsent;
+  return msg == platform::kMsgExchange || msg == kThreadShortMessage ||
+         msg == kThreadDownloadConsent;
 }
 
 }  // namespace

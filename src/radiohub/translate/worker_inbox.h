@@ -18,6 +18,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/message_bus.h"
+
 namespace orvanta::radiohub::translate {
 
 struct ThreadMessage {
@@ -27,8 +29,9 @@ struct ThreadMessage {
   bool operator==(const ThreadMessage&) const = default;
 };
 
-inline constexpr std::int64_t kThreadQuit = 18;      // the worker ends
-inline constexpr std::int64_t kThreadAnswer = 1280;  // lParam names the R-file
+// The front desk's answer message passes on as it came: platform::kMsgExchange (1280), lParam
+// naming the R-file.
+inline constexpr std::int64_t kThreadQuit = 18;  // the worker ends
 inline constexpr std::int64_t kThreadDownloadConsent = 1281;
 // A short message waits in DX.Txt. Numbered above 1280 so that an answer wait leaves it queued.
 inline constexpr std::int64_t kThreadShortMessage = 1290;

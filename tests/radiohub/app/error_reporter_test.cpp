@@ -15,7 +15,7 @@
 #include "text/codec.h"
 #include "text/lines.h"
 
-namespace orvanta::radiohub {
+namespace orvanta::radiohub::app {
 namespace {
 
 class ErrorReporterTest : public ::testing::Test {
@@ -37,8 +37,9 @@ TEST_F(ErrorReporterTest, ExceptionInAnEventHandlerIsLoggedWithItsNumberedScreen
   testing::TempFolder folder;
   folder.Write("radiohub.txt",
                "    1 2026-01-01 10:00:00 a E m\r\n    2 2026-01-01 10:00:01 b E m\r\n");
-  std::vector<ui::ErrorBox> boxes;
-  ErrorReporter reporter(folder.Path(), [&boxes](const ui::ErrorBox& b) { boxes.push_back(b); });
+  std::vector<service::ErrorBox> boxes;
+  ErrorReporter reporter(folder.Path(),
+                         [&boxes](const service::ErrorBox& b) { boxes.push_back(b); });
   application->SetReporter(&reporter);
 
   QWidget window;
@@ -89,7 +90,7 @@ TEST_F(ErrorReporterTest, ErrorWhileTheBoxIsOpenIsLoggedWithoutASecondBox) {
   testing::TempFolder folder;
   int boxes = 0;
   ErrorReporter* self = nullptr;
-  ErrorReporter reporter(folder.Path(), [&](const ui::ErrorBox&) {
+  ErrorReporter reporter(folder.Path(), [&](const service::ErrorBox&) {
     ++boxes;
     // The box's own event loop delivers another failing event.
     self->Report("std::logic_error", "inside");
@@ -104,4 +105,4 @@ TEST_F(ErrorReporterTest, ErrorWhileTheBoxIsOpenIsLoggedWithoutASecondBox) {
 }
 
 }  // namespace
-}  // namespace orvanta::radiohub
+}  // namespace orvanta::radiohub::app

@@ -35,7 +35,7 @@
 #include "text/codec.h"
 #include "windows_shell.h"
 
-namespace orvanta::radiohub {
+namespace orvanta::radiohub::app {
 namespace {
 
 using orvanta::testing::StationOf;
@@ -113,7 +113,7 @@ TEST_F(WindowsTest, AnAcceptedLoginClosesTheWindowARefusedOneShowsTheMessage) {
 }
 
 TEST_F(WindowsTest, TheTestGridShowsCountsAndKeepsRecords) {
-  ui::TestGrid grid({"201", "202"});
+  service::TestGrid grid({"201", "202"});
   bool running = false;
   TestGridView view(
       grid, home_.Path(), [&] { return running; }, [] { return "2026-03-15"; }, nullptr, Catch());
@@ -130,7 +130,7 @@ TEST_F(WindowsTest, TheTestGridShowsCountsAndKeepsRecords) {
   EXPECT_EQ(table->item(2, 0)->background().color(), QColor::fromRgb(0xFCEDE2));
   EXPECT_EQ(table->item(3, 0)->background().color(), QColor::fromRgb(0xF4FDE8));
 
-  grid.Record(202, ui::TestResult::kMissing);
+  grid.Record(202, service::TestResult::kMissing);
   view.Refresh();
   EXPECT_EQ(table->item(3, 6)->text(), QStringLiteral("1"));
   EXPECT_EQ(table->item(3, 7)->text(), QStringLiteral("100%"));
@@ -151,7 +151,7 @@ TEST_F(WindowsTest, TheTestGridShowsCountsAndKeepsRecords) {
 }
 
 TEST_F(WindowsTest, TheWaitTimeBoxRefusesShortWaitsAndStoresAcceptedOnes) {
-  ui::TestGrid grid({"201"});
+  service::TestGrid grid({"201"});
   TestGridView view(
       grid, home_.Path(), [] { return false; }, [] { return "2026-03-15"; }, nullptr, Catch());
   std::vector<std::uint16_t> applied;
@@ -190,7 +190,7 @@ TEST_F(WindowsTest, TheWaitTimeBoxRefusesShortWaitsAndStoresAcceptedOnes) {
 
 TEST_F(WindowsTest, TheTestPageStartsAndStopsATestOfTheMarkedHandsets) {
   ui::TestPage page({{"Com1", {"201", "202"}}, {"Com2", {"301"}}});
-  ui::TestGrid grid(page.Handsets());
+  service::TestGrid grid(page.Handsets());
   auto* gridView = new TestGridView(
       grid, home_.Path(), [&] { return page.Running(); }, [] { return "2026-03-15"; }, nullptr,
       Catch());
@@ -444,9 +444,9 @@ TEST_F(WindowsTest, TheDisplayButtonSwapsListAndFrameLogAndPausesTheWorker) {
 }
 
 }  // namespace
-}  // namespace orvanta::radiohub
+}  // namespace orvanta::radiohub::app
 
-namespace orvanta::radiohub {
+namespace orvanta::radiohub::app {
 namespace {
 
 class ShellTest : public WindowsTest {
@@ -555,11 +555,11 @@ TEST_F(ShellTest, AtTheDefaultSizeTheGridsShowEveryColumnWhole) {
   ASSERT_STREQ(contents.name, "菜品套餐内容");
   shell->DownloadProgress(201, download::TransferringText(contents, 1234, 5678));
   shell->DownloadProgress(202, "下载失败!");
-  for (int i = 0; i < 3; ++i) shell->TestResult(201, ui::TestResult::kEcho);
-  shell->TestResult(201, ui::TestResult::kMissing);
-  shell->TestResult(202, ui::TestResult::kSendError);
-  shell->TestResult(202, ui::TestResult::kEcho);
-  shell->TestResult(202, ui::TestResult::kEcho);
+  for (int i = 0; i < 3; ++i) shell->TestResult(201, service::TestResult::kEcho);
+  shell->TestResult(201, service::TestResult::kMissing);
+  shell->TestResult(202, service::TestResult::kSendError);
+  shell->TestResult(202, service::TestResult::kEcho);
+  shell->TestResult(202, service::TestResult::kEcho);
   QTableWidget* grid = shell->TestGrid()->Table();
   ASSERT_EQ(grid->item(2, 7)->text(), QStringLiteral("25%"));
   ASSERT_EQ(grid->item(3, 3)->text(), QStringLiteral("33.33%"));
@@ -577,4 +577,4 @@ TEST_F(ShellTest, AtTheDefaultSizeTheGridsShowEveryColumnWhole) {
 }
 
 }  // namespace
-}  // namespace orvanta::radiohub
+}  // namespace orvanta::radiohub::app

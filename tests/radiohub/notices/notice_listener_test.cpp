@@ -69,8 +69,8 @@ class Peer {
 class NoticeListenerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(listener_.Start(0, &error, true)) << error;
+    const platform::Loaded<> started = listener_.Start(0, true);
+    ASSERT_TRUE(started) << started.Reason();
   }
   std::vector<std::string> Texts() {
     std::lock_guard lock(mutex_);

@@ -51,11 +51,11 @@ TEST(RadiohubDat, AWaitTimeThatIsNoNumberIsReportedAndTheDefaultUsed) {
   for (const Case& c : cases) {
     orvanta::testing::TempFolder home;
     WriteSetting(home / "radiohub.dat", G("点菜机无应答间隔时间"), c.value);
-    const NoAnswerSetting setting = ReadNoAnswerInterval(home.Path());
-    EXPECT_EQ(setting.ms, c.ms) << c.value;
-    EXPECT_EQ(!setting.problem.empty(), c.reported) << c.value << setting.problem;
+    const platform::Loaded<double> setting = ReadNoAnswerInterval(home.Path());
+    EXPECT_EQ(setting.ValueOr(kDefaultNoAnswerMs), c.ms) << c.value;
+    EXPECT_EQ(!setting.Reason().empty(), c.reported) << c.value << setting.Reason();
     if (c.reported) {
-      EXPECT_NE(setting.problem.find("60 ms is used"), std::string::npos);
+      EXPECT_NE(setting.Reason().find("60 ms is used"), std::string::npos);
     }
   }
 }
@@ -64,16 +64,16 @@ TEST(RadiohubDat, ADamagedFileGivesTheDefault) {
   orvanta::testing::TempFolder home;
   // Bytes that decode to no line with the key.
   platform::WriteFileAtomically(home / "radiohub.dat", std::string("\x01\xFF\x00\x80garbage", 12));
-  EXPECT_EQ(ReadNoAnswerInterval(home.Path()).ms, 60);
+  EXPECT_EQ(ReadNoAnswerInterval(home.Path()).ValueOr(kDefaultNoAnswerMs), 60);
   // A key written the plain way (not negated) is not found either.
   platform::WriteFileAtomically(home / "radiohub.dat",
                                 "[" + G("点菜机无应答间隔时间") + "] ==200\r\n");
-  EXPECT_EQ(ReadNoAnswerInterval(home.Path()).ms, 60);
+  EXPECT_EQ(ReadNoAnswerInterval(home.Path()).ValueOr(kDefaultNoAnswerMs), 60);
   // Far too large to be settings.
   platform::WriteFileAtomically(home / "radiohub.dat", std::string(100 * 1024, 'x'));
-  const NoAnswerSetting setting = ReadNoAnswerInterval(home.Path());
-  EXPECT_EQ(setting.ms, 60);
-  EXPECT_NE(setting.problem.find("cannot be read"), std::string::npos);
+  const platform::Loaded<double> setting = ReadNoAnswerInterval(home.Path());
+  EXPECT_EQ(setting.ValueOr(kDefaultNoAnswerMs), 60);
+  EXPECT_NE(setting.Reason().find("cannot be read"), std::string::npos);
 }
 
 }  // namespace

@@ -19,11 +19,11 @@ TEST(WorkerInbox, AWaitTakesLowNumbersAndLeavesTheRest) {
   int woken = 0;
   inbox.SetWakeHook([&] { ++woken; });
   inbox.Post({kThreadShortMessage, 0, 0});
-  inbox.Post({kThreadAnswer, 0, 2});
-  const auto m = inbox.WaitFor(kThreadAnswer, std::chrono::steady_clock::now() + 1s);
+  inbox.Post({platform::kMsgExchange, 0, 2});
+  const auto m = inbox.WaitFor(platform::kMsgExchange, std::chrono::steady_clock::now() + 1s);
   ASSERT_TRUE(m);
-  EXPECT_EQ(*m, (ThreadMessage{kThreadAnswer, 0, 2}));
-  EXPECT_FALSE(inbox.WaitFor(kThreadAnswer, std::chrono::steady_clock::now() + 10ms));
+  EXPECT_EQ(*m, (ThreadMessage{platform::kMsgExchange, 0, 2}));
+  EXPECT_FALSE(inbox.WaitFor(platform::kMsgExchange, std::chrono::steady_clock::now() + 10ms));
   EXPECT_EQ(inbox.TakeAll(), (std::vector<ThreadMessage>{{kThreadShortMessage, 0, 0}}));
   EXPECT_EQ(woken, 2);
 }
@@ -34,12 +34,13 @@ TEST(WorkerInbox, AQuitEndsEveryWait) {
     std::this_thread::sleep_for(20ms);
     inbox.Post({kThreadQuit, 0, 0});
   });
-  const auto m = inbox.WaitFor(kThreadAnswer, std::chrono::steady_clock::now() + 10s);
+  const auto m = inbox.WaitFor(platform::kMsgExchange, std::chrono::steady_clock::now() + 10s);
   poster.join();
   ASSERT_TRUE(m);
   EXPECT_EQ(m->msg, kThreadQuit);
   EXPECT_TRUE(inbox.QuitPosted());
-  EXPECT_EQ(inbox.WaitFor(kThreadAnswer, std::chrono::steady_clock::now())->msg, kThreadQuit);
+  EXPECT_EQ(inbox.WaitFor(platform::kMsgExchange, std::chrono::steady_clock::now())->msg,
+            kThreadQuit);
 }
 
 // A flood of notices while the worker waits for the front desk: they are counted per handset,
@@ -51,10 +52,10 @@ TEST(WorkerInbox, AnswersAreKeptPastAnyNumberOfNotices) {
   for (int i = 0; i < 20000; ++i) inbox.Post({kThreadNotice, 201 + i % 2, 0});
   inbox.Post({kThreadNotice, 250, 0});
   inbox.Post({kThreadNotice, 100000, 0});  // not a handset's number
-  inbox.Post({kThreadAnswer, 0, 1});
-  const auto m = inbox.WaitFor(kThreadAnswer, std::chrono::steady_clock::now() + 1s);
+  inbox.Post({platform::kMsgExchange, 0, 1});
+  const auto m = inbox.WaitFor(platform::kMsgExchange, std::chrono::steady_clock::now() + 1s);
   ASSERT_TRUE(m);
-  EXPECT_EQ(*m, (ThreadMessage{kThreadAnswer, 0, 1}));
+  EXPECT_EQ(*m, (ThreadMessage{platform::kMsgExchange, 0, 1}));
   EXPECT_EQ(inbox.TakeNotices(),
             (std::vector<NoticeCount>{{0, 1}, {201, 10000}, {202, 10000}, {250, 1}}));
   EXPECT_TRUE(inbox.TakeNotices().empty());
@@ -65,15 +66,15 @@ TEST(WorkerInbox, AnswersAreKeptPastAnyNumberOfNotices) {
 // twice is taken once (the file is read when it is taken).
 TEST(WorkerInbox, WindowMessagesAreNeverDropped) {
   WorkerInbox inbox;
-  for (int i = 0; i < 6000; ++i) inbox.Post({kThreadAnswer, i, 1});
-  inbox.Post({kThreadAnswer, 0, 1});
+  for (int i = 0; i < 6000; ++i) inbox.Post({platform::kMsgExchange, i, 1});
+  inbox.Post({platform::kMsgExchange, 0, 1});
   inbox.Post({kThreadShortMessage, 0, 0});
   inbox.Post({kThreadShortMessage, 0, 0});
   inbox.Post({kThreadDownloadStart, 0, 0});
   inbox.Post({kThreadDownloadStart, 0, 0});  // the operator's: each one counts
   const std::vector<ThreadMessage> all = inbox.TakeAll();
   ASSERT_EQ(all.size(), 6003u);
-  EXPECT_EQ(all[5999], (ThreadMessage{kThreadAnswer, 5999, 1}));
+  EXPECT_EQ(all[5999], (ThreadMessage{platform::kMsgExchange, 5999, 1}));
   EXPECT_EQ(all[6000], (ThreadMessage{kThreadShortMessage, 0, 0}));
   EXPECT_EQ(all[6002], (ThreadMessage{kThreadDownloadStart, 0, 0}));
 }
@@ -97,11 +98,11 @@ TEST(OperateFile, WaitsForTheAnswerThatMatchesTheHeader) {
   const auto answer = home / "R1.Txt";
   std::thread desk([&] {
     home.Write("R1.Txt", "DL   202\r\nstale\r\n");  // an answer for another handset
-    inbox.Post({kThreadAnswer, 0, 1});
-    inbox.Post({kThreadAnswer, 0, 0});  // not an R-file notice
+    inbox.Post({platform::kMsgExchange, 0, 1});
+    inbox.Post({platform::kMsgExchange, 0, 0});  // not an R-file notice
     std::this_thread::sleep_for(20ms);
     home.Write("R1.Txt", "dl   201  \r\n1 name\r\n");
-    inbox.Post({kThreadAnswer, 0, 1});
+    inbox.Post({platform::kMsgExchange, 0, 1});
   });
   const auto lines = waiter.WaitAnswer("DL   201", answer);
   desk.join();
@@ -113,8 +114,8 @@ TEST(OperateFile, GivesUpAfterItsBound) {
   orvanta::testing::TempFolder home;
   WorkerInbox inbox;
   TOperateFile waiter(inbox, 50ms);
-  home.Write("R1.Txt", "DL   201\r\n");  // ready, but never announced
-  inbox.Post({kThreadAnswer, 0, 11});    // download consent: no R-file
+  home.Write("R1.Txt", "DL   201\r\n");         // ready, but never announced
+  inbox.Post({platform::kMsgExchange, 0, 11});  // download consent: no R-file
   const auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(waiter.WaitAnswer("DL   201", home / "R1.Txt"));
   EXPECT_GE(std::chrono::steady_clock::now() - start, 50ms);

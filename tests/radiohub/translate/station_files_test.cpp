@@ -20,7 +20,9 @@ TEST(StationFiles, BuildsTheStationTableInFileOrder) {
   orvanta::testing::TempFolder home;
   home.Write("txt/基站.Txt", "1 Com1\r\nA  COM12 \r\n\r\n3 Com3\r\n");
   home.Write("txt/点菜机.TXT", "201 1\r\n231 a\r\n202  1\r\n203 2\r\n999 1\r\n000 1\r\n232 A\r\n");
-  const StationTable table = LoadStations(home.Path());
+  const platform::Loaded<StationTable> loaded = LoadStations(home.Path());
+  ASSERT_TRUE(loaded) << loaded.Reason();
+  const StationTable& table = loaded.Value();
   ASSERT_EQ(table.stations.size(), 3u);
   EXPECT_EQ(table.stations[0].PortName, "Com1");
   EXPECT_EQ(Numbers(table.stations[0]), (std::vector<std::string>{"201", "202"}));
@@ -35,9 +37,10 @@ TEST(StationFiles, BuildsTheStationTableInFileOrder) {
 TEST(StationFiles, EitherFileMissingLeavesNoStations) {
   orvanta::testing::TempFolder home;
   home.Write("txt/基站.Txt", "1 Com1\r\n");
-  StationTable table = LoadStations(home.Path());
-  EXPECT_TRUE(table.stations.empty());
-  EXPECT_EQ(table.problems.size(), 1u);
+  const platform::Loaded<StationTable> table = LoadStations(home.Path());
+  EXPECT_TRUE(table.ValueOr({}).stations.empty());
+  EXPECT_FALSE(table);
+  EXPECT_NE(table.Reason().find("cannot read 点菜机.Txt"), std::string::npos);
 }
 
 TEST(StationFiles, PortNameIsTheLastWord) {

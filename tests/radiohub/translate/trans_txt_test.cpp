@@ -62,7 +62,7 @@ class TranslatorTest : public ::testing::Test {
       if (answer_) {
         if (std::optional<std::string> r = answer_(tfile)) {
           platform::WriteFileAtomically(home_ / "txt/R1.Txt", *r);
-          inbox_.Post({kThreadAnswer, 0, lParam});
+          inbox_.Post({platform::kMsgExchange, 0, lParam});
         }
       }
       return true;

@@ -6,7 +6,9 @@
 #include <string>
 #include <string_view>
 
-namespace orvanta::radiohub {
+#include "platform/loaded.h"
+
+namespace orvanta::radiohub::service {
 
 inline constexpr const char* kPortsFile = "ports.ini";
 
@@ -15,8 +17,8 @@ std::filesystem::path ResolvePortPath(const std::filesystem::path& programFolder
                                       std::string_view portName);
 
 // Opens the device for reading and writing, exclusively (no second program may open it), without
-// blocking, and sets 19200 baud, 8 data bits, no parity, 1 stop bit, raw bytes. Returns the file
-// descriptor, or -1 with the reason in `error`.
-int OpenSerialPort(const std::filesystem::path& device, std::string* error);
+// blocking, and sets 19200 baud, 8 data bits, no parity, 1 stop bit, raw bytes. The file
+// descriptor, or the reason it could not be opened.
+platform::Loaded<int> OpenSerialPort(const std::filesystem::path& device);
 
-}  // namespace orvanta::radiohub
+}  // namespace orvanta::radiohub::service

@@ -1,4 +1,4 @@
-#include "station_worker.h"
+#include "radiohub/service/station_worker.h"
 
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -16,13 +16,13 @@
 #include "platform/file_names.h"
 #include "platform/files.h"
 #include "radiohub/link/wire_format.h"
-#include "radiohub/ui/error_log.h"
-#include "serial_port.h"
+#include "radiohub/service/error_log.h"
+#include "radiohub/service/serial_port.h"
 #include "text/codec.h"
 #include "text/gbk_width.h"
 #include "text/lines.h"
 
-namespace orvanta::radiohub {
+namespace orvanta::radiohub::service {
 namespace {
 
 // The driver's input queue is 4096 bytes; more waiting means nobody read it for a long time.
@@ -116,8 +116,8 @@ void StationWorker::Status(const std::string& line) const {
 
 void StationWorker::Assertion(const std::string& message, const char* unit, int line) const {
   if (options_.programPath.empty()) return;
-  ui::WriteAssertionEntry(options_.programFolder, options_.programPath, message, unit, line,
-                          platform::LocalNow());
+  WriteAssertionEntry(options_.programFolder, options_.programPath, message, unit, line,
+                      platform::LocalNow());
 }
 
 void StationWorker::Start() {
@@ -147,17 +147,18 @@ void StationWorker::OpenPort(std::size_t index, bool first) {
   // Looked up on every attempt: a replugged adapter often comes back under another device name,
   // and the operator points ports.ini at it without restarting.
   const std::filesystem::path path = ResolvePortPath(options_.programFolder, name);
-  std::string error = "no device configured in ports.ini";
-  const int fd = path.empty() ? -1 : OpenSerialPort(path, &error);
-  if (fd < 0) {
+  const platform::Loaded<int> fd =
+      path.empty() ? platform::Loaded<int>::Failed("no device configured in ports.ini")
+                   : OpenSerialPort(path);
+  if (!fd) {
     if (!port.reported) {
-      Status("打开通信端口(" + name + ")错误! " + path.string() + ": " + error +
+      Status("打开通信端口(" + name + ")错误! " + path.string() + ": " + fd.Reason() +
              (first ? "; its handsets are not served until it can be opened" : ""));
       port.reported = true;
     }
     return;
   }
-  port.fd = fd;
+  port.fd = fd.Value();
   port.reported = false;
   Status("station " + name + " on " + path.string() + ": " +
          std::to_string(link_->Station(index).Handsets.size()) + " handsets");
@@ -347,7 +348,7 @@ bool StationWorker::ChooseTargets(const std::string& portName,
 }
 
 void StationWorker::RequestStationTest(StationTestRequest request,
-                                       std::function<void(int, ui::TestResult)> result,
+                                       std::function<void(int, TestResult)> result,
                                        std::function<void()> finished) {
   {
     std::lock_guard lock(downloadMutex_);
@@ -383,18 +384,18 @@ void StationWorker::BeginStationTest() {
   std::size_t port = 0;
   std::vector<std::uint8_t> targets;
   if (!ChooseTargets(request->port, request->handsets, true, &port, &targets)) return;
-  ui::StationTestRunner::Hooks hooks;
+  StationTestRunner::Hooks hooks;
   hooks.clock = [this] { return Now(); };
   hooks.write = [this](std::string_view frame) { Write(testPort_, frame); };
-  hooks.result = [this](int handset, ui::TestResult result) {
+  hooks.result = [this](int handset, TestResult result) {
     if (testResult_) testResult_(handset, result);
   };
   hooks.logFrame = PortFrameLog(testPort_);
   testPort_ = port;
   Status("station test of " + std::to_string(targets.size()) + " handsets on " +
          link_->Station(port).PortName + "; polling stops until it ends");
-  test_ = std::make_unique<ui::StationTestRunner>(std::move(targets), link_->NoAnswerMs(),
-                                                  request->cycles, std::move(hooks));
+  test_ = std::make_unique<StationTestRunner>(std::move(targets), link_->NoAnswerMs(),
+                                              request->cycles, std::move(hooks));
   test_->Start();
 }
 
@@ -585,4 +586,4 @@ void StationWorker::Run() {
   }
 }
 
-}  // namespace orvanta::radiohub
+}  // namespace orvanta::radiohub::service

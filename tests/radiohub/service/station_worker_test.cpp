@@ -1,4 +1,4 @@
-#include "station_worker.h"
+#include "radiohub/service/station_worker.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -15,11 +15,11 @@
 #include "platform/files.h"
 #include "platform/ini_file.h"
 #include "pseudo_terminal.h"
-#include "serial_port.h"
+#include "radiohub/service/serial_port.h"
 #include "support/gbk.h"
 #include "support/temp_folder.h"
 
-namespace orvanta::radiohub {
+namespace orvanta::radiohub::service {
 namespace {
 
 using namespace std::chrono_literals;
@@ -59,7 +59,7 @@ class StationWorkerTest : public ::testing::Test {
           const auto tfile = platform::ReadFile(home_ / "txt/T1.Txt");
           if (tfile && answer_) {
             platform::WriteFileAtomically(home_ / "txt/R1.Txt", answer_(*tfile));
-            worker_->Inbox().Post({translate::kThreadAnswer, 0, lParam});
+            worker_->Inbox().Post({platform::kMsgExchange, 0, lParam});
           }
           return true;
         },
@@ -233,10 +233,10 @@ TEST(SerialPort, NamesResolveThroughPortsIni) {
   EXPECT_EQ(ResolvePortPath(home.Path(), "Com3"), home.Path() / "ttyLocal");
   EXPECT_EQ(ResolvePortPath(home.Path(), "Com2"), "/dev/ttyS1");
   EXPECT_EQ(ResolvePortPath(home.Path(), "Bluetooth"), "");
-  std::string error;
-  EXPECT_EQ(OpenSerialPort(home / "ports.ini", &error), -1);  // not a terminal
-  EXPECT_FALSE(error.empty());
+  const platform::Loaded<int> fd = OpenSerialPort(home / "ports.ini");  // not a terminal
+  EXPECT_FALSE(fd);
+  EXPECT_FALSE(fd.Reason().empty());
 }
 
 }  // namespace
-}  // namespace orvanta::radiohub
+}  // namespace orvanta::radiohub::service

@@ -12,7 +12,7 @@
 
 #include "platform/clock.h"
 
-namespace orvanta::radiohub::ui {
+namespace orvanta::radiohub::service {
 
 inline constexpr const char* kErrorLogName = "radiohub.txt";
 // At this size or more the log is emptied before the next entry.
@@ -58,4 +58,4 @@ struct ErrorBox {
 };
 ErrorBox ErrorBoxFor(std::string_view className, std::string_view message);
 
-}  // namespace orvanta::radiohub::ui
+}  // namespace orvanta::radiohub::service

@@ -1,5 +1,6 @@
-#include "radiohub/ui/station_test.h"
+#include "radiohub/service/station_test.h"
 
+#include <cstdio>
 #include <limits>
 #include <stdexcept>
 #include <utility>
@@ -9,7 +10,7 @@
 #include "text/codec.h"
 #include "text/gbk_width.h"
 
-namespace orvanta::radiohub::ui {
+namespace orvanta::radiohub::service {
 namespace {
 
 constexpr std::uint8_t kTestCode = 0x55;
@@ -148,6 +149,12 @@ std::string TestGrid::Html(std::string_view date, int number) const {
   return text::Utf8ToGbk(html);
 }
 
+std::string TestRecordDate(const platform::LocalTime& t) {
+  char date[16];
+  std::snprintf(date, sizeof date, "%04d-%02d-%02d", t.year, t.month, t.day);
+  return date;
+}
+
 std::filesystem::path SaveTestRecord(const std::filesystem::path& programFolder,
                                      std::string_view date, const TestGrid& grid) {
   const std::filesystem::path folder = programFolder / "测试数据";
@@ -174,9 +181,9 @@ std::filesystem::path SaveTestRecord(const std::filesystem::path& programFolder,
   return file;
 }
 
-}  // namespace orvanta::radiohub::ui
+}  // namespace orvanta::radiohub::service
 
-namespace orvanta::radiohub::ui {
+namespace orvanta::radiohub::service {
 
 StationTestRunner::StationTestRunner(std::vector<std::uint8_t> handsets, double noAnswerMs,
                                      int cycles, Hooks hooks)
@@ -250,4 +257,4 @@ void StationTestRunner::OnReply(std::string reply) {
   SendNext();
 }
 
-}  // namespace orvanta::radiohub::ui
+}  // namespace orvanta::radiohub::service

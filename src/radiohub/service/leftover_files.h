@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string_view>
 
-namespace orvanta::radiohub::ui {
+namespace orvanta::radiohub::service {
 
 // True for a name of the form Del*.MB (any letter case, "*" any text, also none).
 bool IsLeftoverName(std::string_view fileName);
@@ -14,4 +14,4 @@ bool IsLeftoverName(std::string_view fileName);
 // Removes the leftover files directly in `programFolder`; returns how many went.
 std::size_t DeleteLeftoverFiles(const std::filesystem::path& programFolder);
 
-}  // namespace orvanta::radiohub::ui
+}  // namespace orvanta::radiohub::service

@@ -1,4 +1,4 @@
-#include "serial_port.h"
+#include "radiohub/service/serial_port.h"
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
@@ -12,7 +12,7 @@
 #include "platform/ini_file.h"
 #include "text/gbk_width.h"
 
-namespace orvanta::radiohub {
+namespace orvanta::radiohub::service {
 
 std::filesystem::path ResolvePortPath(const std::filesystem::path& programFolder,
                                       std::string_view portName) {
@@ -29,11 +29,11 @@ std::filesystem::path ResolvePortPath(const std::filesystem::path& programFolder
   return {};
 }
 
-int OpenSerialPort(const std::filesystem::path& device, std::string* error) {
-  auto fail = [&](const char* what, int fd) {
-    *error = std::string(what) + ": " + std::strerror(errno);
+platform::Loaded<int> OpenSerialPort(const std::filesystem::path& device) {
+  auto fail = [](const char* what, int fd) {
+    std::string reason = std::string(what) + ": " + std::strerror(errno);
     if (fd >= 0) ::close(fd);
-    return -1;
+    return platform::Loaded<int>::Failed(std::move(reason));
   };
   const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return fail("open", -1);
@@ -58,4 +58,4 @@ int OpenSerialPort(const std::filesystem::path& device, std::string* error) {
   return fd;
 }
 
-}  // namespace orvanta::radiohub
+}  // namespace orvanta::radiohub::service

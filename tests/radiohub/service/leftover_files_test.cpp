@@ -1,10 +1,10 @@
-#include "radiohub/ui/leftover_files.h"
+#include "radiohub/service/leftover_files.h"
 
 #include <gtest/gtest.h>
 
 #include "support/temp_folder.h"
 
-namespace orvanta::radiohub::ui {
+namespace orvanta::radiohub::service {
 namespace {
 
 TEST(LeftoverFiles, OnlyFilesNamedDelStarDotMbGoInAnyLetterCase) {
@@ -32,4 +32,4 @@ TEST(LeftoverFiles, OnlyFilesNamedDelStarDotMbGoInAnyLetterCase) {
 }
 
 }  // namespace
-}  // namespace orvanta::radiohub::ui
+}  // namespace orvanta::radiohub::service

@@ -1,10 +1,10 @@
-#include "radiohub/ui/leftover_files.h"
+#include "radiohub/service/leftover_files.h"
 
 #include <system_error>
 
 #include "text/gbk_width.h"
 
-namespace orvanta::radiohub::ui {
+namespace orvanta::radiohub::service {
 
 bool IsLeftoverName(std::string_view fileName) {
   constexpr std::string_view kStart = "Del", kEnd = ".MB";
@@ -27,4 +27,4 @@ std::size_t DeleteLeftoverFiles(const std::filesystem::path& programFolder) {
   return removed;
 }
 
-}  // namespace orvanta::radiohub::ui
+}  // namespace orvanta::radiohub::service

@@ -20,11 +20,11 @@
 #include "radiohub/download/progress_log.h"
 #include "radiohub/link/link_engine.h"
 #include "radiohub/notices/line_budget.h"
+#include "radiohub/service/station_test.h"
 #include "radiohub/translate/trans_txt.h"
 #include "radiohub/translate/worker_inbox.h"
-#include "radiohub/ui/station_test.h"
 
-namespace orvanta::radiohub {
+namespace orvanta::radiohub::service {
 
 struct WorkerOptions {
   std::filesystem::path programFolder;
@@ -94,7 +94,7 @@ class StationWorker {
   // Any thread: the station test starts at the worker's next step (polling stops meanwhile).
   // `result` runs on the worker thread after each exchange, `finished` when the test ends.
   void RequestStationTest(StationTestRequest request,
-                          std::function<void(int handset, ui::TestResult)> result,
+                          std::function<void(int handset, TestResult)> result,
                           std::function<void()> finished);
   void StopStationTest();
   // Any thread: the no-answer interval (the wait-time box) from the worker's next step on.
@@ -178,10 +178,10 @@ class StationWorker {
 
   Observers observers_;
   std::optional<StationTestRequest> testRequested_;  // guarded by downloadMutex_
-  std::function<void(int, ui::TestResult)> testResult_;
+  std::function<void(int, TestResult)> testResult_;
   std::function<void()> testFinished_;
-  std::unique_ptr<ui::StationTestRunner> test_;  // while a station test runs
+  std::unique_ptr<StationTestRunner> test_;  // while a station test runs
   std::size_t testPort_ = 0;
 };
 
-}  // namespace orvanta::radiohub
+}  // namespace orvanta::radiohub::service

@@ -10,9 +10,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/clock.h"
 #include "radiohub/link/frame_receiver.h"
 
-namespace orvanta::radiohub::ui {
+namespace orvanta::radiohub::service {
 
 // The test counter runs 1..254.
 std::uint8_t NextTestCounter(std::uint8_t counter);
@@ -66,15 +67,18 @@ class TestGrid {
   std::vector<Row> rows_;
 };
 
+// The date in a test record's name and heading: "YYYY-MM-DD".
+std::string TestRecordDate(const platform::LocalTime& t);
+
 // "保存记录": writes the grid as 测试数据/测试记录<date>第<NN>.html in the program folder, NN one
 // more than the day's greatest so far (01 first). Returns the file; throws std::runtime_error when
 // the folder cannot be made ("Cannot create " + folder) or 99 records exist for the day.
 std::filesystem::path SaveTestRecord(const std::filesystem::path& programFolder,
                                      std::string_view date, const TestGrid& grid);
 
-}  // namespace orvanta::radiohub::ui
+}  // namespace orvanta::radiohub::service
 
-namespace orvanta::radiohub::ui {
+namespace orvanta::radiohub::service {
 
 // The station test on one port as a state machine fed with the port's bytes and ticks: each
 // chosen handset in turn gets a test frame (the counter advanced first) and has the no-answer
@@ -119,4 +123,4 @@ class StationTestRunner {
   double lastByte_ = 0, window_ = 0;
 };
 
-}  // namespace orvanta::radiohub::ui
+}  // namespace orvanta::radiohub::service

@@ -1,6 +1,6 @@
 // The error log radiohub.txt in a real program folder: numbered lines, the emptying at 400
 // blocks of 128 bytes, damaged and foreign logs, and the INI-style assertion entries.
-#include "radiohub/ui/error_log.h"
+#include "radiohub/service/error_log.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include "text/codec.h"
 #include "text/lines.h"
 
-namespace orvanta::radiohub::ui {
+namespace orvanta::radiohub::service {
 namespace {
 
 const platform::LocalTime kAt{2026, 3, 7, 9, 5, 4, 0};
@@ -166,4 +166,4 @@ TEST(ErrorLogTest, MessageBoxByErrorClass) {
 }
 
 }  // namespace
-}  // namespace orvanta::radiohub::ui
+}  // namespace orvanta::radiohub::service

@@ -1,4 +1,4 @@
-#include "radiohub/ui/error_log.h"
+#include "radiohub/service/error_log.h"
 
 #include <cstdio>
 #include <exception>
@@ -10,7 +10,7 @@
 #include "text/gbk_width.h"
 #include "text/lines.h"
 
-namespace orvanta::radiohub::ui {
+namespace orvanta::radiohub::service {
 namespace {
 
 namespace fs = std::filesystem;
@@ -124,4 +124,4 @@ ErrorBox ErrorBoxFor(std::string_view className, std::string_view message) {
   return {false, std::string(className) + ":" + std::string(message)};
 }
 
-}  // namespace orvanta::radiohub::ui
+}  // namespace orvanta::radiohub::service

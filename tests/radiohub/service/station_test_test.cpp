@@ -1,4 +1,4 @@
-#include "radiohub/ui/station_test.h"
+#include "radiohub/service/station_test.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include "support/temp_folder.h"
 #include "text/codec.h"
 
-namespace orvanta::radiohub::ui {
+namespace orvanta::radiohub::service {
 namespace {
 
 using testing::Hex;
@@ -152,4 +152,4 @@ TEST(StationTest, TheRunnerTestsEachHandsetInTurnCycleAfterCycle) {
 }
 
 }  // namespace
-}  // namespace orvanta::radiohub::ui
+}  // namespace orvanta::radiohub::service
