@@ -16,7 +16,7 @@
 #include "platform/clock.h"
 #include "platform/message_bus.h"
 #include "platform/program_folder.h"
-#include "shoplink/app/bridge_service.h"
+#include "shoplink/service/bridge_service.h"
 #include "shoplink/store/shop_log.h"
 #if SHOPLINK_WINDOWS
 #include "qtshell/chinese_qt_texts.h"

@@ -13,7 +13,7 @@
 
 #include "exchange/front_desk_channel.h"
 #include "platform/message_bus.h"
-#include "shoplink/app/bridge_service.h"
+#include "shoplink/service/bridge_service.h"
 #include "shoplink/settings/settings_dialog.h"
 #include "shoplink/ui/dispatch.h"
 

@@ -1,4 +1,4 @@
-#include "shoplink/app/bridge_service.h"
+#include "shoplink/service/bridge_service.h"
 
 #include <cstdio>
 #include <stdexcept>
