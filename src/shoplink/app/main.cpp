@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
   }
 #endif
 
-  shoplink::app::ServiceOptions options;
+  shoplink::service::ServiceOptions options;
   options.folder = folder;
   options.ownHandle = getpid();
   options.frontDeskHandle = frontDeskHandle;
@@ -116,13 +116,13 @@ int main(int argc, char** argv) {
   std::signal(SIGTERM, OnSignal);
   try {
     platform::BusEndpoint endpoint(options.ownHandle);
-    shoplink::app::BridgeService service(options);
-    Status(service.Polling().Label());
+    shoplink::service::BridgeService bridge(options);
+    Status(bridge.Polling().Label());
     std::thread reader([&] {
       while (!stopRequested.load()) {
         auto m = endpoint.Receive(std::chrono::milliseconds(200));
         if (!m) continue;
-        if (m->msg == platform::kMsgExchange) service.FrontDeskAnswered(m->wParam, m->lParam);
+        if (m->msg == platform::kMsgExchange) bridge.FrontDeskAnswered(m->wParam, m->lParam);
         if (m->msg == platform::kMsgClose) stopRequested.store(true);
       }
     });
@@ -133,7 +133,7 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         continue;
       }
-      service.Tick();
+      bridge.Tick();
       next = std::chrono::steady_clock::now() + interval;
     }
     reader.join();

@@ -8,7 +8,7 @@
 #include "shoplink/store/backup.h"
 #include "shoplink/store/shop_log.h"
 
-namespace orvanta::shoplink::app {
+namespace orvanta::shoplink::service {
 
 BridgeService::BridgeService(ServiceOptions options) : options_(std::move(options)) {
   try {
@@ -111,4 +111,4 @@ std::string BridgeService::Tick() {
   return tick_->Label();
 }
 
-}  // namespace orvanta::shoplink::app
+}  // namespace orvanta::shoplink::service

@@ -19,7 +19,7 @@
 #include "shoplink/settings/bridge_settings.h"
 #include "shoplink/store/local_store.h"
 
-namespace orvanta::shoplink::app {
+namespace orvanta::shoplink::service {
 
 struct ServiceOptions {
   std::filesystem::path folder;
@@ -67,4 +67,4 @@ class BridgeService {
   std::unique_ptr<client::PollingTick> tick_;
 };
 
-}  // namespace orvanta::shoplink::app
+}  // namespace orvanta::shoplink::service

@@ -78,7 +78,7 @@ class AdminWindowPresenter {
   AdminWindowPresenter(AdminView& view, AdminOptions options, Dispatch dispatch = {});
   ~AdminWindowPresenter();
 
-  app::BridgeService& Service() { return *service_; }
+  service::BridgeService& Service() { return *service_; }
   bool Standalone() const { return service_->Standalone(); }
   bool Ending() const { return ending_; }
 
@@ -100,7 +100,7 @@ class AdminWindowPresenter {
   AdminView& view_;
   AdminOptions options_;
   Dispatch dispatch_;
-  std::unique_ptr<app::BridgeService> service_;
+  std::unique_ptr<service::BridgeService> service_;
   bool ending_ = false;
 };
 
