@@ -46,10 +46,10 @@ BridgeService::BridgeService(ServiceOptions options) : options_(std::move(option
                                                           signal_);
   sender_ = std::make_unique<client::FrontDeskSender>(options_.folder, *channel_, log);
   client_ = std::make_unique<client::TWXClient>(log);
-  client_->ShowMessage = [this, &log](const std::string& text) {
+  client_->SetShowMessage([this, &log](const std::string& text) {
     log.Event(store::ForLog(text));
     if (options_.status) options_.status(text);
-  };
+  });
   tick_ = std::make_unique<client::PollingTick>(*client_, *store_, catalogue_->MenuList(),
                                                 catalogue_->GetZuotList(),
                                                 Standalone() ? nullptr : sender_.get());
@@ -86,10 +86,7 @@ void BridgeService::ReloadSettings() {
     std::lock_guard lock(settingsMutex_);
     settings_ = loaded;
   }
-  client_->FiwxKey = loaded.appKey;
-  client_->FiwxShopID = loaded.storeId;
-  client_->bDebugLog = loaded.wxDebug;
-  client_->ApiUrl = loaded.apiUrl;
+  client_->SetAccess(client::AccessOf(loaded));
 }
 
 std::string BridgeService::Tick() {
