@@ -148,7 +148,7 @@ int Import(const AdminContext& context, Io io) {
   catalogue::Catalogue source = OpenCatalogue(context);
   store::ImportCounts counts;
   try {
-    counts = store::ImportCatalogue(store->Db(), source);
+    counts = store::ImportCatalogue(store->Db(), source, context.clock());
   } catch (const store::DatabaseError& e) {
     throw Failed{std::string("import failed, nothing imported: ") + e.what()};
   }

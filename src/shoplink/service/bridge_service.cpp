@@ -12,7 +12,7 @@ namespace orvanta::shoplink::service {
 
 BridgeService::BridgeService(ServiceOptions options) : options_(std::move(options)) {
   try {
-    store_ = std::make_unique<store::LocalStore>(options_.folder);
+    store_ = std::make_unique<store::LocalStore>(options_.folder, options_.clock);
   } catch (const store::DatabaseError& e) {
     // SQLite's own words ("unable to open database file") do not say which file.
     throw std::runtime_error("cannot open the database " +
@@ -38,14 +38,14 @@ BridgeService::BridgeService(ServiceOptions options) : options_(std::move(option
 
   catalogue_ = std::make_unique<catalogue::Catalogue>(
       options_.folder, catalogue::Variant::Shoplink,
-      catalogue::ToDateTime(platform::DayOf(platform::LocalNow())));
+      catalogue::ToDateTime(platform::DayOf(options_.clock())));
   if (!catalogue_->MenuLoaded()) {
     log.Event("菜谱未载入：" + store::ForLog(catalogue_->MenuLoaded().Reason()));
   }
   channel_ = std::make_unique<exchange::FrontDeskChannel>(options_.frontDeskHandle, options_.poster,
                                                           signal_);
   sender_ = std::make_unique<client::FrontDeskSender>(options_.folder, *channel_, log);
-  client_ = std::make_unique<client::TWXClient>(log);
+  client_ = std::make_unique<client::TWXClient>(log, options_.clock);
   client_->SetShowMessage([this, &log](const std::string& text) {
     log.Event(store::ForLog(text));
     if (options_.status) options_.status(text);
