@@ -1,4 +1,4 @@
-// TO2Order::SaveOrderToDB and LoadFromDB: orders in ORDERFORM, their lines in ORDERITEMS.
+// Orders stored in ORDERFORM and their lines in ORDERITEMS, and read back from there.
 #include <algorithm>
 #include <limits>
 #include <memory>
