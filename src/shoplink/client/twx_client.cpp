@@ -300,7 +300,7 @@ bridge::TO2Order* TWXClient::iwxGetOrder(std::string_view id, store::LocalStore&
     const std::string answer = iwxPost("do_get_order");
     if (answer.empty()) return nullptr;
     bridge::TO2Order fetched;
-    bridge::IntakeResult taken = bridge::TakeOrder(answer, fetched, store, menu, tables);
+    bridge::OrderIntake taken = bridge::TakeOrder(answer, fetched, store, menu, tables);
     if (!taken.stored) {
       unreadableOrder_ = std::move(taken.unreadable);
       return nullptr;
