@@ -65,9 +65,11 @@ bool DisplayAvailable() {
 }
 #endif
 
+// The program's one clock: the service and the status lines read it.
+const orvanta::platform::Clock kClock = orvanta::platform::LocalNow;
+
 void Status(const std::string& line) {
-  std::cout << orvanta::shoplink::store::LogStamp(orvanta::platform::LocalNow()) << " " << line
-            << std::endl;
+  std::cout << orvanta::shoplink::store::LogStamp(kClock()) << " " << line << std::endl;
 }
 
 }  // namespace
@@ -112,6 +114,7 @@ int main(int argc, char** argv) {
     return platform::PostBusMessage(handle, m);
   };
   options.status = Status;
+  options.clock = kClock;
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
   try {
