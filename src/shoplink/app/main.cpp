@@ -11,12 +11,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
-#include <thread>
 
 #include "platform/clock.h"
 #include "platform/message_bus.h"
 #include "platform/program_folder.h"
 #include "shoplink/service/bridge_service.h"
+#include "shoplink/service/headless_loop.h"
 #include "shoplink/store/shop_log.h"
 #if SHOPLINK_WINDOWS
 #include "qtshell/chinese_qt_texts.h"
@@ -121,25 +121,8 @@ int main(int argc, char** argv) {
     platform::BusEndpoint endpoint(options.ownHandle);
     shoplink::service::BridgeService bridge(options);
     Status(bridge.Polling().Label());
-    std::thread reader([&] {
-      while (!stopRequested.load()) {
-        auto m = endpoint.Receive(std::chrono::milliseconds(200));
-        if (!m) continue;
-        if (m->msg == platform::kMsgExchange) bridge.FrontDeskAnswered(m->wParam, m->lParam);
-        if (m->msg == platform::kMsgClose) stopRequested.store(true);
-      }
-    });
-    const std::chrono::milliseconds interval = TickInterval();
-    auto next = std::chrono::steady_clock::now() + kFirstTick;
-    while (!stopRequested.load()) {
-      if (std::chrono::steady_clock::now() < next) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        continue;
-      }
-      bridge.Tick();
-      next = std::chrono::steady_clock::now() + interval;
-    }
-    reader.join();
+    shoplink::service::RunHeadless(bridge, endpoint, stopRequested,
+                                   {.firstTick = kFirstTick, .interval = TickInterval()});
     Status("shoplink ends");
   } catch (const std::exception& e) {
     std::cerr << "shoplink: " << e.what() << "\n";
