@@ -11,12 +11,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
-#include <thread>
 
 #include "platform/clock.h"
 #include "platform/message_bus.h"
 #include "platform/program_folder.h"
-#include "shoplink/app/bridge_service.h"
+#include "shoplink/service/bridge_service.h"
+#include "shoplink/service/headless_loop.h"
 #include "shoplink/store/shop_log.h"
 #if SHOPLINK_WINDOWS
 #include "qtshell/chinese_qt_texts.h"
@@ -65,9 +65,11 @@ bool DisplayAvailable() {
 }
 #endif
 
+// The program's one clock: the service and the status lines read it.
+const orvanta::platform::Clock kClock = orvanta::platform::LocalNow;
+
 void Status(const std::string& line) {
-  std::cout << orvanta::shoplink::store::LogStamp(orvanta::platform::LocalNow()) << " " << line
-            << std::endl;
+  std::cout << orvanta::shoplink::store::LogStamp(kClock()) << " " << line << std::endl;
 }
 
 }  // namespace
@@ -104,7 +106,7 @@ int main(int argc, char** argv) {
   }
 #endif
 
-  shoplink::app::ServiceOptions options;
+  shoplink::service::ServiceOptions options;
   options.folder = folder;
   options.ownHandle = getpid();
   options.frontDeskHandle = frontDeskHandle;
@@ -112,31 +114,15 @@ int main(int argc, char** argv) {
     return platform::PostBusMessage(handle, m);
   };
   options.status = Status;
+  options.clock = kClock;
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
   try {
     platform::BusEndpoint endpoint(options.ownHandle);
-    shoplink::app::BridgeService service(options);
-    Status(service.Polling().Label());
-    std::thread reader([&] {
-      while (!stopRequested.load()) {
-        auto m = endpoint.Receive(std::chrono::milliseconds(200));
-        if (!m) continue;
-        if (m->msg == platform::kMsgExchange) service.FrontDeskAnswered(m->wParam, m->lParam);
-        if (m->msg == platform::kMsgClose) stopRequested.store(true);
-      }
-    });
-    const std::chrono::milliseconds interval = TickInterval();
-    auto next = std::chrono::steady_clock::now() + kFirstTick;
-    while (!stopRequested.load()) {
-      if (std::chrono::steady_clock::now() < next) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        continue;
-      }
-      service.Tick();
-      next = std::chrono::steady_clock::now() + interval;
-    }
-    reader.join();
+    shoplink::service::BridgeService bridge(options);
+    Status(bridge.Polling().Label());
+    shoplink::service::RunHeadless(bridge, endpoint, stopRequested,
+                                   {.firstTick = kFirstTick, .interval = TickInterval()});
     Status("shoplink ends");
   } catch (const std::exception& e) {
     std::cerr << "shoplink: " << e.what() << "\n";

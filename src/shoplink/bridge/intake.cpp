@@ -8,25 +8,23 @@ namespace orvanta::shoplink::bridge {
 
 namespace {
 
-IntakeResult Refused(const store::LocalStore& store, std::string error) {
+platform::Loaded<> Refused(const store::LocalStore& store, std::string error) {
   store.Log().Event(error);
-  return {false, std::move(error), {}};
+  return platform::Loaded<>::Failed(std::move(error));
 }
 
 }  // namespace
 
-IntakeResult TakeOrder(std::string_view answer, TO2Order& order, store::LocalStore& store,
-                       const catalogue::TMenuList& menu, const catalogue::TZuotList& tables) {
+OrderIntake TakeOrder(std::string_view answer, TO2Order& order, store::LocalStore& store,
+                      const catalogue::TMenuList& menu, const catalogue::TZuotList& tables) {
   try {
     if (!order.PaserIWX(answer, menu, tables)) {
-      return Refused(store, "order answer without an id: " + store::ForLog(answer, 120));
+      return {Refused(store, "order answer without an id: " + store::ForLog(answer, 120)), {}};
     }
   } catch (const UnreadableOrderError& e) {
-    IntakeResult refused = Refused(store, std::string("order answer refused: ") + e.what());
-    refused.unreadable = e.what();
-    return refused;
+    return {Refused(store, std::string("order answer refused: ") + e.what()), e.what()};
   } catch (const PlatformDataError& e) {
-    return Refused(store, std::string("order answer refused: ") + e.what());
+    return {Refused(store, std::string("order answer refused: ") + e.what()), {}};
   }
   {
     store::CappedLog unknown(store.Log(), "order " + store::ForLog(order.FOrderID));
@@ -36,13 +34,15 @@ IntakeResult TakeOrder(std::string_view answer, TO2Order& order, store::LocalSto
     }
   }
   if (!order.SaveOrderToDB(store)) {
-    return {
-        false, "order " + store::ForLog(order.FOrderID) + " could not be stored (see the log)", {}};
+    return {platform::Loaded<>::Failed("order " + store::ForLog(order.FOrderID) +
+                                       " could not be stored (see the log)"),
+            {}};
   }
-  return {true, {}, {}};
+  return {};
 }
 
-IntakeResult TakePayments(std::string_view answer, TO2PayList& payments, store::LocalStore& store) {
+platform::Loaded<> TakePayments(std::string_view answer, TO2PayList& payments,
+                                store::LocalStore& store) {
   PayAnswer loaded = PayAnswer::kEmpty;
   try {
     loaded = payments.Load(answer);
@@ -63,12 +63,11 @@ IntakeResult TakePayments(std::string_view answer, TO2PayList& payments, store::
   }
   const int saved = payments.SavePaysToDB(store);
   if (saved < payments.Count()) {
-    return {false,
-            std::to_string(payments.Count() - saved) + " of " + std::to_string(payments.Count()) +
-                " payments could not be stored (see the log)",
-            {}};
+    return platform::Loaded<>::Failed(std::to_string(payments.Count() - saved) + " of " +
+                                      std::to_string(payments.Count()) +
+                                      " payments could not be stored (see the log)");
   }
-  return {true, {}, {}};
+  return platform::Loaded<>::Ok();
 }
 
 }  // namespace orvanta::shoplink::bridge

@@ -51,14 +51,14 @@ class TO2Order {
   // those copied from a menu dish.
   catalogue::TProductList SellItems;
 
-  // The store's row (ORDERFORM.UID) after SaveOrderToDB or LoadFromDB; 0 before.
+  // The store's row (ORDERFORM.UID) once the order was saved or loaded; 0 before.
   std::int64_t Uid = 0;
-  // Line codes of the last PaserIWX that the menu did not know (the lines are kept).
+  // Line codes of the last answer read that the menu did not know (the lines are kept).
   std::vector<std::string> UnknownDishes;
 
   bool IsTakeaway() const { return FType != 0; }
 
-  // PaserIWX: fills the order from a do_get_order answer. Without a member "id": false, and the
+  // Fills the order from a do_get_order answer. Without a member "id": false, and the
   // order stays as it was. Throws PlatformDataError when the answer is not JSON, too big or too
   // deep, and UnreadableOrderError (a PlatformDataError) when it has an id but lacks a member,
   // has one of a type that cannot be read or has more than kMaxOrderLines lines; the order then
@@ -66,22 +66,22 @@ class TO2Order {
   bool PaserIWX(std::string_view json, const catalogue::TMenuList& menu,
                 const catalogue::TZuotList& tables);
 
-  // SaveOrderToDB: inserts the order (with the next operator serial) or, when the store has its
+  // Inserts the order (with the next operator serial) or, when the store has its
   // id already, updates it and replaces its lines; then inserts the lines. One unit of work: on
   // an error nothing of it stays, "save order:" and the reason go to the log, and the answer is
   // false.
   bool SaveOrderToDB(store::LocalStore& store);
 
-  // LoadFromDB: fills the order from the row with that uid and its lines; false (and the order
+  // Fills the order from the row with that uid and its lines; false (and the order
   // unchanged) when there is no such row. Throws DatabaseError.
   bool LoadFromDB(store::LocalStore& store, std::int64_t uid, const catalogue::TMenuList& menu,
                   const catalogue::TZuotList& tables);
 
-  // PrePrintText: the kitchen ticket, GBK bytes for the printer. `txt` is not used; `now` is
+  // The kitchen ticket, GBK bytes for the printer. `txt` is not used; `now` is
   // printed as the ticket's time.
   std::string PrePrintText(std::string_view txt, const platform::LocalTime& now) const;
 
-  // PreDCText: sets tPad to the lines of the front desk's order command (DC), GBK, and returns
+  // Sets tPad to the lines of the front desk's order command (DC), GBK, and returns
   // them joined with CR LF after each.
   std::string PreDCText(std::vector<std::string>& tPad) const;
 

@@ -95,9 +95,9 @@ int TO2PayList::SavePaysToDB(store::LocalStore& store) const {
                    "PAY_CO=@PAY_CO,PAY_MC=@PAY_MC,PAY_PT=@PAY_PT,TRID=@TRID,PAYTIME=@PAYTIME "
                    "WHERE PAYID=@PAYID"
                  : "INSERT INTO PAYFORM(PAYID,ORDERID,AMT,TYPE,STATE,PAYAMT,DISCOUNT,PAY_WX,"
-                   "DESKID,PAY_CO,PAY_MC,PAY_PT,PAYTIME,TRID) VALUES(@PAYID,@ORDERID,@AMT,"
+                   "DESKID,PAY_CO,PAY_MC,PAY_PT,PAYTIME,TRID,ODATE) VALUES(@PAYID,@ORDERID,@AMT,"
                    "@TYPE,@STAT,@PAYAMT,@DISCOUNT,@PAY_WX,@DESKID,@PAY_CO,@PAY_MC,@PAY_PT,"
-                   "@PAYTIME,@TRID)");
+                   "@PAYTIME,@TRID,@ODATE)");
       save.Bind("@PAYID", pay->Fid)
           .Bind("@ORDERID", pay->FDOid)
           .Bind("@AMT", pay->Famt)
@@ -112,6 +112,8 @@ int TO2PayList::SavePaysToDB(store::LocalStore& store) const {
           .Bind("@TRID", pay->Ftrid)
           .Bind("@PAYTIME", pay->Ftime)
           .Bind("@DESKID", pay->Fdeskid);
+      // The time the request was first stored (an update leaves it).
+      if (!exists) save.Bind("@ODATE", store::StoreTime(store.Now()));
       save.Execute();
       transaction.Commit();
       ++saved;

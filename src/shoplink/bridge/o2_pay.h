@@ -25,7 +25,7 @@ struct TO2Pay {
   std::string Fpay_pt;  // part paid by points
 };
 
-// What Load made of an answer.
+// What reading a cash_get_request answer made of it.
 enum class PayAnswer {
   kLoaded,     // the list holds the answer's payments (possibly none)
   kEmpty,      // empty text: the list is unchanged
@@ -39,12 +39,12 @@ inline constexpr int kMaxPayments = 10000;
 
 class TO2PayList : public catalogue::TObjectList<TO2Pay> {
  public:
-  // Load: from a cash_get_request answer. Only an object whose "status" is 1 replaces the list
+  // Reads a cash_get_request answer. Only an object whose "status" is 1 replaces the list
   // with its "pyr" payments. Throws PlatformDataError when a payment lacks a member or has one
   // that cannot be read (the list then stays as it was), or holds more than kMaxPayments.
   PayAnswer Load(std::string_view json);
 
-  // SavePaysToDB: inserts each payment, or updates the row with its id, each in a unit of work of
+  // Inserts each payment, or updates the row with its id, each in a unit of work of
   // its own; a failing one is rolled back and logged with "save pays:", and the others go on.
   // Returns how many were stored.
   int SavePaysToDB(store::LocalStore& store) const;

@@ -1,4 +1,4 @@
-// TO2Order::PaserIWX: an order from the platform's do_get_order answer.
+// Reading an order from the platform's do_get_order answer.
 #include <memory>
 #include <vector>
 

@@ -1,4 +1,4 @@
-// TO2Order::SaveOrderToDB and LoadFromDB: orders in ORDERFORM, their lines in ORDERITEMS.
+// Orders stored in ORDERFORM and their lines in ORDERITEMS, and read back from there.
 #include <algorithm>
 #include <limits>
 #include <memory>
@@ -67,10 +67,12 @@ bool TO2Order::SaveOrderToDB(store::LocalStore& store) {
       }
       Query insert = db.Prepare(
           "INSERT INTO ORDERFORM(ORDERID,ORDERMEMO,ADDR,TYPE,STATE,PEOPLES,CUSTOMER,OPERATOR,TEL,"
-          "DESKID,TOTALPRICE,OPERATORSN) VALUES(@ORDERID,@ORDERMEMO,@ADDR,@TYPE,@STAT,@RENS,"
-          "@CUSTOMER,@OPERATOR,@TEL,@DESKID,@TOTALPRICE,@OPERATORSN)");
+          "DESKID,TOTALPRICE,OPERATORSN,ODATE) VALUES(@ORDERID,@ORDERMEMO,@ADDR,@TYPE,@STAT,"
+          "@RENS,@CUSTOMER,@OPERATOR,@TEL,@DESKID,@TOTALPRICE,@OPERATORSN,@ODATE)");
       BindHeader(insert, *this);
       insert.Bind("@OPERATORSN", serial + 1);
+      // The time the order was first stored.
+      insert.Bind("@ODATE", store::StoreTime(store.Now()));
       insert.Execute();
       uid = db.LastInsertRowId();
     }

@@ -148,7 +148,7 @@ int Import(const AdminContext& context, Io io) {
   catalogue::Catalogue source = OpenCatalogue(context);
   store::ImportCounts counts;
   try {
-    counts = store::ImportCatalogue(store->Db(), source);
+    counts = store::ImportCatalogue(store->Db(), source, context.clock());
   } catch (const store::DatabaseError& e) {
     throw Failed{std::string("import failed, nothing imported: ") + e.what()};
   }
@@ -236,13 +236,13 @@ int StoreOrder(const std::string& file, const AdminContext& context, Io io) {
   store::PrepareStore(*store);
   catalogue::Catalogue catalogue = OpenCatalogue(context);
   bridge::TO2Order order;
-  const bridge::IntakeResult result =
+  const bridge::OrderIntake taken =
       bridge::TakeOrder(answer, order, *store, catalogue.MenuList(), catalogue.GetZuotList());
   for (const std::string& code : order.UnknownDishes) {
     io.err << "warning: dish code \"" << store::ForLog(code, 40) << "\" is not on the menu\n";
   }
-  if (!result.stored) {
-    io.err << kProgram << result.error << "\n";
+  if (!taken.stored) {
+    io.err << kProgram << taken.stored.Reason() << "\n";
     return 1;
   }
   io.out << "stored order " << store::ForLog(order.FOrderID) << " as uid " << order.Uid << " ("
@@ -255,9 +255,9 @@ int StorePayments(const std::string& file, const AdminContext& context, Io io) {
   auto store = OpenStore(context, Missing::kCreate);
   store::PrepareStore(*store);
   bridge::TO2PayList payments;
-  const bridge::IntakeResult result = bridge::TakePayments(answer, payments, *store);
-  if (!result.stored) {
-    io.err << kProgram << result.error << "\n";
+  const platform::Loaded<> stored = bridge::TakePayments(answer, payments, *store);
+  if (!stored) {
+    io.err << kProgram << stored.Reason() << "\n";
     return 1;
   }
   io.out << "stored " << payments.Count() << " payments\n";

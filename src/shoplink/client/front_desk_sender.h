@@ -22,10 +22,10 @@ class FrontDeskSender {
   FrontDeskSender(std::filesystem::path programFolder, exchange::FrontDeskChannel& desk,
                   const store::ShopLog& log);
 
-  // SendCommandFile: `lines` (GBK) become the request; on an answer they are replaced by the
-  // answer's lines (GBK) and the result is true. On a time-out or an unreadable answer the
-  // result is false (logged); after a time-out `lines` keep the request, after a read failure
-  // they are empty.
+  // Hands a command to the front desk: `lines` (GBK) become the request; on an answer they are
+  // replaced by the answer's lines (GBK) and the result is true. On a time-out or an unreadable
+  // answer the result is false (logged); after a time-out `lines` keep the request, after a read
+  // failure they are empty.
   //
   // `written` runs once the request file is in place, right before the front desk is told: a
   // hand-off book marks the request as sent there, so that a process killed at any point leaves

@@ -3,12 +3,14 @@
 namespace orvanta::shoplink::client {
 
 HandOffBook::HandOffBook(store::LocalStore& store) : store_(store) {
+  // Every write sets lastmodify from the store's clock. Books made by earlier versions keep the
+  // column's default (SQLite's own clock), which no write relies on.
   store_.Db().Execute(
       "CREATE TABLE IF NOT EXISTS HANDOFF (ORDERID TEXT PRIMARY KEY, STAGE INTEGER NOT NULL, "
-      "HINT TEXT NOT NULL DEFAULT '', lastmodify TEXT DEFAULT (datetime('now','localtime')))");
+      "HINT TEXT NOT NULL DEFAULT '', lastmodify TEXT)");
   store_.Db().Execute(
       "CREATE TABLE IF NOT EXISTS PAYOFF (PAYID TEXT PRIMARY KEY, STAGE INTEGER NOT NULL, "
-      "lastmodify TEXT DEFAULT (datetime('now','localtime')))");
+      "lastmodify TEXT)");
   // A store from before the requests (and the refusals) were kept gains the columns.
   struct Added {
     const char* table;
@@ -40,11 +42,12 @@ std::string HandOffBook::OrderHint(std::string_view orderId) const {
 
 void HandOffBook::SetOrderStage(std::string_view orderId, Stage stage, std::string_view hint) {
   auto q = store_.Db().Prepare(
-      "INSERT INTO HANDOFF (ORDERID, STAGE, HINT) VALUES (@ID, @STAGE, COALESCE(@HINT, '')) "
+      "INSERT INTO HANDOFF (ORDERID, STAGE, HINT, lastmodify) "
+      "VALUES (@ID, @STAGE, COALESCE(@HINT, ''), @NOW) "
       "ON CONFLICT(ORDERID) DO UPDATE SET STAGE = @STAGE, "
-      "HINT = CASE WHEN COALESCE(@HINT, '') = '' THEN HINT ELSE @HINT END, "
-      "lastmodify = datetime('now','localtime')");
+      "HINT = CASE WHEN COALESCE(@HINT, '') = '' THEN HINT ELSE @HINT END, lastmodify = @NOW");
   q.Bind("@ID", orderId).Bind("@STAGE", static_cast<int>(stage)).Bind("@HINT", hint);
+  q.Bind("@NOW", store::StoreTime(store_.Now()));
   q.Execute();
 }
 
@@ -56,9 +59,10 @@ Stage HandOffBook::PaymentStage(std::string_view payId) const {
 
 void HandOffBook::SetPaymentStage(std::string_view payId, Stage stage) {
   auto q = store_.Db().Prepare(
-      "INSERT INTO PAYOFF (PAYID, STAGE) VALUES (@ID, @STAGE) "
-      "ON CONFLICT(PAYID) DO UPDATE SET STAGE = @STAGE, lastmodify = datetime('now','localtime')");
+      "INSERT INTO PAYOFF (PAYID, STAGE, lastmodify) VALUES (@ID, @STAGE, @NOW) "
+      "ON CONFLICT(PAYID) DO UPDATE SET STAGE = @STAGE, lastmodify = @NOW");
   q.Bind("@ID", payId).Bind("@STAGE", static_cast<int>(stage));
+  q.Bind("@NOW", store::StoreTime(store_.Now()));
   q.Execute();
 }
 

@@ -87,10 +87,7 @@ bool PollingTick::Run(const settings::BridgeSettings& settings) {
   const auto platformFailed = [&] { return client_.FailureCount() != failuresBefore; };
   std::string step = "1";
   try {
-    client_.FiwxShopID = settings.storeId;
-    client_.FiwxKey = settings.appKey;
-    client_.bDebugLog = settings.wxDebug;
-    client_.ApiUrl = settings.apiUrl;
+    client_.SetAccess(AccessOf(settings));
     if (client_.iwxGetNotify() > 0 && OnNotice) OnNotice();
     step = "2";
     if (client_.iwxGetOrderList() > 0) DoiwxOrder2WX(settings);
@@ -156,7 +153,7 @@ void PollingTick::RecoverInterruptedExchange() {
 }
 
 void PollingTick::DoiwxOrder2WX(const settings::BridgeSettings& settings) {
-  const std::vector<std::string> ids = client_.Orders;
+  const std::vector<std::string> ids = client_.Orders();
   for (const std::string& id : ids) {
     if (!HandOffOrder(id, settings)) return;
   }
@@ -187,8 +184,8 @@ bool PollingTick::HandOffOrder(const std::string& id, const settings::BridgeSett
   }
 
   bridge::TO2Order* order = client_.iwxGetOrder(id, store_, menu_, tables_);
-  if (order == nullptr && !client_.UnreadableOrder.empty()) {
-    RefuseUnreadable(id, client_.UnreadableOrder);
+  if (order == nullptr && !client_.UnreadableOrder().empty()) {
+    RefuseUnreadable(id, client_.UnreadableOrder());
     return true;
   }
   if (order == nullptr) throw std::runtime_error("订单读取失败 " + store::ForLog(id));
@@ -259,8 +256,8 @@ void PollingTick::RefuseUnreadable(const std::string& id, const std::string& why
 }
 
 void PollingTick::DoiwxCash2WX() {
-  for (int i = 0; i < client_.Paylist.Count(); ++i) {
-    const bridge::TO2Pay pay = client_.Paylist[i];
+  for (int i = 0; i < client_.Paylist().Count(); ++i) {
+    const bridge::TO2Pay pay = client_.Paylist()[i];
     if (!AnswerPayment(pay)) break;
   }
   unknownRequests_.Summarise();

@@ -47,8 +47,9 @@ class PollingTick {
   // person as before.
   void RecoverInterruptedExchange();
 
-  // Timer1Timer without the timer: false when the client was busy and nothing ran. Label()
-  // tells what the status window shows afterwards.
+  // One polling round: notices, new orders handed to the front desk, payment requests answered.
+  // False when the client was busy and nothing ran. Label() tells what the status window shows
+  // afterwards.
   bool Run(const settings::BridgeSettings& settings);
 
   const std::string& Label() const { return label_; }

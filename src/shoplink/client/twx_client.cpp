@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iterator>
 #include <random>
-#include <thread>
+#include <utility>
 
 #include "shoplink/bridge/intake.h"
 #include "shoplink/bridge/platform_json.h"
@@ -14,8 +14,6 @@
 namespace orvanta::shoplink::client {
 namespace {
 
-constexpr int kBusyRounds = 31;
-constexpr std::chrono::milliseconds kBusyRound{100};
 constexpr char kFormType[] = "application/x-www-form-urlencoded;charset=utf-8";
 // Debug copies of answers are cut here: a runaway answer must not fill the log.
 constexpr std::size_t kDebugAnswerBytes = 4096;
@@ -38,21 +36,29 @@ nlohmann::json ObjectOrNull(std::string_view answer) {
   return nullptr;
 }
 
-// Gives the client back when the operation ends, however it ends.
-class Held {
+// Runs `action` when the scope ends, however it ends: gives the client back after a post.
+template <class Action>
+class AtScopeEnd {
  public:
-  explicit Held(std::atomic<bool>& busy) : busy_(busy) {}
-  ~Held() { busy_.store(false); }
-  Held(const Held&) = delete;
-  Held& operator=(const Held&) = delete;
+  explicit AtScopeEnd(Action action) : action_(std::move(action)) {}
+  ~AtScopeEnd() { action_(); }
+  AtScopeEnd(const AtScopeEnd&) = delete;
+  AtScopeEnd& operator=(const AtScopeEnd&) = delete;
 
  private:
-  std::atomic<bool>& busy_;
+  Action action_;
 };
 
 }  // namespace
 
 ClientBusyError::ClientBusyError() : std::runtime_error(kBusyMessage) {}
+
+PlatformAccess AccessOf(const settings::BridgeSettings& settings) {
+  return {.apiUrl = settings.apiUrl,
+          .key = settings.appKey,
+          .shopId = settings.storeId,
+          .debugLog = settings.wxDebug};
+}
 
 std::string PlatformTimestamp(const platform::LocalTime& t) {
   char text[32];
@@ -62,34 +68,108 @@ std::string PlatformTimestamp(const platform::LocalTime& t) {
 }
 
 TWXClient::TWXClient(const store::ShopLog& log, platform::Clock clock)
-    : Nonce(DrawNonce),
-      ShowMessage([&log](const std::string& text) { log.Event(store::ForLog(text)); }),
-      Sleep([](std::chrono::milliseconds d) { std::this_thread::sleep_for(d); }),
-      log_(log),
-      clock_(std::move(clock)) {}
+    : log_(log),
+      clock_(std::move(clock)),
+      nonce_(DrawNonce),
+      showMessage_([&log](const std::string& text) { log.Event(store::ForLog(text)); }) {}
+
+void TWXClient::SetAccess(PlatformAccess access) {
+  std::lock_guard lock(mutex_);
+  access_ = std::move(access);
+}
+
+PlatformAccess TWXClient::Access() const {
+  std::lock_guard lock(mutex_);
+  return access_;
+}
+
+void TWXClient::SetLimits(const HttpLimits& limits) {
+  std::lock_guard lock(mutex_);
+  limits_ = limits;
+}
+
+HttpLimits TWXClient::Limits() const {
+  std::lock_guard lock(mutex_);
+  return limits_;
+}
+
+void TWXClient::SetNonce(std::function<std::uint32_t()> nonce) {
+  std::lock_guard lock(mutex_);
+  nonce_ = std::move(nonce);
+}
+
+void TWXClient::SetShowMessage(std::function<void(const std::string&)> show) {
+  std::lock_guard lock(mutex_);
+  showMessage_ = std::move(show);
+}
+
+void TWXClient::SetBusyTimeout(std::chrono::milliseconds timeout) {
+  std::lock_guard lock(mutex_);
+  busyTimeout_ = timeout;
+}
+
+std::chrono::milliseconds TWXClient::BusyTimeout() const {
+  std::lock_guard lock(mutex_);
+  return busyTimeout_;
+}
+
+bool TWXClient::FisBusy() const {
+  std::lock_guard lock(mutex_);
+  return busy_;
+}
+
+int TWXClient::WaitingCallers() const {
+  std::lock_guard lock(mutex_);
+  return waiting_;
+}
 
 void TWXClient::ClearParam() {
-  bool idle = false;
-  for (int round = 0; !busy_.compare_exchange_strong(idle, true); idle = false) {
-    if (++round > kBusyRounds) throw ClientBusyError();
-    Sleep(kBusyRound);
+  {
+    std::unique_lock lock(mutex_);
+    ++waiting_;
+    const bool free = idle_.wait_for(lock, busyTimeout_, [this] { return !busy_; });
+    --waiting_;
+    if (!free) throw ClientBusyError();
+    busy_ = true;
   }
   LParam.Clear();
   LPost.Clear();
 }
 
+void TWXClient::MarkBusy() {
+  std::lock_guard lock(mutex_);
+  busy_ = true;
+}
+
+void TWXClient::GiveBack() {
+  {
+    std::lock_guard lock(mutex_);
+    busy_ = false;
+  }
+  idle_.notify_all();
+}
+
 void TWXClient::AddParam(std::string_view key, std::string_view value) {
-  busy_.store(true);
+  MarkBusy();
   LParam.Set(key, value);
 }
 
 void TWXClient::AddPost(std::string_view key, std::string_view value) {
-  busy_.store(true);
+  MarkBusy();
   LPost.Set(key, value);
 }
 
 void TWXClient::Debug(std::string_view text) const {
-  if (bDebugLog) log_.WriteLog(text);
+  if (Access().debugLog) log_.WriteLog(text);
+}
+
+void TWXClient::Show(const std::string& text) const {
+  std::function<void(const std::string&)> show;
+  {
+    std::lock_guard lock(mutex_);
+    show = showMessage_;
+  }
+  if (show) show(text);
 }
 
 void TWXClient::LogFailure(std::string_view func, std::string_view error) const {
@@ -103,15 +183,21 @@ void TWXClient::Unanswered(std::string_view func, const HttpResult& posted) {
 }
 
 std::string TWXClient::iwxGetUrl(std::string_view func) {
-  LParam.Set("nonce", std::to_string(Nonce() % 2147483647u));
+  const PlatformAccess access = Access();
+  std::function<std::uint32_t()> nonce;
+  {
+    std::lock_guard lock(mutex_);
+    nonce = nonce_;
+  }
+  LParam.Set("nonce", std::to_string(nonce() % 2147483647u));
   LParam.Set("timestamp", PlatformTimestamp(clock_()));
   LParam.Set("signtype", "sha1");
-  LParam.Set("msid", FiwxShopID);
+  LParam.Set("msid", access.shopId);
   LParam.Sort();
   // The key never leaves this line: it is neither logged nor sent.
-  const std::string signature = SignatureOf(SigningText(LParam, FiwxKey));
+  const std::string signature = SignatureOf(SigningText(LParam, access.key));
   LParam.Set("msg_sign", signature);
-  if (bDebugLog) {
+  if (access.debugLog) {
     std::string joined;
     for (const auto& [name, value] : LParam.Items()) {
       if (!joined.empty()) joined += '&';
@@ -120,7 +206,7 @@ std::string TWXClient::iwxGetUrl(std::string_view func) {
     Debug(joined);
   }
   LParam.TransformValues([](const std::string& value) { return EncodeQueryValue(value); });
-  std::string url = ApiUrl;
+  std::string url = access.apiUrl;
   url.append(func);
   url += '?';
   bool first = true;
@@ -134,13 +220,13 @@ std::string TWXClient::iwxGetUrl(std::string_view func) {
 }
 
 std::string TWXClient::iwxPost(std::string_view func) {
-  Held held(busy_);
-  busy_.store(true);
+  MarkBusy();
+  AtScopeEnd giveBack([this] { GiveBack(); });
   Debug(func);
   std::string result;
   try {
     const std::string url = iwxGetUrl(func);
-    HttpResult posted = HttpPost(url, kFormType, FormBody(LPost), Limits);
+    HttpResult posted = HttpPost(url, kFormType, FormBody(LPost), Limits());
     if (posted.ok) {
       result = std::move(posted.body);
     } else {
@@ -149,7 +235,7 @@ std::string TWXClient::iwxPost(std::string_view func) {
   } catch (const std::exception& e) {
     LogFailure(func, e.what());
   }
-  if (bDebugLog) {
+  if (Access().debugLog) {
     if (!LPost.Empty()) {
       std::string fields;
       for (const auto& [name, value] : LPost.Items()) {
@@ -168,7 +254,7 @@ std::string TWXClient::iwxGetNewOrder() {
 }
 
 int TWXClient::iwxGetNotify() {
-  Orders.clear();
+  orders_.clear();
   ClearParam();
   const nlohmann::json answer = ObjectOrNull(iwxPost("msg_notify"));
   if (answer.is_null()) return 0;
@@ -178,7 +264,7 @@ int TWXClient::iwxGetNotify() {
 }
 
 int TWXClient::iwxGetOrderList() {
-  Orders.clear();
+  orders_.clear();
   ClearParam();
   const std::string text = iwxPost("do_get_list");
   const nlohmann::json answer = ObjectOrNull(text);
@@ -199,7 +285,7 @@ int TWXClient::iwxGetOrderList() {
       leftOut.Event("order list: an element without an order id is left out");
       continue;
     }
-    Orders.push_back(id);
+    orders_.push_back(id);
   }
   return static_cast<int>(list->size());
 }
@@ -207,16 +293,16 @@ int TWXClient::iwxGetOrderList() {
 bridge::TO2Order* TWXClient::iwxGetOrder(std::string_view id, store::LocalStore& store,
                                          const catalogue::TMenuList& menu,
                                          const catalogue::TZuotList& tables) {
-  UnreadableOrder.clear();
+  unreadableOrder_.clear();
   try {
     ClearParam();
     AddParam("id", id);
     const std::string answer = iwxPost("do_get_order");
     if (answer.empty()) return nullptr;
     bridge::TO2Order fetched;
-    bridge::IntakeResult taken = bridge::TakeOrder(answer, fetched, store, menu, tables);
+    bridge::OrderIntake taken = bridge::TakeOrder(answer, fetched, store, menu, tables);
     if (!taken.stored) {
-      UnreadableOrder = std::move(taken.unreadable);
+      unreadableOrder_ = std::move(taken.unreadable);
       return nullptr;
     }
     OOrder = std::move(fetched);
@@ -251,7 +337,7 @@ void TWXClient::iwxConfirmNewOrder(std::string_view orderId, int status, std::st
       info = bridge::OptionalTextMember(answer, "info", "confirmation answer");
     } catch (const bridge::PlatformDataError&) {
     }
-    if (ShowMessage) ShowMessage(info);
+    Show(info);
   }
 }
 
@@ -267,12 +353,12 @@ std::string TWXClient::iwxConfirmOrder(const bridge::TO2Order& order, int status
 }
 
 int TWXClient::iwxGetCashRequest(store::LocalStore& store) {
-  Paylist.Clear();
+  paylist_.Clear();
   ClearParam();
   const std::string answer = iwxPost("cash_get_request");
   if (answer.empty()) return 0;
-  bridge::TakePayments(answer, Paylist, store);
-  return Paylist.Count();
+  bridge::TakePayments(answer, paylist_, store);
+  return paylist_.Count();
 }
 
 std::string TWXClient::iwxPostBill(std::string_view payId, std::string_view state,
@@ -301,12 +387,12 @@ bool TWXClient::iwxUploadImage(std::string_view gdsid, const std::filesystem::pa
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 
   ClearParam();
-  Held held(busy_);
+  AtScopeEnd giveBack([this] { GiveBack(); });
   AddParam("gdsid", gdsid);
   std::string answer;
   try {
     const std::string url = iwxGetUrl("do_upload_pic");
-    HttpResult posted = HttpPostFile(url, "file", std::string(gdsid) + ".jpg", bytes, Limits);
+    HttpResult posted = HttpPostFile(url, "file", std::string(gdsid) + ".jpg", bytes, Limits());
     if (posted.ok) {
       answer = std::move(posted.body);
     } else {
@@ -323,11 +409,11 @@ bool TWXClient::iwxUploadImage(std::string_view gdsid, const std::filesystem::pa
       status = bridge::IntMember(parsed, "status", "picture answer");
     } catch (const bridge::PlatformDataError&) {
     }
-    if (status == 0 && ShowMessage) {
+    if (status == 0) {
       try {
-        ShowMessage(bridge::OptionalTextMember(parsed, "info", "picture answer"));
+        Show(bridge::OptionalTextMember(parsed, "info", "picture answer"));
       } catch (const bridge::PlatformDataError&) {
-        ShowMessage({});
+        Show({});
       }
     }
   }

@@ -1,11 +1,12 @@
 #pragma once
-// TWXClient: the online platform's client. Every call is one signed form post to
+// The online platform's client. Every call is one signed form post to
 // <API base address><operation word>; the answer is JSON. One instance serves the process.
-#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "shoplink/bridge/o2_pay.h"
 #include "shoplink/client/http_post.h"
 #include "shoplink/client/name_value_list.h"
+#include "shoplink/settings/bridge_settings.h"
 #include "shoplink/store/local_store.h"
 #include "shoplink/store/shop_log.h"
 
@@ -39,52 +41,69 @@ struct PlatformFailure {
   std::string brief;  // the same in a few words ("HTTP 500", "无法连接")
 };
 
+// Where the platform is and who the shop is: copied from the bridge settings at every polling
+// tick and after the settings dialog.
+struct PlatformAccess {
+  std::string apiUrl = kDefaultApiUrl;
+  std::string key;        // the shared signing key; never logged
+  std::string shopId;     // sent as msid
+  bool debugLog = false;  // requests and answers into the log
+};
+
+// The access the bridge settings give.
+PlatformAccess AccessOf(const settings::BridgeSettings& settings);
+
+// How long a request waits for the client another request holds (31 rounds of 100 ms).
+inline constexpr std::chrono::milliseconds kBusyTimeout{3100};
+
+// One request holds the client from ClearParam to the end of its post; a second caller waits for
+// it (at most the busy time-out). The access, the limits and the hooks may be set from any thread.
 class TWXClient {
  public:
   explicit TWXClient(const store::ShopLog& log, platform::Clock clock = platform::LocalNow);
 
-  // Copied from the bridge settings at every polling tick and after the settings dialog.
-  std::string FiwxKey;     // the shared signing key; never logged
-  std::string FiwxShopID;  // sent as msid
-  bool bDebugLog = false;  // requests and answers into the log
-  std::string ApiUrl = kDefaultApiUrl;
-  HttpLimits Limits;
-
+  void SetAccess(PlatformAccess access);
+  PlatformAccess Access() const;
+  void SetLimits(const HttpLimits& limits);
+  HttpLimits Limits() const;
   // Draws the nonce (0 ... 2147483646); tests fix it.
-  std::function<std::uint32_t()> Nonce;
+  void SetNonce(std::function<std::uint32_t()> nonce);
   // Shows the platform's refusal text to a person (a message box in the windows, a log line
   // without them).
-  std::function<void(const std::string&)> ShowMessage;
-  // How ClearParam waits; tests shorten it.
-  std::function<void(std::chrono::milliseconds)> Sleep;
+  void SetShowMessage(std::function<void(const std::string&)> show);
+  // How long ClearParam waits for the client (kBusyTimeout); tests shorten it.
+  void SetBusyTimeout(std::chrono::milliseconds timeout);
+  std::chrono::milliseconds BusyTimeout() const;
 
-  NameValueList LParam;  // query parameters of the next request, signed
-  NameValueList LPost;   // body fields of the next request, not signed
-
-  bridge::TO2Order OOrder;  // the order last fetched by iwxGetOrder
+  // The order ids of the last iwxGetOrderList.
+  const std::vector<std::string>& Orders() const { return orders_; }
   // When the last iwxGetOrder returned none because the answer holds the order but it cannot be
   // read: why (such an answer is the same at every fetch). Empty otherwise.
-  std::string UnreadableOrder;
-  std::vector<std::string> Orders;  // order ids of the last iwxGetOrderList
-  bridge::TO2PayList Paylist;       // payment requests of the last iwxGetCashRequest
+  const std::string& UnreadableOrder() const { return unreadableOrder_; }
+  // The payment requests of the last iwxGetCashRequest.
+  const bridge::TO2PayList& Paylist() const { return paylist_; }
 
-  bool FisBusy() const { return busy_.load(); }
+  bool FisBusy() const;
+  // How many callers wait in ClearParam for the client now.
+  int WaitingCallers() const;
   // How many calls found the platform unreachable since start, and the last of them: a tick that
   // sees the count move tells the status window.
   std::uint64_t FailureCount() const { return failureCount_; }
   const PlatformFailure& LastFailure() const { return lastFailure_; }
 
-  // Waits until no other request holds the client (31 rounds of 100 ms, then ClientBusyError),
-  // takes it for this request and empties both lists. Every operation starts with it; iwxPost and
-  // iwxUploadImage give the client back.
+  // Waits until no other request holds the client (at most the busy time-out, then
+  // ClientBusyError), takes it for this request and empties the request's parameters and body
+  // fields. Every operation starts with it; iwxPost and iwxUploadImage give the client back.
   void ClearParam();
+  // A query parameter (signed) and a body field (not signed) of the request being built.
   void AddParam(std::string_view key, std::string_view value);
   void AddPost(std::string_view key, std::string_view value);
 
-  // The signed URL for operation `func` from LParam (which afterwards holds the encoded values).
+  // The signed URL for operation `func` from the query parameters (which afterwards hold the
+  // encoded values).
   std::string iwxGetUrl(std::string_view func);
-  // Posts LPost to the signed URL; the answer text, empty on any failure (logged). Gives the
-  // client back in every case.
+  // Posts the body fields to the signed URL; the answer text, empty on any failure (logged).
+  // Gives the client back in every case.
   std::string iwxPost(std::string_view func);
 
   std::string iwxGetNewOrder();
@@ -101,23 +120,47 @@ class TWXClient {
                               std::string_view hint);
   // Fetches the payment requests into Paylist and stores them; how many there are.
   int iwxGetCashRequest(store::LocalStore& store);
-  // cash_post_bill: the bill document for a payment request ("1") or none ("-1"); the answer.
+  // Posts (cash_post_bill) the bill document for a payment request (state "1") or that there is
+  // none ("-1"); the answer.
   std::string iwxPostBill(std::string_view payId, std::string_view state, std::string_view data);
-  // cash_post_cash: a payment settled at the front desk; the answer.
+  // Reports (cash_post_cash) a payment settled at the front desk; the answer.
   std::string iwxPostCash(std::string_view payId, std::string_view deskId);
-  // do_upload_pic: one dish picture as the multipart part "file" named <gdsid>.jpg. True in every
-  // case once sent; a file that cannot be read throws before anything is sent.
+  // Uploads (do_upload_pic) one dish picture as the multipart part "file" named <gdsid>.jpg. True
+  // in every case once sent; a file that cannot be read throws before anything is sent.
   bool iwxUploadImage(std::string_view gdsid, const std::filesystem::path& imageFile);
 
  private:
+  // The client is taken by this request (AddParam and AddPost take it too, as iwxPost does).
+  void MarkBusy();
+  // The request ends: the client is free for the next caller.
+  void GiveBack();
   void Debug(std::string_view text) const;
+  // Through the show hook set last.
+  void Show(const std::string& text) const;
   void LogFailure(std::string_view func, std::string_view error) const;
   // A transfer that failed: logged and kept for the status window.
   void Unanswered(std::string_view func, const HttpResult& posted);
 
   const store::ShopLog& log_;
   platform::Clock clock_;
-  std::atomic<bool> busy_{false};
+
+  mutable std::mutex mutex_;  // guards what follows up to the request's own state
+  std::condition_variable idle_;
+  bool busy_ = false;
+  int waiting_ = 0;
+  std::chrono::milliseconds busyTimeout_ = kBusyTimeout;
+  PlatformAccess access_;
+  HttpLimits limits_;
+  std::function<std::uint32_t()> nonce_;
+  std::function<void(const std::string&)> showMessage_;
+
+  // The request's own state, touched only by the caller that holds the client.
+  NameValueList LParam;     // query parameters of the next request, signed
+  NameValueList LPost;      // body fields of the next request, not signed
+  bridge::TO2Order OOrder;  // the order last fetched by iwxGetOrder
+  std::string unreadableOrder_;
+  std::vector<std::string> orders_;
+  bridge::TO2PayList paylist_;
   std::uint64_t failureCount_ = 0;
   PlatformFailure lastFailure_;
 };

@@ -22,7 +22,7 @@ struct BackupOutcome {
 std::filesystem::path BackupFileFor(const std::filesystem::path& programFolder,
                                     const platform::LocalTime& t);
 
-// BackupDatabase: makes this hour's copy when it does not exist yet (an existing one is never
+// Makes this hour's copy when it does not exist yet (an existing one is never
 // overwritten). With `recreate` the database is then emptied (LocalStore::Recreate); the caller
 // runs the schema script. A failed copy is logged and the program goes on.
 BackupOutcome BackupDatabase(LocalStore& store, bool recreate);

@@ -1,6 +1,7 @@
 #include "shoplink/store/catalogue_import.h"
 
 #include "catalogue/utf8.h"
+#include "shoplink/store/local_store.h"
 
 namespace orvanta::shoplink::store {
 
@@ -49,16 +50,18 @@ int CopyCategories(Database& db, const catalogue::TCategoryList& categories) {
   return categories.Count();
 }
 
-int CopyDishes(Database& db, const catalogue::TMenuList& menu) {
+int CopyDishes(Database& db, const catalogue::TMenuList& menu, const platform::LocalTime& at) {
   Query upsert = db.Prepare(
       "INSERT INTO CAIP(ID,NAME,ENAME,CateID,QCode,Unit,Price,Taste,TastePrice,bVarQty,bVarPrice,"
-      "bVarName,bTaste,bOnline,[DESC]) VALUES(@ID,@NAME,@ENAME,@LeibID,@QCode,@Unit,@Price,"
-      "@Taste,@Tasteprice,@bVarQty,@bVarPrice,@bVarName,@bTaste,@bOnline,@Desc) "
+      "bVarName,bTaste,bOnline,[DESC],lastmodify) VALUES(@ID,@NAME,@ENAME,@LeibID,@QCode,@Unit,"
+      "@Price,@Taste,@Tasteprice,@bVarQty,@bVarPrice,@bVarName,@bTaste,@bOnline,@Desc,@NOW) "
       "ON CONFLICT(ID) DO UPDATE SET NAME=excluded.NAME,ENAME=excluded.ENAME,"
       "CateID=excluded.CateID,QCode=excluded.QCode,Unit=excluded.Unit,Price=excluded.Price,"
       "Taste=excluded.Taste,TastePrice=excluded.TastePrice,bVarQty=excluded.bVarQty,"
       "bVarPrice=excluded.bVarPrice,bVarName=excluded.bVarName,bTaste=excluded.bTaste,"
       "bOnline=excluded.bOnline,[DESC]=excluded.[DESC]");
+  // A dish inserted now carries the import's time; an update leaves its time as it was.
+  const std::string now = StoreTime(at);
   int copied = 0;
   for (const auto& dish : menu) {
     if (dish->PID() == menu.CustCaipID) continue;
@@ -76,7 +79,8 @@ int CopyDishes(Database& db, const catalogue::TMenuList& menu) {
         .Bind("@bVarName", dish->Custom ? 1 : 0)
         .Bind("@bTaste", dish->MultiZuof ? 1 : 0)
         .Bind("@bOnline", dish->IsTime ? 1 : 0)
-        .Bind("@Desc", Utf8(dish->Name3()));
+        .Bind("@Desc", Utf8(dish->Name3()))
+        .Bind("@NOW", now);
     upsert.Execute();
     upsert.Reset();
     ++copied;
@@ -114,7 +118,8 @@ int CopyTables(Database& db, const catalogue::TZuotList& tables) {
 
 }  // namespace
 
-ImportCounts ImportCatalogue(Database& db, catalogue::Catalogue& source) {
+ImportCounts ImportCatalogue(Database& db, catalogue::Catalogue& source,
+                             const platform::LocalTime& at) {
   catalogue::TKouwMgr& tastes = source.GetKouwMgr();
   catalogue::TDeptList& areas = source.GetDeptList();
   catalogue::TZuotList& tables = source.GetZuotList();
@@ -125,7 +130,7 @@ ImportCounts ImportCatalogue(Database& db, catalogue::Catalogue& source) {
   Transaction transaction(db);
   counts.tastes = CopyTastes(db, tastes);
   counts.categories = CopyCategories(db, source.GetCategoryList());
-  counts.dishes = CopyDishes(db, source.MenuList());
+  counts.dishes = CopyDishes(db, source.MenuList(), at);
   counts.areas = CopyAreas(db, areas);
   counts.tables = CopyTables(db, tables);
   transaction.Commit();

@@ -25,6 +25,9 @@ void LocalStore::Recreate() {
   db_ = std::make_unique<Database>(file_);
 }
 
+// The log stamps its lines with the same text.
+std::string StoreTime(const platform::LocalTime& t) { return LogStamp(t); }
+
 PrepareReport PrepareStore(LocalStore& store) {
   BackupDatabase(store, false);
   PrepareReport report;

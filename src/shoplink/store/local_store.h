@@ -26,6 +26,8 @@ class LocalStore {
   // The connection; DatabaseError when a Recreate could not open the new file.
   Database& Db();
   const ShopLog& Log() const { return log_; }
+  // The time of the store's clock: rows written now carry it.
+  platform::LocalTime Now() const { return log_.Now(); }
   const std::filesystem::path& Folder() const { return folder_; }
   const std::filesystem::path& DatabaseFile() const { return file_; }
 
@@ -40,6 +42,10 @@ class LocalStore {
   ShopLog log_;
   std::unique_ptr<Database> db_;
 };
+
+// A date and time as the store's rows hold it, the text SQLite's datetime() writes:
+// "yyyy-mm-dd hh:nn:ss".
+std::string StoreTime(const platform::LocalTime& t);
 
 // What the start-up preparation did.
 struct PrepareReport {

@@ -15,7 +15,7 @@ class PrintError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// PrintRaw: sends `data` as one raw job to the destination named `printerName` ("name" or
+// Sends `data` as one raw job to the destination named `printerName` ("name" or
 // "name/instance"); an empty name means the default destination. Throws PrintError.
 void PrintRaw(std::string_view data, std::string_view printerName);
 

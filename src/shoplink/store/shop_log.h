@@ -17,7 +17,7 @@ class ShopLog {
 
   explicit ShopLog(std::filesystem::path programFolder, platform::Clock clock = platform::LocalNow);
 
-  // WriteLog: appends the line and CR LF to this month's file, creating the folder and the file
+  // Appends the line and CR LF to this month's file, creating the folder and the file
   // when missing, under the program-wide log lock. An empty line writes nothing. Errors are
   // swallowed (false), as a log must never stop the program.
   bool WriteLog(std::string_view line) const;
@@ -42,7 +42,7 @@ std::string LogStamp(const platform::LocalTime& t);
 // bytes are kept, cut between characters, with "..." marking the cut.
 std::string ForLog(std::string_view value, std::size_t maxBytes = 200);
 
-// ShowLog: opens this month's file with the desktop's default program (xdg-open), without
+// Opens this month's file with the desktop's default program (xdg-open), without
 // waiting for it. False when the file does not exist or the opener cannot be started.
 bool ShowLog(const ShopLog& log);
 

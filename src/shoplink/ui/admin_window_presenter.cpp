@@ -26,16 +26,16 @@ std::vector<Menu> AdminMenu() {
 
 AdminWindowPresenter::AdminWindowPresenter(AdminView& view, AdminOptions options, Dispatch dispatch)
     : view_(view), options_(std::move(options)), dispatch_(std::move(dispatch)) {
-  app::ServiceOptions service;
-  service.folder = options_.folder;
-  service.ownHandle = options_.ownHandle;
-  service.frontDeskHandle = options_.frontDeskHandle;
-  service.poster = options_.poster;
+  service::ServiceOptions serviceOptions;
+  serviceOptions.folder = options_.folder;
+  serviceOptions.ownHandle = options_.ownHandle;
+  serviceOptions.frontDeskHandle = options_.frontDeskHandle;
+  serviceOptions.poster = options_.poster;
   // Lines come from the bridge's thread during ticks: they reach the memo on the window's.
-  service.status = [this](const std::string& line) {
+  serviceOptions.status = [this](const std::string& line) {
     dispatch_.toWindow([this, line] { view_.AppendMessage(line); });
   };
-  service_ = std::make_unique<app::BridgeService>(std::move(service));
+  service_ = std::make_unique<service::BridgeService>(std::move(serviceOptions));
 }
 
 AdminWindowPresenter::~AdminWindowPresenter() = default;

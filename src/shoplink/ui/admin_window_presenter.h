@@ -13,7 +13,7 @@
 
 #include "exchange/front_desk_channel.h"
 #include "platform/message_bus.h"
-#include "shoplink/app/bridge_service.h"
+#include "shoplink/service/bridge_service.h"
 #include "shoplink/settings/settings_dialog.h"
 #include "shoplink/ui/dispatch.h"
 
@@ -78,7 +78,7 @@ class AdminWindowPresenter {
   AdminWindowPresenter(AdminView& view, AdminOptions options, Dispatch dispatch = {});
   ~AdminWindowPresenter();
 
-  app::BridgeService& Service() { return *service_; }
+  service::BridgeService& Service() { return *service_; }
   bool Standalone() const { return service_->Standalone(); }
   bool Ending() const { return ending_; }
 
@@ -100,7 +100,7 @@ class AdminWindowPresenter {
   AdminView& view_;
   AdminOptions options_;
   Dispatch dispatch_;
-  std::unique_ptr<app::BridgeService> service_;
+  std::unique_ptr<service::BridgeService> service_;
   bool ending_ = false;
 };
 

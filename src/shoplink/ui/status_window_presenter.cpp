@@ -44,11 +44,11 @@ void StatusWindowPresenter::OnTimer() {
   if (tickRunning_ || admin_.Ending()) return;
   view_.StopTimer();
   tickRunning_ = true;
-  app::BridgeService& service = admin_.Service();
-  dispatch_.toBridge([this, &service] {
-    const std::string label = service.Tick();
-    const std::string detail = service.Polling().Detail();
-    const bool attention = service.Polling().Attention();
+  service::BridgeService& bridge = admin_.Service();
+  dispatch_.toBridge([this, &bridge] {
+    const std::string label = bridge.Tick();
+    const std::string detail = bridge.Polling().Detail();
+    const bool attention = bridge.Polling().Attention();
     dispatch_.toWindow([this, label, detail, attention] { TickDone(label, detail, attention); });
   });
 }

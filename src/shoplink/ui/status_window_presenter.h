@@ -64,8 +64,8 @@ class StatusWindowPresenter {
 
   // Created and shown: "启动中 ..." and the first tick in one second.
   void OnShown();
-  // Timer1Timer: a tick on the bridge's thread with the timer stopped; a tick still running
-  // keeps the timer as it is.
+  // The timer fired: a polling tick runs on the bridge's thread with the timer stopped; a tick
+  // still running keeps the timer as it is.
   void OnTimer();
   // Double click on the window and "设置": the settings dialog with the timer stopped.
   void OnSettings();

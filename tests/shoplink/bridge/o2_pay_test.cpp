@@ -133,6 +133,16 @@ TEST_F(PaySaveTest, PaymentsAreInsertedThenUpdated) {
   EXPECT_EQ(Scalar("SELECT STATE FROM PAYFORM WHERE PAYID='P1001'"), "2");
 }
 
+// ODATE is the store's clock when the request was first stored; an update keeps it.
+TEST_F(PaySaveTest, APaymentIsDatedByTheStoresClock) {
+  TO2PayList list;
+  ASSERT_EQ(list.Load(kAnswer), PayAnswer::kLoaded);
+  ASSERT_EQ(list.SavePaysToDB(Store()), 3);
+  now_ = testing::At(2026, 12, 14, 1, 5);
+  ASSERT_EQ(list.SavePaysToDB(Store()), 3);
+  EXPECT_EQ(Scalar("SELECT group_concat(DISTINCT ODATE) FROM PAYFORM"), "2026-12-13 09:30:00");
+}
+
 TEST_F(PaySaveTest, AFailingPaymentIsLoggedAndTheOthersAreStored) {
   Db().Execute(
       "CREATE TRIGGER refuse BEFORE INSERT ON PAYFORM WHEN NEW.PAYID = 'P1002' "

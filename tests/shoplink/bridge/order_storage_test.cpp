@@ -161,6 +161,21 @@ TEST_F(OrderStorageTest, SavingAnOrderAgainUpdatesItAndReplacesItsLines) {
             "2");
 }
 
+// ODATE is the store's clock when the order was first stored, in the text SQLite's datetime()
+// writes; saving it again keeps it.
+TEST_F(OrderStorageTest, AnOrderIsDatedByTheStoresClock) {
+  TO2Order order = MakeOrder("20261213000125");
+  ASSERT_TRUE(order.SaveOrderToDB(Store()));
+  EXPECT_EQ(Scalar("SELECT ODATE FROM ORDERFORM"), "2026-12-13 09:30:00");
+  now_ = testing::At(2026, 12, 14, 1, 5);
+  ASSERT_TRUE(order.SaveOrderToDB(Store()));
+  EXPECT_EQ(Scalar("SELECT ODATE FROM ORDERFORM"), "2026-12-13 09:30:00");
+  TO2Order next = MakeOrder("20261214000001");
+  ASSERT_TRUE(next.SaveOrderToDB(Store()));
+  EXPECT_EQ(Scalar("SELECT ODATE FROM ORDERFORM WHERE ORDERID='20261214000001'"),
+            "2026-12-14 01:05:00");
+}
+
 TEST_F(OrderStorageTest, HostileTextIsStoredAsItIs) {
   TO2Order order = MakeOrder("1025'; DROP TABLE ORDERFORM; --");
   order.FMemo = std::string("memo\0with NUL", 13) + std::string(1 << 20, ';');

@@ -47,6 +47,13 @@ class AdminTest : public ::testing::Test {
     return bytes ? text::GbkToUtf8(*bytes) : std::string();
   }
 
+  // The first column of the first row of a query of the store, as text.
+  std::string StoreScalar(std::string_view sql) const {
+    store::Database db(folder_.Path() / std::string(store::kDatabaseFileName));
+    store::Query query = db.Prepare(sql);
+    return query.Step() ? query.Text(0) : std::string("<no row>");
+  }
+
   // The demo database with the demo's two orders and payments stored.
   void StoreTheDemo() {
     ASSERT_EQ(Admin({"init"}).code, 0);
@@ -65,6 +72,8 @@ TEST_F(AdminTest, TheDemoOrdersGoInAndComeOut) {
   EXPECT_EQ(init.code, 0) << init.err;
   const Outcome import = Admin({"import-catalogue"});
   EXPECT_EQ(import.out, "imported 73 dishes, 12 categories, 26 tastes, 2 areas, 24 tables\n");
+  EXPECT_EQ(StoreScalar("SELECT group_concat(DISTINCT lastmodify) FROM CAIP"),
+            "2026-12-13 12:30:00");
 
   const Outcome dineIn = Admin({"store-order", Demo("order-dinein.json")});
   EXPECT_EQ(dineIn.code, 0);

@@ -86,7 +86,9 @@ class PollingTickTest : public testing::StoreFixture {
     settings_.storeId = kStore;
     settings_.appKey = kKey;
     settings_.apiUrl = "http://127.0.0.1:" + std::to_string(server_.Port()) + "/Api/";
-    client_.Limits.total = std::chrono::milliseconds(2000);
+    HttpLimits limits = client_.Limits();
+    limits.total = std::chrono::milliseconds(2000);
+    client_.SetLimits(limits);
   }
 
   nlohmann::json Records() { return server_.Book().Records(); }

@@ -5,7 +5,9 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform_server.h"
@@ -47,13 +49,26 @@ class TWXClientTest : public testing::StoreFixture {
  protected:
   TWXClientTest() {
     server_.Start();
-    client_.FiwxKey = kKey;
-    client_.FiwxShopID = kStore;
-    client_.ApiUrl = "http://127.0.0.1:" + std::to_string(server_.Port()) + "/Api/";
-    client_.Nonce = [] { return 4242u; };
-    client_.ShowMessage = [this](const std::string& text) { shown_.push_back(text); };
-    client_.Limits.total = std::chrono::milliseconds(1500);
-    client_.Limits.connect = std::chrono::milliseconds(1000);
+    client_.SetAccess({.apiUrl = "http://127.0.0.1:" + std::to_string(server_.Port()) + "/Api/",
+                       .key = kKey,
+                       .shopId = kStore});
+    client_.SetNonce([] { return 4242u; });
+    client_.SetShowMessage([this](const std::string& text) { shown_.push_back(text); });
+    HttpLimits limits = client_.Limits();
+    limits.total = std::chrono::milliseconds(1500);
+    limits.connect = std::chrono::milliseconds(1000);
+    client_.SetLimits(limits);
+  }
+
+  // Changes one part of the client's access.
+  void ChangeAccess(const std::function<void(PlatformAccess&)>& change) {
+    PlatformAccess access = client_.Access();
+    change(access);
+    client_.SetAccess(access);
+  }
+  // The query of a request the platform saw.
+  static platform_sim::Fields QueryOf(const platform_sim::SeenRequest& seen) {
+    return platform_sim::DecodeForm(seen.target.substr(seen.target.find('?') + 1));
   }
 
   const platform_sim::SeenRequest& Last() {
@@ -76,7 +91,7 @@ TEST_F(TWXClientTest, FetchesListedOrdersAndStoresThem) {
   server_.Book().AddOrders(
       nlohmann::json::array({Order("20261213000125"), Order("20261213000126")}));
   ASSERT_EQ(client_.iwxGetOrderList(), 2);
-  EXPECT_EQ(client_.Orders, (std::vector<std::string>{"20261213000125", "20261213000126"}));
+  EXPECT_EQ(client_.Orders(), (std::vector<std::string>{"20261213000125", "20261213000126"}));
   EXPECT_TRUE(server_.Book().Records()["refused"].empty());
 
   bridge::TO2Order* order =
@@ -119,7 +134,7 @@ TEST_F(TWXClientTest, QueryValueWithBlankAndChineseIsSignedUnencodedAndSentEncod
 
 TEST_F(TWXClientTest, WrongKeyIsRefusedByThePlatform) {
   server_.Book().AddOrder(Order("1"));
-  client_.FiwxKey = "not-the-key";
+  ChangeAccess([](PlatformAccess& access) { access.key = "not-the-key"; });
   EXPECT_EQ(client_.iwxGetOrderList(), 0);
   const auto refused = server_.Book().Records()["refused"];
   ASSERT_EQ(refused.size(), 1u);
@@ -168,7 +183,7 @@ TEST_F(TWXClientTest, AnAnswerOfManyBrokenElementsWritesAFewLinesAndACount) {
   for (int i = 1; i < kElements; ++i) zeros += ",0";
   server_.SetAnswer("do_get_list", zeros + "]}");
   EXPECT_EQ(client_.iwxGetOrderList(), kElements);
-  EXPECT_TRUE(client_.Orders.empty());
+  EXPECT_TRUE(client_.Orders().empty());
   std::string log = LogText();
   EXPECT_EQ(LinesWith(log, "order list: an element without an order id is left out"),
             static_cast<std::size_t>(store::CappedLog::kLines));
@@ -201,7 +216,7 @@ TEST_F(TWXClientTest, SlowPlatformIsCutOffByTheTimeOut) {
 }
 
 TEST_F(TWXClientTest, UnreachablePlatformIsLogged) {
-  client_.ApiUrl = "http://127.0.0.1:1/Api/";
+  ChangeAccess([](PlatformAccess& access) { access.apiUrl = "http://127.0.0.1:1/Api/"; });
   EXPECT_EQ(client_.iwxGetOrderList(), 0);
   EXPECT_EQ(client_.iwxPostCash("P1", "0101"), "");
   EXPECT_NE(LogText().find("cash_post_cash, "), std::string::npos);
@@ -209,18 +224,16 @@ TEST_F(TWXClientTest, UnreachablePlatformIsLogged) {
 
 TEST_F(TWXClientTest, RefusedNewOrderConfirmationIsShown) {
   // do_confirm_new of an order the platform answers with status 0 through a wrong key.
-  client_.FiwxKey = "wrong";
+  ChangeAccess([](PlatformAccess& access) { access.key = "wrong"; });
   client_.iwxConfirmNewOrder("1", 1, "005", "A01");
   ASSERT_EQ(shown_.size(), 1u);
   EXPECT_EQ(shown_[0], "签名错误：wrong signature");
 }
 
 TEST_F(TWXClientTest, BusyClientRefusesAnotherRequestAfterItsWait) {
-  int rounds = 0;
-  client_.Sleep = [&](std::chrono::milliseconds d) {
-    EXPECT_EQ(d, std::chrono::milliseconds(100));
-    ++rounds;
-  };
+  // The wait is 31 rounds of 100 ms; the test waits a moment only.
+  EXPECT_EQ(client_.BusyTimeout(), 31 * std::chrono::milliseconds(100));
+  client_.SetBusyTimeout(std::chrono::milliseconds(1));
   client_.ClearParam();
   client_.AddParam("id", "1");  // a request under way
   EXPECT_TRUE(client_.FisBusy());
@@ -230,14 +243,60 @@ TEST_F(TWXClientTest, BusyClientRefusesAnotherRequestAfterItsWait) {
   } catch (const ClientBusyError& e) {
     EXPECT_STREQ(e.what(), "！,请稍后再试！");
   }
-  EXPECT_EQ(rounds, 31);
   client_.iwxPost("msg_notify");  // the first request ends and gives the client back
   EXPECT_FALSE(client_.FisBusy());
   EXPECT_NO_THROW(client_.ClearParam());
 }
 
+// A second caller waits while the first builds and posts its request, then gets the client: the
+// platform sees both requests whole, one after the other.
+TEST_F(TWXClientTest, TwoCallersAreServedOneAfterTheOther) {
+  // Long enough that the second caller never gives up, however slow the machine.
+  client_.SetBusyTimeout(std::chrono::minutes(10));
+  client_.ClearParam();
+  client_.AddParam("id", "first");
+  std::thread second([this] {
+    client_.ClearParam();
+    client_.AddParam("id", "second");
+    client_.iwxPost("do_get_order");
+  });
+  while (client_.WaitingCallers() == 0) std::this_thread::yield();
+  EXPECT_TRUE(client_.FisBusy());
+  client_.iwxPost("do_get_order");
+  second.join();
+  seen_ = server_.Seen();
+  ASSERT_EQ(seen_.size(), 2u);
+  EXPECT_EQ(platform_sim::FieldValue(QueryOf(seen_[0]), "id"), "first");
+  EXPECT_EQ(platform_sim::FieldValue(QueryOf(seen_[1]), "id"), "second");
+  EXPECT_EQ(client_.WaitingCallers(), 0);
+  EXPECT_FALSE(client_.FisBusy());
+}
+
+// A caller that waits longer than the time-out gets the busy message; the first request goes on
+// and gives the client back.
+TEST_F(TWXClientTest, ACallerWaitingTooLongGetsTheBusyMessage) {
+  client_.SetBusyTimeout(std::chrono::milliseconds(10));
+  client_.ClearParam();
+  client_.AddParam("id", "first");
+  std::string refusal;
+  std::thread second([&] {
+    try {
+      client_.ClearParam();
+    } catch (const ClientBusyError& e) {
+      refusal = e.what();
+    }
+  });
+  second.join();
+  EXPECT_EQ(refusal, "！,请稍后再试！");
+  EXPECT_TRUE(client_.FisBusy());
+  client_.iwxPost("do_get_order");
+  EXPECT_FALSE(client_.FisBusy());
+  ASSERT_EQ(server_.Seen().size(), 1u);
+  EXPECT_EQ(platform_sim::FieldValue(QueryOf(server_.Seen().front()), "id"), "first");
+}
+
 TEST_F(TWXClientTest, DebugLogNeverHoldsTheKey) {
-  client_.bDebugLog = true;
+  ChangeAccess([](PlatformAccess& access) { access.debugLog = true; });
   server_.Book().AddOrder(Order("1"));
   client_.iwxGetOrderList();
   client_.iwxPostBill("P1", "1", "{\"bill\":[]}");

@@ -13,13 +13,14 @@
 #include "catalogue/catalogue.h"
 #include "exchange/answer_signal.h"
 #include "exchange/front_desk_channel.h"
+#include "platform/clock.h"
 #include "shoplink/client/front_desk_sender.h"
 #include "shoplink/client/polling_tick.h"
 #include "shoplink/client/twx_client.h"
 #include "shoplink/settings/bridge_settings.h"
 #include "shoplink/store/local_store.h"
 
-namespace orvanta::shoplink::app {
+namespace orvanta::shoplink::service {
 
 struct ServiceOptions {
   std::filesystem::path folder;
@@ -28,6 +29,9 @@ struct ServiceOptions {
   exchange::MessagePoster poster;
   // Each status line (the shell prints or shows it).
   std::function<void(const std::string&)> status;
+  // Every time the bridge reads (the log, the rows it writes, the platform's time stamps, the
+  // menu's day) comes from here.
+  platform::Clock clock = platform::LocalNow;
 };
 
 class BridgeService {
@@ -67,4 +71,4 @@ class BridgeService {
   std::unique_ptr<client::PollingTick> tick_;
 };
 
-}  // namespace orvanta::shoplink::app
+}  // namespace orvanta::shoplink::service

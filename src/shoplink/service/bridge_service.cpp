@@ -1,4 +1,4 @@
-#include "shoplink/app/bridge_service.h"
+#include "shoplink/service/bridge_service.h"
 
 #include <cstdio>
 #include <stdexcept>
@@ -8,11 +8,11 @@
 #include "shoplink/store/backup.h"
 #include "shoplink/store/shop_log.h"
 
-namespace orvanta::shoplink::app {
+namespace orvanta::shoplink::service {
 
 BridgeService::BridgeService(ServiceOptions options) : options_(std::move(options)) {
   try {
-    store_ = std::make_unique<store::LocalStore>(options_.folder);
+    store_ = std::make_unique<store::LocalStore>(options_.folder, options_.clock);
   } catch (const store::DatabaseError& e) {
     // SQLite's own words ("unable to open database file") do not say which file.
     throw std::runtime_error("cannot open the database " +
@@ -38,18 +38,18 @@ BridgeService::BridgeService(ServiceOptions options) : options_(std::move(option
 
   catalogue_ = std::make_unique<catalogue::Catalogue>(
       options_.folder, catalogue::Variant::Shoplink,
-      catalogue::ToDateTime(platform::DayOf(platform::LocalNow())));
+      catalogue::ToDateTime(platform::DayOf(options_.clock())));
   if (!catalogue_->MenuLoaded()) {
     log.Event("菜谱未载入：" + store::ForLog(catalogue_->MenuLoaded().Reason()));
   }
   channel_ = std::make_unique<exchange::FrontDeskChannel>(options_.frontDeskHandle, options_.poster,
                                                           signal_);
   sender_ = std::make_unique<client::FrontDeskSender>(options_.folder, *channel_, log);
-  client_ = std::make_unique<client::TWXClient>(log);
-  client_->ShowMessage = [this, &log](const std::string& text) {
+  client_ = std::make_unique<client::TWXClient>(log, options_.clock);
+  client_->SetShowMessage([this, &log](const std::string& text) {
     log.Event(store::ForLog(text));
     if (options_.status) options_.status(text);
-  };
+  });
   tick_ = std::make_unique<client::PollingTick>(*client_, *store_, catalogue_->MenuList(),
                                                 catalogue_->GetZuotList(),
                                                 Standalone() ? nullptr : sender_.get());
@@ -86,10 +86,7 @@ void BridgeService::ReloadSettings() {
     std::lock_guard lock(settingsMutex_);
     settings_ = loaded;
   }
-  client_->FiwxKey = loaded.appKey;
-  client_->FiwxShopID = loaded.storeId;
-  client_->bDebugLog = loaded.wxDebug;
-  client_->ApiUrl = loaded.apiUrl;
+  client_->SetAccess(client::AccessOf(loaded));
 }
 
 std::string BridgeService::Tick() {
@@ -111,4 +108,4 @@ std::string BridgeService::Tick() {
   return tick_->Label();
 }
 
-}  // namespace orvanta::shoplink::app
+}  // namespace orvanta::shoplink::service
