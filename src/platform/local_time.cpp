@@ -1,9 +1,9 @@
-#include "waiterhub/gateway/local_time.h"
+#include "platform/local_time.h"
 
 #include <chrono>
 #include <cstdio>
 
-namespace orvanta::waiterhub::gateway {
+namespace orvanta::platform {
 
 LocalTime PreviousDay(const LocalTime& t) {
   using namespace std::chrono;
@@ -50,4 +50,4 @@ std::string CompactDate(const LocalTime& t) {
   return text;
 }
 
-}  // namespace orvanta::waiterhub::gateway
+}  // namespace orvanta::platform

@@ -1,9 +1,9 @@
-#include "waiterhub/protocol/base64.h"
+#include "text/base64.h"
 
 #include <array>
 #include <cstdint>
 
-namespace orvanta::waiterhub {
+namespace orvanta::text {
 namespace {
 
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -77,4 +77,4 @@ std::optional<std::string> DecodeBase64(std::string_view text) {
   return out;
 }
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::text
