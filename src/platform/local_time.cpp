@@ -44,6 +44,12 @@ std::string DateTimeMinutes(const LocalTime& t) {
   return text;
 }
 
+std::string DateText(const LocalTime& t) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", t.year, t.month, t.day);
+  return text;
+}
+
 std::string CompactDate(const LocalTime& t) {
   char text[16];
   std::snprintf(text, sizeof text, "%04d%02d%02d", t.year, t.month, t.day);

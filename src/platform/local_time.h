@@ -14,6 +14,7 @@ std::string TimeWithMillis(const LocalTime& t);   // "hh:nn:ss.zzz"
 std::string TimeOfDay(const LocalTime& t);        // "hh:nn:ss"
 std::string DateTimeText(const LocalTime& t);     // "yyyy-mm-dd hh:nn:ss"
 std::string DateTimeMinutes(const LocalTime& t);  // "yyyy-mm-dd hh:nn"
+std::string DateText(const LocalTime& t);         // "yyyy-mm-dd"
 std::string CompactDate(const LocalTime& t);      // "yyyymmdd"
 
 }  // namespace orvanta::platform

@@ -13,6 +13,7 @@
 
 #include "platform/clock.h"
 #include "platform/file_names.h"
+#include "platform/local_time.h"
 #include "radiohub/settings/radiohub_dat.h"
 #include "radiohub/translate/front_desk_messages.h"
 #include "radiohub/translate/station_files.h"
@@ -36,11 +37,9 @@ void OnTerminationSignal(int) {
 void RadioHubApp::Status(const std::string& line) {
   static std::mutex mutex;
   const platform::LocalTime now = platform::LocalNow();
-  char stamp[64];
-  std::snprintf(stamp, sizeof stamp, "%02d:%02d:%02d.%03d", now.hour, now.minute, now.second,
-                now.millisecond);
+  const std::string stamp = platform::TimeWithMillis(now);
   std::lock_guard lock(mutex);
-  std::fprintf(stdout, "%s radiohub: %s\n", stamp, line.c_str());
+  std::fprintf(stdout, "%s radiohub: %s\n", stamp.c_str(), line.c_str());
   std::fflush(stdout);
 }
 
@@ -255,8 +254,7 @@ void RadioHubApp::FinishStationTest() {
     Status("station test | " + line);
   }
   const platform::LocalTime now = platform::LocalNow();
-  char date[16];
-  std::snprintf(date, sizeof date, "%04d-%02d-%02d", now.year, now.month, now.day);
+  const std::string date = platform::DateText(now);
   try {
     Status("station test record " +
            ui::SaveTestRecord(options_.programFolder, date, *testGrid_).string());

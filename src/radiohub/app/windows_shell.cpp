@@ -7,6 +7,7 @@
 
 #include "login_window.h"
 #include "main_window.h"
+#include "platform/local_time.h"
 #include "test_grid_view.h"
 #include "test_page_view.h"
 #include "text/codec.h"
@@ -52,15 +53,7 @@ WindowsShell::WindowsShell(std::filesystem::path programFolder,
       login_(programFolder, ui::LoginHooks{callbacks_.askLogin, SteadyMs}) {
   auto* testView = new TestGridView(
       grid_, programFolder, [this] { return test_.Running(); },
-      [] {
-        const auto now = std::chrono::system_clock::now();
-        const std::time_t t = std::chrono::system_clock::to_time_t(now);
-        std::tm tm{};
-        localtime_r(&t, &tm);
-        char date[16];
-        std::strftime(date, sizeof date, "%Y-%m-%d", &tm);
-        return std::string(date);
-      });
+      [] { return platform::DateText(platform::LocalNow()); });
   testView->SetWaitTime(callbacks_.configuredWait, callbacks_.waitTimeApplied);
   gridView_ = testView;
   TestPageView::Hooks hooks;

@@ -8,6 +8,7 @@
 
 #include "platform/file_names.h"
 #include "platform/files.h"
+#include "platform/local_time.h"
 #include "text/codec.h"
 #include "text/lines.h"
 #include "text/utf8.h"
@@ -23,13 +24,6 @@ std::mutex& LogLock() {
 }
 
 }  // namespace
-
-std::string LogStamp(const platform::LocalTime& t) {
-  char stamp[32];
-  std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day,
-                t.hour, t.minute, t.second);
-  return stamp;
-}
 
 std::string ForLog(std::string_view value, std::size_t maxBytes) {
   const std::size_t cut = text::Utf8CutSize(value, maxBytes);
@@ -64,7 +58,7 @@ bool ShopLog::WriteLog(std::string_view line) const {
 }
 
 bool ShopLog::Event(std::string_view text) const {
-  return WriteLog(LogStamp(clock_()) + " " + std::string(text));
+  return WriteLog(platform::DateTimeText(clock_()) + " " + std::string(text));
 }
 
 bool ShowLog(const ShopLog& log) {
