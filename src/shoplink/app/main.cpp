@@ -14,7 +14,6 @@
 #include <thread>
 
 #include "platform/clock.h"
-#include "platform/local_time.h"
 #include "platform/message_bus.h"
 #include "platform/program_folder.h"
 #include "shoplink/app/bridge_service.h"
@@ -67,7 +66,7 @@ bool DisplayAvailable() {
 #endif
 
 void Status(const std::string& line) {
-  std::cout << orvanta::platform::DateTimeText(orvanta::platform::LocalNow()) << " " << line
+  std::cout << orvanta::shoplink::store::LogStamp(orvanta::platform::LocalNow()) << " " << line
             << std::endl;
 }
 

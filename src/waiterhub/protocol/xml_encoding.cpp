@@ -4,6 +4,7 @@
 
 #include "text/codec.h"
 #include "text/gbk_width.h"
+#include "text/utf8.h"
 
 namespace orvanta::waiterhub {
 namespace {
@@ -54,6 +55,8 @@ std::string_view DeclaredEncoding(std::string_view bytes) {
   }
   return {};
 }
+
+bool IsValidUtf8(std::string_view bytes) { return text::IsValidUtf8(bytes); }
 
 RequestText DecodeRequest(std::string_view bytes) {
   const std::string_view declared = DeclaredEncoding(bytes);

@@ -5,8 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include "text/utf8.h"
-
 namespace orvanta::waiterhub {
 
 enum class WireEncoding { Utf8, Gbk };
@@ -30,7 +28,7 @@ std::string_view DeclaredEncoding(std::string_view bytes);
 // - anything else: read as GBK (the system code page) and answered as "GBK".
 RequestText DecodeRequest(std::string_view bytes);
 
-using text::IsValidUtf8;
+bool IsValidUtf8(std::string_view bytes);
 
 // The answer document's text (UTF-8 from the XML library) in the answer's encoding.
 std::string EncodeAnswer(std::string utf8, WireEncoding wire);
