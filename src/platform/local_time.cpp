@@ -4,6 +4,18 @@
 #include <cstdio>
 
 namespace orvanta::platform {
+namespace {
+
+// The fields of a time as `format` lays them out; every format here fits the buffer with room
+// to spare for any int.
+template <class... Fields>
+std::string Printed(const char* format, Fields... fields) {
+  char text[80];
+  std::snprintf(text, sizeof text, format, fields...);
+  return text;
+}
+
+}  // namespace
 
 LocalTime PreviousDay(const LocalTime& t) {
   using namespace std::chrono;
@@ -18,42 +30,28 @@ LocalTime PreviousDay(const LocalTime& t) {
 }
 
 std::string TimeWithMillis(const LocalTime& t) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d:%02d:%02d.%03d", t.hour, t.minute, t.second,
-                t.millisecond);
-  return text;
+  return Printed("%02d:%02d:%02d.%03d", t.hour, t.minute, t.second, t.millisecond);
 }
 
 std::string TimeOfDay(const LocalTime& t) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d:%02d:%02d", t.hour, t.minute, t.second);
-  return text;
+  return Printed("%02d:%02d:%02d", t.hour, t.minute, t.second);
 }
 
 std::string DateTimeText(const LocalTime& t) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour,
-                t.minute, t.second);
-  return text;
+  return Printed("%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
+                 t.second);
 }
 
 std::string DateTimeMinutes(const LocalTime& t) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", t.year, t.month, t.day, t.hour,
-                t.minute);
-  return text;
+  return Printed("%04d-%02d-%02d %02d:%02d", t.year, t.month, t.day, t.hour, t.minute);
 }
 
 std::string DateText(const LocalTime& t) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d", t.year, t.month, t.day);
-  return text;
+  return Printed("%04d-%02d-%02d", t.year, t.month, t.day);
 }
 
 std::string CompactDate(const LocalTime& t) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d%02d%02d", t.year, t.month, t.day);
-  return text;
+  return Printed("%04d%02d%02d", t.year, t.month, t.day);
 }
 
 }  // namespace orvanta::platform
