@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <mutex>
@@ -54,6 +57,19 @@ class LoopbackServer {
   std::mutex mutex_;
   std::vector<httplib::Request> requests_;
 };
+
+// A loopback port where nothing listens: one the system just handed out and took back.
+int ClosedPort() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  ::bind(fd, reinterpret_cast<sockaddr*>(&address), size);
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+  ::close(fd);
+  return ntohs(address.sin_port);
+}
 
 // Far above what a loopback request takes, also on a busy machine.
 HttpRequest To(std::string url, std::size_t maxAnswerBytes = 100) {
@@ -126,12 +142,7 @@ TEST(HttpClient, PostFileSendsOneMultipartPart) {
 }
 
 TEST(HttpClient, TransferFailuresCarryLibcurlsReason) {
-  int freePort = 0;
-  {
-    httplib::Server probe;
-    freePort = probe.bind_to_any_port("127.0.0.1");
-  }
-  const HttpAnswer refused = HttpGet(To("http://127.0.0.1:" + std::to_string(freePort) + "/"));
+  const HttpAnswer refused = HttpGet(To("http://127.0.0.1:" + std::to_string(ClosedPort()) + "/"));
   EXPECT_EQ(refused.failure, HttpFailure::kCannotConnect);
   EXPECT_FALSE(refused.transferError.empty());
 
