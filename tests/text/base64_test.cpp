@@ -9,20 +9,17 @@ namespace orvanta::text {
 namespace {
 
 TEST(Base64, EncodesEveryTailLength) {
-  const std::pair<std::string, std::string>
-      cases
-          [] =
-              {
-                  {"", ""},
-                  {"M", "TQ=="},
-                  {"Ma", "TWE="},
-                  {"Man", "TWFu"},
-                  {std::string("\0\0\0\0", 4), "AAAAAA=="},
-                  {"\xFB\xFF\xBF", "+/+/"},
-                  {std::string(60, 'x'),
-                   "eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh"
-                   "4"},  // no line breaks
-              };
+  const std::pair<std::string, std::string> cases[] = {
+      {"", ""},
+      {"M", "TQ=="},
+      {"Ma", "TWE="},
+      {"Man", "TWFu"},
+      {std::string("\0\0\0\0", 4), "AAAAAA=="},
+      {"\xFB\xFF\xBF", "+/+/"},
+      {std::string(60, 'x'),
+       "eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh"
+       "4"},  // no line breaks
+  };
   for (const auto& [plain, encoded] : cases) {
     EXPECT_EQ(EncodeBase64(plain), encoded) << encoded;
     EXPECT_EQ(DecodeBase64(encoded), plain) << encoded;
