@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "text/utf8.h"
+
 namespace orvanta::text {
 namespace {
 
@@ -17,11 +19,8 @@ constexpr std::size_t kUtf16Unit = 2;  // skip one UTF-16 unit or surrogate pair
 std::size_t UnitLength(const char* at, std::size_t left, std::size_t skip) {
   const unsigned char lead = static_cast<unsigned char>(at[0]);
   if (skip == kUtf8Unit) {
-    std::size_t n = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-    for (std::size_t i = 1; i < n; ++i) {
-      if (i >= left || (static_cast<unsigned char>(at[i]) & 0xC0) != 0x80) return i;
-    }
-    return n;
+    // The announced length, or less where the continuation bytes stop early.
+    return std::min(Utf8LeadLength(lead), Utf8CharEnd(std::string_view(at, left), 0));
   }
   if (skip == kUtf16Unit && left >= 4) {
     const unsigned char high = static_cast<unsigned char>(at[1]);

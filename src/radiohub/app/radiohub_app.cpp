@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "platform/clock.h"
+#include "platform/local_time.h"
 #include "text/codec.h"
 
 namespace orvanta::radiohub::app {
@@ -27,11 +28,9 @@ void OnTerminationSignal(int) {
 void RadioHubApp::Status(const std::string& line) {
   static std::mutex mutex;
   const platform::LocalTime now = platform::LocalNow();
-  char stamp[64];
-  std::snprintf(stamp, sizeof stamp, "%02d:%02d:%02d.%03d", now.hour, now.minute, now.second,
-                now.millisecond);
+  const std::string stamp = platform::TimeWithMillis(now);
   std::lock_guard lock(mutex);
-  std::fprintf(stdout, "%s radiohub: %s\n", stamp, line.c_str());
+  std::fprintf(stdout, "%s radiohub: %s\n", stamp.c_str(), line.c_str());
   std::fflush(stdout);
 }
 

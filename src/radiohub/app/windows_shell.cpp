@@ -7,6 +7,7 @@
 
 #include "login_window.h"
 #include "main_window.h"
+#include "platform/local_time.h"
 #include "test_grid_view.h"
 #include "test_page_view.h"
 #include "text/codec.h"
@@ -52,7 +53,7 @@ WindowsShell::WindowsShell(std::filesystem::path programFolder,
       login_(programFolder, ui::LoginHooks{callbacks_.askLogin, SteadyMs}) {
   auto* testView = new TestGridView(
       grid_, programFolder, [this] { return test_.Running(); },
-      [this] { return service::TestRecordDate(callbacks_.clock()); });
+      [this] { return platform::DateText(callbacks_.clock()); });
   testView->SetWaitTime(callbacks_.configuredWait, callbacks_.waitTimeApplied);
   gridView_ = testView;
   TestPageView::Hooks hooks;

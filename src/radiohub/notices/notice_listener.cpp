@@ -17,6 +17,7 @@
 
 #include "radiohub/notices/line_budget.h"
 #include "radiohub/notices/notice_quota.h"
+#include "text/utf8.h"
 
 namespace orvanta::radiohub::notices {
 namespace {
@@ -56,9 +57,7 @@ bool SendAll(int fd, std::string_view bytes) {
 // At most this many bytes of a sender or text go into a log line.
 std::string Cut(const std::string& s) {
   if (s.size() <= 80) return s;
-  std::size_t end = 80;
-  while (end > 0 && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80) --end;
-  return s.substr(0, end) + "...";
+  return s.substr(0, text::Utf8CutSize(s, 80)) + "...";
 }
 
 }  // namespace

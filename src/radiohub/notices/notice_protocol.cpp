@@ -1,35 +1,19 @@
 #include "radiohub/notices/notice_protocol.h"
 
 #include "text/gbk_width.h"
+#include "text/utf8.h"
 
 namespace orvanta::radiohub::notices {
 
 bool IsNoticeText(std::string_view bytes) {
-  std::size_t follow = 0;  // continuation bytes still owed by a UTF-8 sequence
-  for (char c : bytes) {
-    const auto b = static_cast<unsigned char>(c);
-    if (follow > 0) {
-      if ((b & 0xC0) != 0x80) return false;
-      --follow;
-      continue;
-    }
-    if (b < 0x20) {
-      if (b != '\t' && b != '\r') return false;
-    } else if (b == 0x7F) {
-      return false;
-    } else if (b >= 0x80) {
-      if (b >= 0xC2 && b <= 0xDF) {
-        follow = 1;
-      } else if (b >= 0xE0 && b <= 0xEF) {
-        follow = 2;
-      } else if (b >= 0xF0 && b <= 0xF4) {
-        follow = 3;
-      } else {
-        return false;
-      }
-    }
+  for (std::size_t at = 0; at < bytes.size();) {
+    const auto b = static_cast<unsigned char>(bytes[at]);
+    if ((b < 0x20 && b != '\t' && b != '\r') || b == 0x7F) return false;
+    const std::size_t length = text::Utf8SequenceAt(bytes, at, text::Utf8Check::kShapeOnly);
+    if (length == 0) return false;
+    at += length;
   }
-  return follow == 0;
+  return true;
 }
 
 int NoticeHandset(std::string_view text) {

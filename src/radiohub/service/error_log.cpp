@@ -6,6 +6,7 @@
 
 #include "platform/files.h"
 #include "platform/ini_file.h"
+#include "platform/local_time.h"
 #include "text/codec.h"
 #include "text/gbk_width.h"
 #include "text/lines.h"
@@ -43,12 +44,7 @@ fs::path ScreenshotPath(const fs::path& programFolder, int n) {
   return programFolder / ("radiohub" + std::to_string(n) + ".JPG");
 }
 
-std::string ErrorLogTime(const platform::LocalTime& t) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day,
-                t.hour, t.minute, t.second);
-  return buffer;
-}
+std::string ErrorLogTime(const platform::LocalTime& t) { return platform::DateTimeText(t); }
 
 std::string ErrorEntryText(bool hasWindow, std::string_view caption, std::string_view className,
                            std::string_view message) {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/file_names.h"
+#include "platform/local_time.h"
 #include "radiohub/service/leftover_files.h"
 #include "radiohub/settings/radiohub_dat.h"
 #include "radiohub/translate/front_desk_messages.h"
@@ -144,8 +145,9 @@ void RadioHubService::FinishStationTest() {
     Status("station test | " + line);
   }
   try {
-    Status("station test record " +
-           SaveTestRecord(options_.programFolder, TestRecordDate(clock_()), *testGrid_).string());
+    Status(
+        "station test record " +
+        SaveTestRecord(options_.programFolder, platform::DateText(clock_()), *testGrid_).string());
   } catch (const std::exception& e) {
     Status(std::string("station test record not saved: ") + e.what());
   }

@@ -149,12 +149,6 @@ std::string TestGrid::Html(std::string_view date, int number) const {
   return text::Utf8ToGbk(html);
 }
 
-std::string TestRecordDate(const platform::LocalTime& t) {
-  char date[16];
-  std::snprintf(date, sizeof date, "%04d-%02d-%02d", t.year, t.month, t.day);
-  return date;
-}
-
 std::filesystem::path SaveTestRecord(const std::filesystem::path& programFolder,
                                      std::string_view date, const TestGrid& grid) {
   const std::filesystem::path folder = programFolder / "测试数据";

@@ -67,9 +67,6 @@ class TestGrid {
   std::vector<Row> rows_;
 };
 
-// The date in a test record's name and heading: "YYYY-MM-DD".
-std::string TestRecordDate(const platform::LocalTime& t);
-
 // "保存记录": writes the grid as 测试数据/测试记录<date>第<NN>.html in the program folder, NN one
 // more than the day's greatest so far (01 first). Returns the file; throws std::runtime_error when
 // the folder cannot be made ("Cannot create " + folder) or 99 records exist for the day.

@@ -9,6 +9,7 @@
 #include "platform/files.h"
 #include "text/codec.h"
 #include "text/lines.h"
+#include "text/utf8.h"
 
 namespace orvanta::radiohub::ui {
 namespace {
@@ -33,17 +34,6 @@ bool WritePrivate(const std::filesystem::path& path, const std::string& bytes) {
   return ::close(fd) == 0;
 }
 
-// The first `chars` UTF-8 characters.
-std::string CutChars(std::string_view text, std::size_t chars) {
-  std::size_t at = 0, count = 0;
-  while (at < text.size() && count < chars) {
-    ++at;
-    while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
-    ++count;
-  }
-  return std::string(text.substr(0, at));
-}
-
 }  // namespace
 
 LoginPresenter::LoginPresenter(std::filesystem::path programFolder, LoginHooks hooks)
@@ -62,7 +52,7 @@ std::string LoginPresenter::FilterPassword(std::string_view typed) {
   for (char c : typed) {
     if (c != '\r' && c != '\n') kept.push_back(c);  // one line in DL.Txt
   }
-  return CutChars(kept, kPasswordChars);
+  return kept.substr(0, text::Utf8PrefixSize(kept, kPasswordChars));
 }
 
 void LoginPresenter::Confirm(std::string_view operatorText, std::string_view password) {

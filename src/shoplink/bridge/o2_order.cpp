@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "text/utf8.h"
+
 namespace orvanta::shoplink::bridge {
 
 void TO2Order::Adopt(TO2Order& read, std::vector<std::unique_ptr<catalogue::TProduct>>& lines) {
@@ -31,13 +33,9 @@ std::string OrderStamp(std::string_view orderId) {
   // Characters, not bytes: an id is UTF-8 text.
   std::vector<std::string_view> characters;
   for (std::size_t at = 0; at < orderId.size();) {
-    std::size_t length = 1;
-    while (at + length < orderId.size() &&
-           (static_cast<unsigned char>(orderId[at + length]) & 0xC0) == 0x80) {
-      ++length;
-    }
-    characters.push_back(orderId.substr(at, length));
-    at += length;
+    const std::size_t end = text::Utf8CharEnd(orderId, at);
+    characters.push_back(orderId.substr(at, end - at));
+    at = end;
   }
   if (characters.size() > 6) characters.erase(characters.begin(), characters.end() - 6);
   // A colon before the 1-based position, or at the end when the position lies past it.

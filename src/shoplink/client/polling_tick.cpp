@@ -7,23 +7,13 @@
 #include "shoplink/store/raw_printer.h"
 #include "text/codec.h"
 #include "text/gbk_width.h"
+#include "text/utf8.h"
 
 namespace orvanta::shoplink::client {
 namespace {
 
 constexpr char kStoreTimeOut[] = "门店超时！";
 constexpr char kUnreadableOrder[] = "订单无法读取：";
-
-// The last n characters of a UTF-8 text.
-std::string LastChars(std::string_view utf8, int n) {
-  std::size_t i = utf8.size();
-  int count = 0;
-  while (i > 0 && count < n) {
-    --i;
-    if ((static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80) ++count;
-  }
-  return std::string(utf8.substr(i));
-}
 
 // A value from the platform as a GBK column of `width` bytes.
 std::string Column(std::string_view utf8, int width) {
@@ -49,7 +39,8 @@ std::string HintOf(const std::vector<std::string>& answer) {
 
 std::string SettlementLine(const bridge::TO2Pay& pay) {
   return Column(pay.FDOid, 8) + Column(pay.Fdeskid, 7) + Column(pay.FPayamt, 7) + " " +
-         Column(pay.Fpay_wx, 7) + "       " + Column(LastChars(pay.Ftime, 8), 8) + " " +
+         Column(pay.Fpay_wx, 7) + "       " +
+         Column(pay.Ftime.substr(text::Utf8SuffixStart(pay.Ftime, 8)), 8) + " " +
          Column(pay.Fpay_co, 7) + Column(pay.Fpay_mc, 7) + Column(pay.Fpay_pt, 7);
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "net/percent_encoding.h"
 #include "text/codec.h"
 
 namespace orvanta::shoplink::client {
@@ -88,18 +89,7 @@ std::string EncodeQueryValue(std::string_view utf8) {
   return out;
 }
 
-std::string EncodeBodyValue(std::string_view utf8) {
-  std::string out;
-  out.reserve(utf8.size() * 3);
-  for (unsigned char c : utf8) {
-    if (c != 0 && (IsAsciiAlnum(c) || std::strchr("-_.~", c) != nullptr)) {
-      out += static_cast<char>(c);
-    } else {
-      AppendPercent(out, c);
-    }
-  }
-  return out;
-}
+std::string EncodeBodyValue(std::string_view utf8) { return net::PercentEncode(utf8); }
 
 std::string FormBody(const NameValueList& fields) {
   std::string body;

@@ -5,6 +5,7 @@
 
 #include "platform/clock.h"
 #include "platform/file_names.h"
+#include "platform/local_time.h"
 #include "shoplink/store/backup.h"
 #include "shoplink/store/shop_log.h"
 
@@ -63,10 +64,7 @@ BridgeService::~BridgeService() {
 
 std::string BridgeService::FrontDeskAnswered(std::int64_t wParam, std::int64_t lParam) {
   const platform::LocalTime t = store_->Log().Now();
-  char stamp[16];
-  std::snprintf(stamp, sizeof stamp, "%02d:%02d:%02d.%03d", t.hour, t.minute, t.second,
-                t.millisecond);
-  std::string line = std::string(stamp) + " GetMessage WParam:" + std::to_string(wParam) +
+  std::string line = platform::TimeWithMillis(t) + " GetMessage WParam:" + std::to_string(wParam) +
                      " LParam:" + std::to_string(lParam);
   store_->Log().WriteLog(line);
   signal_.Set();

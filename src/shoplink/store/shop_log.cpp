@@ -8,8 +8,10 @@
 
 #include "platform/file_names.h"
 #include "platform/files.h"
+#include "platform/local_time.h"
 #include "text/codec.h"
 #include "text/lines.h"
+#include "text/utf8.h"
 
 namespace orvanta::shoplink::store {
 
@@ -21,25 +23,12 @@ std::mutex& LogLock() {
   return lock;
 }
 
-// The longest prefix of at most `maxBytes` bytes that ends between UTF-8 characters.
-std::size_t Utf8Cut(std::string_view text, std::size_t maxBytes) {
-  if (text.size() <= maxBytes) return text.size();
-  std::size_t cut = maxBytes;
-  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-  return cut;
-}
-
 }  // namespace
 
-std::string LogStamp(const platform::LocalTime& t) {
-  char stamp[32];
-  std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day,
-                t.hour, t.minute, t.second);
-  return stamp;
-}
+std::string LogStamp(const platform::LocalTime& t) { return platform::DateTimeText(t); }
 
 std::string ForLog(std::string_view value, std::size_t maxBytes) {
-  const std::size_t cut = Utf8Cut(value, maxBytes);
+  const std::size_t cut = text::Utf8CutSize(value, maxBytes);
   std::string out = text::OnOneLine(value.substr(0, cut));
   if (cut < value.size()) out += "...";
   return out;
@@ -58,7 +47,7 @@ std::filesystem::path ShopLog::CurrentFile() const {
 bool ShopLog::WriteLog(std::string_view line) const {
   if (line.empty()) return false;
   try {
-    const std::size_t cut = Utf8Cut(line, kMaxWriteBytes);
+    const std::size_t cut = text::Utf8CutSize(line, kMaxWriteBytes);
     std::string bytes = text::Utf8ToGbk(line.substr(0, cut));
     if (cut < line.size()) bytes += "...";
     bytes += "\r\n";
@@ -71,7 +60,7 @@ bool ShopLog::WriteLog(std::string_view line) const {
 }
 
 bool ShopLog::Event(std::string_view text) const {
-  return WriteLog(LogStamp(clock_()) + " " + std::string(text));
+  return WriteLog(platform::DateTimeText(clock_()) + " " + std::string(text));
 }
 
 bool ShowLog(const ShopLog& log) {

@@ -63,12 +63,10 @@ bool AnyLineHolds(std::span<const std::string> lines, std::string_view phrase) {
                      [phrase](const std::string& line) { return Holds(line, phrase); });
 }
 
-std::string Trimmed(std::string_view text) { return std::string(text::Trim(text)); }
-
 // Whole characters of a column of `text` (1-based first byte), trimmed.
 std::string WholeColumn(std::string_view text, std::size_t first, int width) {
   if (first > text.size()) return {};
-  return Trimmed(text::CopyWhole(text, static_cast<int>(first), width));
+  return std::string(text::Trim(text::CopyWhole(text, static_cast<int>(first), width)));
 }
 
 bool IsNumberByte(char c) { return (c >= '0' && c <= '9') || c == '-' || c == '.'; }
@@ -116,8 +114,8 @@ std::pair<std::string, std::string> QuantityAndUnit(std::string_view rest) {
   while (at < head.size() && !IsNumberByte(head[at])) at += text::GbkCharLength(head, at);
   std::size_t end = at;
   while (end < head.size() && IsNumberByte(head[end])) ++end;
-  std::string unit =
-      Trimmed(text::CopyWhole(text::Trim(std::string_view(head).substr(end)), 1, kUnitWidth));
+  std::string unit(
+      text::Trim(text::CopyWhole(text::Trim(std::string_view(head).substr(end)), 1, kUnitWidth)));
   return {head.substr(at, end - at), std::move(unit)};
 }
 
@@ -151,7 +149,7 @@ std::optional<LineParts> CutLine(std::string_view line) {
     marker = FindPhrase(line, W().marker, split - 1);
   }
   LineParts parts;
-  parts.name = Trimmed(text::CopyWhole(line, 1, static_cast<int>(split - 1)));
+  parts.name = text::Trim(text::CopyWhole(line, 1, static_cast<int>(split - 1)));
   parts.rest = split - 1 <= line.size() ? line.substr(split - 1) : std::string_view();
   if (marker != std::string_view::npos) parts.marker = marker - (split - 1) + 1;
   return parts;
@@ -286,7 +284,7 @@ BillReading ReadBill(std::span<const std::string> lines, const catalogue::TProdu
   }
   bill.received = NumberAfter(head, w.received);
   if (std::optional<std::string_view> remark = AfterKeyword(head, w.remark)) {
-    bill.remark = Trimmed(*remark);
+    bill.remark = text::Trim(*remark);
   }
   ReadRows(lines, menu, customDishId, bill);
   return bill;

@@ -1,14 +1,13 @@
 #include "waiterhub/commands/catalogue_query.h"
 
-#include <cstdio>
 #include <exception>
 #include <optional>
-#include <system_error>
 
 #include "catalogue/catalogue.h"
 #include "catalogue/file_rows.h"
 #include "platform/file_names.h"
-#include "platform/files.h"
+#include "platform/local_time.h"
+#include "platform/rotating_log.h"
 #include "text/gbk_width.h"
 #include "text/lines.h"
 #include "waiterhub/commands/check_command.h"
@@ -25,32 +24,20 @@ namespace {
 using commands::Gbk;
 namespace files = catalogue::files;
 
-std::string Stamp(const platform::LocalTime& t) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d ", t.year, t.month, t.day, t.hour,
-                t.minute, t.second);
-  return buf;
-}
-
 // A device's note goes into wxdebug.log on one line, cut like the device logs of `check`; the
 // file is moved to wxdebug.log.1 when it would grow past their size. The answer never depends
 // on it.
 void AppendDeviceNote(CommandContext& ctx, std::string& notes) {
   const std::string txt = ctx.Named("txt");
   if (txt.empty()) return;
-  const std::string entry = Stamp(ctx.Now()) +
+  const std::string entry = platform::DateTimeText(ctx.Now()) + " " +
                             text::OnOneLine(text::CopyWhole(txt, 1, int(kMaxDeviceLogEntryBytes))) +
                             "\r\n";
   if (!ctx.MayWriteDeviceText(entry.size())) return;
   try {
-    const std::filesystem::path path =
-        platform::ResolveName(ctx.ProgramFolder(), commands::kDeviceNoteLog);
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (!ec && size > 0 && size + entry.size() > kMaxDeviceLogBytes) {
-      std::filesystem::rename(path, path.string() + ".1");
-    }
-    platform::AppendToFile(path, entry);
+    platform::AppendToRotatingLog(
+        platform::ResolveName(ctx.ProgramFolder(), commands::kDeviceNoteLog), entry,
+        kMaxDeviceLogBytes);
   } catch (const std::exception& e) {
     notes += ", " + std::string(e.what());
   }

@@ -4,7 +4,8 @@
 #include <exception>
 
 #include "platform/file_names.h"
-#include "platform/files.h"
+#include "platform/local_time.h"
+#include "platform/rotating_log.h"
 #include "text/gbk_width.h"
 #include "waiterhub/commands/gbk_text.h"
 #include "waiterhub/protocol/command_context.h"
@@ -29,13 +30,6 @@ std::string TwoDigits(int v) {
   return buf;
 }
 
-std::string StampOf(const platform::LocalTime& t) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour,
-                t.minute, t.second);
-  return buf;
-}
-
 // Appends the device's text, when it sent one, to its own log file. The device still gets its
 // time when the file cannot be written; the daily log line shows what went wrong.
 void AppendToDeviceLog(CommandContext& ctx, const platform::LocalTime& now) {
@@ -44,18 +38,13 @@ void AppendToDeviceLog(CommandContext& ctx, const platform::LocalTime& now) {
   const std::string kept = txt.size() > kMaxDeviceLogEntryBytes
                                ? text::CopyWhole(txt, 1, int(kMaxDeviceLogEntryBytes))
                                : txt;
-  const std::string entry = StampOf(now) +
+  const std::string entry = platform::DateTimeText(now) +
                             " Userid:" + text::CopyWhole(ctx.Named("pcname"), 1, kMaxPcNameBytes) +
                             "\n" + kept + "\r\n";
   if (!ctx.MayWriteDeviceText(entry.size())) return;
   try {
-    const std::filesystem::path path = DeviceLogPath(ctx.ProgramFolder(), ctx.DeviceUid());
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (!ec && size > 0 && size + entry.size() > kMaxDeviceLogBytes) {
-      std::filesystem::rename(path, path.string() + ".1");
-    }
-    platform::AppendToFile(path, entry);
+    platform::AppendToRotatingLog(DeviceLogPath(ctx.ProgramFolder(), ctx.DeviceUid()), entry,
+                                  kMaxDeviceLogBytes);
   } catch (const std::exception& e) {
     ctx.AppendLog(", " + std::string(e.what()));
   }

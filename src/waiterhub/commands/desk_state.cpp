@@ -23,8 +23,6 @@ bool Holds(std::string_view text, std::string_view word) {
   return text.find(word) != std::string_view::npos;
 }
 
-std::string Trimmed(std::string_view text) { return std::string(text::Trim(text)); }
-
 }  // namespace
 
 TableStateLine ParseTableStateLine(std::string_view line) {
@@ -34,13 +32,13 @@ TableStateLine ParseTableStateLine(std::string_view line) {
     // "A1 开台": the state text is read over as many bytes after the blank as the blank's
     // position plus ten.
     const int position = static_cast<int>(blank) + 1;
-    parsed.table = Trimmed(line.substr(0, blank));
-    parsed.stateText = Trimmed(text::CopyWhole(line, position + 1, position + 10));
+    parsed.table = text::Trim(line.substr(0, blank));
+    parsed.stateText = text::Trim(text::CopyWhole(line, position + 1, position + 10));
     return parsed;
   }
-  parsed.table = Trimmed(text::RawColumn(line, 1, 4));
-  parsed.stateText = Trimmed(text::CopyWhole(line, 5, 10));
-  parsed.stateCode = Trimmed(text::RawColumn(line, 15, 2));
+  parsed.table = text::Trim(text::RawColumn(line, 1, 4));
+  parsed.stateText = text::Trim(text::CopyWhole(line, 5, 10));
+  parsed.stateCode = text::Trim(text::RawColumn(line, 15, 2));
   return parsed;
 }
 

@@ -24,8 +24,6 @@ std::string WholeColumn(std::string_view line, int first, int width) {
   return std::string(text::Trim(text::CopyWhole(line, first, width)));
 }
 
-std::string Trimmed(std::string_view text) { return std::string(text::Trim(text)); }
-
 // yudquery's text: the first part before ",,", the second after it.
 std::pair<std::string, std::string> QueryParts(const std::string& param1) {
   const std::size_t split = param1.find(",,");
@@ -74,7 +72,7 @@ void AnswerReservation(CommandContext& ctx) {
     return ctx.Fail(status.empty() ? Gbk("没有预订信息") : status);
   }
   const std::string table = ctx.Field(5);
-  const std::string guests = Trimmed(ctx.RLine(6));
+  const std::string guests(text::Trim(ctx.RLine(6)));
   AnswerNode answer = ctx.Answer();
   answer.Add("yud", ctx.Field(4))
       .Set("deskid", table)
@@ -90,7 +88,7 @@ void AnswerReservation(CommandContext& ctx) {
   for (std::size_t i = kReservationLines; i < lines.size(); ++i) {
     const std::string& line = lines[i];
     const commands::DishLineFlags flags = commands::ReadDishLineFlags(line);
-    dishes.Add("row", Trimmed(text::Column(line, 1, 5)))
+    dishes.Add("row", text::Trim(text::Column(line, 1, 5)))
         .Set("qty", text::Column(line, 6, 4))
         .Set("kw", WholeColumn(line, 18, 40))
         .Set("Exp", flags.exp)

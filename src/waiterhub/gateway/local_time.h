@@ -2,7 +2,7 @@
 // Wall-clock time as the logs write it (the time itself and the clock: platform/clock.h).
 #include <string>
 
-#include "platform/clock.h"
+#include "platform/local_time.h"
 
 namespace orvanta::waiterhub::gateway {
 
@@ -10,13 +10,11 @@ using platform::LocalNow;
 using platform::LocalTime;
 using platform::LocalTimeOf;
 
-// The same time of day one calendar day earlier.
-LocalTime PreviousDay(const LocalTime& t);
-
-std::string TimeWithMillis(const LocalTime& t);   // "hh:nn:ss.zzz"
-std::string TimeOfDay(const LocalTime& t);        // "hh:nn:ss"
-std::string DateTimeText(const LocalTime& t);     // "yyyy-mm-dd hh:nn:ss"
-std::string DateTimeMinutes(const LocalTime& t);  // "yyyy-mm-dd hh:nn"
-std::string CompactDate(const LocalTime& t);      // "yyyymmdd"
+using platform::CompactDate;
+using platform::DateTimeMinutes;
+using platform::DateTimeText;
+using platform::PreviousDay;
+using platform::TimeOfDay;
+using platform::TimeWithMillis;
 
 }  // namespace orvanta::waiterhub::gateway

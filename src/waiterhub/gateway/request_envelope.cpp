@@ -6,6 +6,7 @@
 #include "text/codec.h"
 #include "text/gbk_char.h"
 #include "text/gbk_width.h"
+#include "text/utf8.h"
 #include "waiterhub/gateway/peer_address.h"
 
 namespace orvanta::waiterhub::gateway {
@@ -110,13 +111,6 @@ bool DeclaresUtf8(std::string_view answer) {
   return declaration.find("utf-8") != std::string::npos;
 }
 
-std::size_t Utf8SequenceLength(unsigned char lead) {
-  if (lead >= 0xF0) return 4;
-  if (lead >= 0xE0) return 3;
-  if (lead >= 0xC0) return 2;
-  return 1;
-}
-
 }  // namespace
 
 RequestEnvelope AnalyseRequest(std::string_view text, std::string_view peerAddress,
@@ -152,7 +146,7 @@ std::string ResumeAnswer(std::string_view remembered, std::size_t characters) {
   const bool utf8 = DeclaresUtf8(remembered);
   std::size_t at = 0;
   for (std::size_t n = 0; n < characters && at < remembered.size(); ++n) {
-    at += utf8 ? Utf8SequenceLength(static_cast<unsigned char>(remembered[at]))
+    at += utf8 ? text::Utf8LeadLength(static_cast<unsigned char>(remembered[at]))
                : text::GbkCharLength(remembered, at);
   }
   return at >= remembered.size() ? std::string() : std::string(remembered.substr(at));

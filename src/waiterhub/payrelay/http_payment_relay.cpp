@@ -1,10 +1,8 @@
 #include "waiterhub/payrelay/http_payment_relay.h"
 
-#include <curl/curl.h>
-
 #include <memory>
-#include <mutex>
 
+#include "net/http_client.h"
 #include "waiterhub/settings/gateway_settings.h"
 
 namespace orvanta::waiterhub::payrelay {
@@ -12,33 +10,6 @@ namespace {
 
 // A failure reason repeats at most this much of the path: the goods text makes it long.
 constexpr int kMaxLoggedPathBytes = 160;
-
-void InitCurlOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-struct Sink {
-  std::string body;
-  std::size_t limit = 0;
-  bool tooBig = false;
-};
-
-std::size_t Collect(char* data, std::size_t size, std::size_t count, void* user) {
-  auto* sink = static_cast<Sink*>(user);
-  const std::size_t n = size * count;
-  if (sink->body.size() + n > sink->limit) {
-    sink->tooBig = true;
-    return 0;  // ends the transfer
-  }
-  sink->body.append(data, n);
-  return n;
-}
-
-// Called by libcurl during a transfer, at least about once a second: non-zero ends it.
-int EndWhenCancelled(void* cancelled, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  return static_cast<const std::atomic<bool>*>(cancelled)->load() ? 1 : 0;
-}
 
 std::string ForLog(const std::string& path) {
   if (path.size() <= std::size_t(kMaxLoggedPathBytes)) return path;
@@ -68,44 +39,30 @@ std::unique_ptr<HttpPaymentRelay> HttpPaymentRelay::FromSettings(const GatewaySe
 
 platform::Loaded<std::string> HttpPaymentRelay::Get(const std::string& pathAndQuery,
                                                     const std::string& logPath) const {
-  InitCurlOnce();
   const std::string where = "GET " + ForLog(logPath) + ": ";
   if (cancelled_) return Failed<std::string>(where + "the gateway is stopping");
-  std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
-  if (!curl) return Failed<std::string>(where + "the HTTP client could not be created");
-  std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(
-      curl_slist_append(nullptr, "Content-Type: application/x-www-form-urlencoded;charset=utf-8"),
-      curl_slist_free_all);
-  Sink sink;
-  sink.limit = limits_.maxReplyBytes;
-  const std::string url = baseUrl_ + pathAndQuery;
-  CURL* h = curl.get();
-  curl_easy_setopt(h, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
-  curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
-  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, Collect);
-  curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
-  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits_.connect.count()));
-  curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(limits_.total.count()));
-  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, EndWhenCancelled);
-  curl_easy_setopt(h, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(&cancelled_));
-  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
-
-  const CURLcode code = curl_easy_perform(h);
-  long status = 0;
-  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
-  if (sink.tooBig) {
-    return Failed<std::string>(where + "reply longer than " +
-                               std::to_string(limits_.maxReplyBytes) + " bytes");
+  net::HttpRequest request;
+  request.url = baseUrl_ + pathAndQuery;
+  request.headers = {"Content-Type: application/x-www-form-urlencoded;charset=utf-8"};
+  request.limits = {limits_.connect, limits_.total, limits_.maxReplyBytes};
+  request.cancelled = &cancelled_;
+  net::HttpAnswer answer = net::HttpGet(request);
+  switch (answer.failure) {
+    case net::HttpFailure::kNone:
+      return std::move(answer.body);
+    case net::HttpFailure::kNoClient:
+      return Failed<std::string>(where + "the HTTP client could not be created");
+    case net::HttpFailure::kTooLong:
+      return Failed<std::string>(where + "reply longer than " +
+                                 std::to_string(limits_.maxReplyBytes) + " bytes");
+    case net::HttpFailure::kCannotConnect:
+    case net::HttpFailure::kTimedOut:
+    case net::HttpFailure::kTransfer:
+      return Failed<std::string>(where + answer.transferError);
+    case net::HttpFailure::kStatus:
+      break;
   }
-  if (code != CURLE_OK) return Failed<std::string>(where + curl_easy_strerror(code));
-  if (status < 200 || status > 299) {
-    return Failed<std::string>(where + "HTTP " + std::to_string(status));
-  }
-  return std::move(sink.body);
+  return Failed<std::string>(where + "HTTP " + std::to_string(answer.status));
 }
 
 platform::Loaded<std::optional<QrCode>> HttpPaymentRelay::RequestQrCode(Wallet wallet,

@@ -1,10 +1,11 @@
 #include "waiterhub/payrelay/relay_texts.h"
 
 #include <chrono>
-#include <cstdio>
 
 #include <nlohmann/json.hpp>
 
+#include "net/percent_encoding.h"
+#include "platform/local_time.h"
 #include "text/codec.h"
 
 namespace orvanta::waiterhub::payrelay {
@@ -12,14 +13,8 @@ namespace {
 
 using nlohmann::json;
 
-std::string Two(int value) {
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "%02d", value);
-  return buffer;
-}
-
 // GBK text of the device or the table list, as the relay reads it.
-std::string QueryValue(std::string_view gbk) { return PercentEncode(text::GbkToUtf8(gbk)); }
+std::string QueryValue(std::string_view gbk) { return net::PercentEncode(text::GbkToUtf8(gbk)); }
 
 // A member's text: strings as they are, numbers written out; anything else is absent.
 std::optional<std::string> TextMember(const json& reply, const char* name) {
@@ -41,30 +36,7 @@ platform::Loaded<json> ParseObject(std::string_view body) {
 
 }  // namespace
 
-std::string PercentEncode(std::string_view utf8) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(utf8.size() * 3);
-  for (const char c : utf8) {
-    const auto byte = static_cast<unsigned char>(c);
-    const bool plain = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
-                       (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_' ||
-                       byte == '~';
-    if (plain) {
-      out += c;
-    } else {
-      out += '%';
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0x0F];
-    }
-  }
-  return out;
-}
-
-std::string RelayTime(const platform::LocalTime& t) {
-  return std::to_string(t.year) + "-" + Two(t.month) + "-" + Two(t.day) + " " + Two(t.hour) + ":" +
-         Two(t.minute) + ":" + Two(t.second);
-}
+std::string RelayTime(const platform::LocalTime& t) { return platform::DateTimeText(t); }
 
 platform::LocalTime AddSeconds(const platform::LocalTime& t, long long seconds) {
   using namespace std::chrono;
@@ -100,7 +72,7 @@ std::string QrCodePath(Wallet wallet, const QrOrder& order, const ShopAccounts& 
                        bool masked) {
   const std::string tail = "&deskname=" + QueryValue(order.tableName) +
                            "&xiaofid=" + QueryValue(order.consumptionId) +
-                           "&goodinfo=" + PercentEncode(GoodsText(order.amount, order.now));
+                           "&goodinfo=" + net::PercentEncode(GoodsText(order.amount, order.now));
   if (wallet == Wallet::AliPay) {
     return "/ipadpay/getaliewm.do?pushid=" + QueryValue(order.pushId) +
            "&shopid=" + QueryValue(accounts.aliShopId) +

@@ -21,9 +21,6 @@ struct ShopAccounts {
   std::string wxShopKey;
 };
 
-// Percent-encoding of UTF-8 bytes: letters, digits and "-._~" stay, every other byte is %XX.
-std::string PercentEncode(std::string_view utf8);
-
 // "yyyy-MM-dd HH:nn:ss"
 std::string RelayTime(const platform::LocalTime& t);
 // `t` plus `seconds`, across days, months and years.

@@ -1,15 +1,10 @@
 #pragma once
-// Base64 (standard alphabet, "=" padding) for the scrambled texts of iOS devices.
-#include <optional>
-#include <string>
-#include <string_view>
+// Base64 for the scrambled texts of iOS devices: the project's one encoder (text/base64.h).
+#include "text/base64.h"
 
 namespace orvanta::waiterhub {
 
-std::string EncodeBase64(std::string_view bytes);
-
-// Blanks and line breaks are skipped and missing padding is accepted; nullopt for any other
-// character outside the alphabet or a dangling single character.
-std::optional<std::string> DecodeBase64(std::string_view text);
+using text::DecodeBase64;
+using text::EncodeBase64;
 
 }  // namespace orvanta::waiterhub

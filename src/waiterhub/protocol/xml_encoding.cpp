@@ -4,6 +4,7 @@
 
 #include "text/codec.h"
 #include "text/gbk_width.h"
+#include "text/utf8.h"
 
 namespace orvanta::waiterhub {
 namespace {
@@ -55,37 +56,7 @@ std::string_view DeclaredEncoding(std::string_view bytes) {
   return {};
 }
 
-bool IsValidUtf8(std::string_view bytes) {
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-  const auto* end = p + bytes.size();
-  while (p < end) {
-    const unsigned c = *p;
-    if (c < 0x80) {
-      ++p;
-      continue;
-    }
-    int extra;
-    unsigned min;
-    if (c >= 0xC2 && c <= 0xDF) {
-      extra = 1, min = 0x80;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      extra = 2, min = 0x800;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      extra = 3, min = 0x10000;
-    } else {
-      return false;
-    }
-    if (end - p <= extra) return false;
-    unsigned cp = c & (0x3F >> extra);
-    for (int k = 1; k <= extra; ++k) {
-      if ((p[k] & 0xC0) != 0x80) return false;
-      cp = cp << 6 | (p[k] & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    p += extra + 1;
-  }
-  return true;
-}
+bool IsValidUtf8(std::string_view bytes) { return text::IsValidUtf8(bytes); }
 
 RequestText DecodeRequest(std::string_view bytes) {
   const std::string_view declared = DeclaredEncoding(bytes);

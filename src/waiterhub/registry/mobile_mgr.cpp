@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/file_names.h"
+#include "platform/local_time.h"
 #include "text/codec.h"
 #include "text/gbk_width.h"
 #include "waiterhub/registry/order_numbers.h"
@@ -30,13 +31,6 @@ void WriteCounters(pugi::xml_node row, const Mobile& m) {
   attr("DishCount").set_value(std::to_string(m.DishCount).c_str());
   attr("Date").set_value(Utf8(m.DishDate).c_str());
   SetRowText(row, m.LostDishID);
-}
-
-// The date the counters are kept for: "yyyymmdd".
-std::string DateText(const platform::LocalTime& t) {
-  char date[16];
-  std::snprintf(date, sizeof date, "%04d%02d%02d", t.year, t.month, t.day);
-  return date;
 }
 
 }  // namespace
@@ -86,7 +80,7 @@ platform::Loaded<> TMobileMgr::Load() {
     ResetDocument();
     return platform::Loaded<>::Failed(e.what());
   }
-  const std::string today = DateText(clock_());
+  const std::string today = platform::CompactDate(clock_());  // the counters' day
   for (pugi::xml_node row : DataNode().children("row")) {
     Mobile m;
     m.ID = text::IntDef(row.attribute("id").value(), 0);
@@ -186,7 +180,7 @@ int TMobileMgr::AddMobile(std::string_view uid, std::string_view proUid, int id)
   m.ProUID = proUid;
   m.Name = name;
   m.DishCount = 1;
-  m.DishDate = DateText(clock_());
+  m.DishDate = platform::CompactDate(clock_());
   m.LostDishID.clear();
   SaveLocked();
   return index;

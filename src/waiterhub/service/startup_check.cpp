@@ -9,6 +9,7 @@
 #include "platform/ini_file.h"
 #include "text/codec.h"
 #include "text/gbk_width.h"
+#include "text/utf8.h"
 #include "waiterhub/gateway/daily_log.h"
 #include "waiterhub/gateway/local_time.h"
 #include "waiterhub/gateway/status_texts.h"
@@ -48,11 +49,7 @@ std::string QuotedSetting(std::string_view value) {
 // A command-line argument (the system's text, UTF-8) quoted in a message: cut before a character
 // that would not fit whole, printable.
 std::string QuotedArgument(std::string_view value) {
-  std::size_t size = std::min(value.size(), std::size_t(kQuotedBytes));
-  while (size > 0 && size < value.size() &&
-         (static_cast<unsigned char>(value[size]) & 0xC0) == 0x80) {
-    --size;
-  }
+  const std::size_t size = text::Utf8CutSize(value, kQuotedBytes);
   std::string cut = Printable(std::string(value.substr(0, size)));
   if (size < value.size()) cut += "...";
   return "\"" + cut + "\"";
