@@ -20,7 +20,7 @@
 #include "waiterhub/gateway/fair_request_queue.h"
 #include "waiterhub/gateway/request_framer.h"
 #include "waiterhub/service/gateway_core.h"
-#include "waiterhub/service/main_window_presenter.h"
+#include "waiterhub/ui/main_window_presenter.h"
 #include "waiterhub/service/relay_lane.h"
 
 class QSocketNotifier;

@@ -1,7 +1,7 @@
 #pragma once
 // The gateway without a display: no window and no tray icon; the status log goes to standard
 // output (the daily log files are written as always).
-#include "waiterhub/service/main_window_presenter.h"
+#include "waiterhub/ui/main_window_presenter.h"
 
 namespace orvanta::waiterhub {
 

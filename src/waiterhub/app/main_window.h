@@ -3,7 +3,7 @@
 // hides it to the notification area; the exit button asks first.
 #include <QMainWindow>
 
-#include "waiterhub/service/main_window_presenter.h"
+#include "waiterhub/ui/main_window_presenter.h"
 
 class QCheckBox;
 class QLabel;

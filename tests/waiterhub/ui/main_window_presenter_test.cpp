@@ -1,4 +1,4 @@
-#include "waiterhub/service/main_window_presenter.h"
+#include "waiterhub/ui/main_window_presenter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "waiterhub/service/main_window_presenter.h"
+#include "waiterhub/ui/main_window_presenter.h"
 
 #include "text/codec.h"
 #include "waiterhub/gateway/status_texts.h"
