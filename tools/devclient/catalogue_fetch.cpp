@@ -228,7 +228,7 @@ class Fetcher {
       if (!ConvertedText(file.name) && ScrambledPicture(file.name, type)) {
         const std::size_t head = std::min(bytes->size(), kScrambledHead);
         bytes->replace(0, head,
-                       waiterhub::Unscramble(std::string_view(*bytes).substr(0, head),
+                       waiterhub::protocol::Unscramble(std::string_view(*bytes).substr(0, head),
                                              o_.device.uid, o_.table));
         ++scrambled;
       }
@@ -261,12 +261,12 @@ class Fetcher {
     std::string content;
     std::size_t count = 0;
     if (pugi::xml_node encrypted = data.child("encrypt")) {
-      const std::optional<std::string> scrambled = waiterhub::DecodeBase64(encrypted.child_value());
+      const std::optional<std::string> scrambled = waiterhub::protocol::DecodeBase64(encrypted.child_value());
       if (!scrambled) {
         summary_.problems.push_back(what + ": the page is no Base64");
         return;
       }
-      content = waiterhub::Unscramble(*scrambled, o_.pageKey, o_.table);
+      content = waiterhub::protocol::Unscramble(*scrambled, o_.pageKey, o_.table);
       count = 1;
     } else {
       for (pugi::xml_node row : data.children("row")) {

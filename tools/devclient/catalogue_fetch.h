@@ -33,7 +33,7 @@ struct FetchOptions {
   int port = 7990;
   DeviceRequest device;  // uid and dev
   Encoding encoding = Encoding::Gbk;
-  waiterhub::ScrambleTable table = waiterhub::BuiltInScrambleTable();
+  waiterhub::protocol::ScrambleTable table = waiterhub::protocol::BuiltInScrambleTable();
   std::string pageKey = kDevicesQueryPageKey;
   std::string menuId;  // a pad menu (param1 of the dish and category queries)
   bool media = false;  // also the media files

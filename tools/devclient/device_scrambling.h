@@ -17,11 +17,11 @@ bool IsScramblingDevice(const DeviceRequest& request);
 // Scrambles the command word and, for login, the first two fields. `account` is the USERID
 // setting as decimal text.
 void ScrambleRequest(DeviceRequest& request, std::string_view account,
-                     const waiterhub::ScrambleTable& table);
+                     const waiterhub::protocol::ScrambleTable& table);
 
 // The plain text of a scrambled answer ("<Base64></orvanta>" and its line end); nullopt for an
 // answer that is plain XML (error answers are never scrambled).
 std::optional<std::string> UnscrambleAnswer(std::string_view answer, std::string_view uid,
-                                            const waiterhub::ScrambleTable& table);
+                                            const waiterhub::protocol::ScrambleTable& table);
 
 }  // namespace orvanta::devclient

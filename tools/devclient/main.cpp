@@ -158,9 +158,9 @@ class Session {
  public:
   explicit Session(const Options& o) : o_(o), nextNumber_(o.number > 0 ? o.number : 1) {
     if (!o.scrambleKey.empty()) {
-      const auto load = waiterhub::LoadScrambleTable(o.scrambleKey);
+      const auto load = waiterhub::protocol::LoadScrambleTable(o.scrambleKey);
       if (!load) std::cerr << "devclient: " << load.Reason() << "\n";
-      table_ = load.ValueOr(std::nullopt).value_or(waiterhub::BuiltInScrambleTable());
+      table_ = load.ValueOr(std::nullopt).value_or(waiterhub::protocol::BuiltInScrambleTable());
     }
   }
 
@@ -281,7 +281,7 @@ class Session {
   const Options& o_;
   long long nextNumber_;
   std::string lastAnswer_;
-  waiterhub::ScrambleTable table_ = waiterhub::BuiltInScrambleTable();
+  waiterhub::protocol::ScrambleTable table_ = waiterhub::protocol::BuiltInScrambleTable();
   DeviceConnection conn_;
   int seq_ = 0;
   bool unreachable_ = false;
@@ -376,9 +376,9 @@ int RunFetch(Options& o) {
   fetch.timeout = std::chrono::seconds(o.timeoutSeconds);
   fetch.connectWait = std::chrono::seconds(o.waitSeconds);
   if (!o.scrambleKey.empty()) {
-    const auto load = waiterhub::LoadScrambleTable(o.scrambleKey);
+    const auto load = waiterhub::protocol::LoadScrambleTable(o.scrambleKey);
     if (!load) std::cerr << "devclient: " << load.Reason() << "\n";
-    fetch.table = load.ValueOr(std::nullopt).value_or(waiterhub::BuiltInScrambleTable());
+    fetch.table = load.ValueOr(std::nullopt).value_or(waiterhub::protocol::BuiltInScrambleTable());
   }
   if (!o.pageKeyFile.empty()) {
     const std::optional<std::string> key = platform::ReadFile(o.pageKeyFile, 4096);

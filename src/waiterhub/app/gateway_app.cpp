@@ -26,6 +26,9 @@
 #include "waiterhub/gateway/status_texts.h"
 
 namespace orvanta::waiterhub {
+
+using settings::GatewaySettings;
+
 namespace {
 
 constexpr int kListenBacklog = 30;

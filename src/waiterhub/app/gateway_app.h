@@ -93,7 +93,7 @@ class GatewayApp : public QObject {
   std::filesystem::path folder_;
   std::vector<std::string> arguments_;
   bool headless_;
-  GatewaySettings settings_;
+  settings::GatewaySettings settings_;
   std::unique_ptr<GatewayCore> core_;
   std::unique_ptr<platform::BusEndpoint> bus_;
   std::unique_ptr<HeadlessView> headlessView_;

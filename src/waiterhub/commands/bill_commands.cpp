@@ -18,6 +18,11 @@
 #include "waiterhub/registry/mobile_mgr.h"
 
 namespace orvanta::waiterhub {
+
+using protocol::AnswerNode;
+using protocol::CommandContext;
+using protocol::CommandTable;
+
 namespace {
 
 using commands::AddTFileLine;

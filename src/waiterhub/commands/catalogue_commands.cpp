@@ -10,6 +10,8 @@
 
 namespace orvanta::waiterhub {
 
+using protocol::CommandTable;
+
 void RegisterCatalogueCommands(CommandTable& table) {
   table.Register("query", pda_getdbrecord);
   table.Register("treedata", GetATreeData);

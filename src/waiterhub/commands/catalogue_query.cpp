@@ -20,9 +20,16 @@
 #include "waiterhub/settings/gateway_settings.h"
 
 namespace orvanta::waiterhub {
+
+using protocol::AnswerNode;
+using protocol::CommandContext;
+using registry::TMobileMgr;
+using settings::GatewaySettings;
+
 namespace {
 
 using commands::Gbk;
+
 namespace files = catalogue::files;
 
 std::string Stamp(const platform::LocalTime& t) {

@@ -19,11 +19,13 @@
 // the table name only.
 #include <string_view>
 
+namespace orvanta::waiterhub::protocol {
+class CommandContext;
+}
+
 namespace orvanta::waiterhub {
 
-class CommandContext;
-
-void pda_getdbrecord(CommandContext& ctx);
+void pda_getdbrecord(protocol::CommandContext& ctx);
 
 namespace commands {
 // Ready-made dish answer, device note log.

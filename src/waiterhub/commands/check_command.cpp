@@ -13,6 +13,11 @@
 #include "waiterhub/settings/gateway_settings.h"
 
 namespace orvanta::waiterhub {
+
+using protocol::AnswerNode;
+using protocol::CommandContext;
+using protocol::CommandTable;
+
 namespace {
 
 constexpr std::size_t kMaxLogNameBytes = 64;

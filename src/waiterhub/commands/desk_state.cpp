@@ -16,6 +16,10 @@
 #include "waiterhub/settings/gateway_settings.h"
 
 namespace orvanta::waiterhub {
+
+using protocol::AnswerNode;
+using protocol::CommandContext;
+
 namespace commands {
 namespace {
 

@@ -8,13 +8,15 @@
 #include <string_view>
 #include <vector>
 
-namespace orvanta::waiterhub {
-
+namespace orvanta::waiterhub::protocol {
 class CommandContext;
+}
+
+namespace orvanta::waiterhub {
 
 inline constexpr std::string_view kTableStateFile = "txt\\餐台状态表.TXT";
 
-void GetZuotStatus(CommandContext& ctx);
+void GetZuotStatus(protocol::CommandContext& ctx);
 
 namespace commands {
 

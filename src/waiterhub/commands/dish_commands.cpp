@@ -18,6 +18,10 @@
 #include "waiterhub/registry/mobile_mgr.h"
 
 namespace orvanta::waiterhub {
+
+using protocol::CommandContext;
+using protocol::RequestNode;
+
 namespace {
 
 using commands::AddTFileLine;

@@ -1,13 +1,15 @@
 #pragma once
 // What a table's guests do from a tablet: share the table's dishes (`share`, front-desk code
 // FENX), open the table's QR-code page (`game`, GAME) and evaluate the meal (`pingj`, KHPJ).
+namespace orvanta::waiterhub::protocol {
+class CommandContext;
+}
+
 namespace orvanta::waiterhub {
 
-class CommandContext;
-
-void ShareDishs(CommandContext& ctx);
-void GameCode(CommandContext& ctx);
-void CustomerEval(CommandContext& ctx);
+void ShareDishs(protocol::CommandContext& ctx);
+void GameCode(protocol::CommandContext& ctx);
+void CustomerEval(protocol::CommandContext& ctx);
 
 namespace commands {
 // The longest free text (a suggestion, what is shared) the T-file carries; the rest is cut.

@@ -13,6 +13,11 @@
 #include "waiterhub/protocol/command_context.h"
 
 namespace orvanta::waiterhub {
+
+using protocol::AnswerNode;
+using protocol::CommandContext;
+using protocol::WordScope;
+
 namespace {
 
 using commands::AddTFileLine;

@@ -7,14 +7,16 @@
 //   movecaip    acknowledged at once: the front desk moves dishes itself.
 #include <string_view>
 
+namespace orvanta::waiterhub::protocol {
+class CommandContext;
+}
+
 namespace orvanta::waiterhub {
 
-class CommandContext;
-
-void hasten(CommandContext& ctx);
-void ModifyQty(CommandContext& ctx);
-void RebateDish(CommandContext& ctx);
-void MoveDish(CommandContext& ctx);
+void hasten(protocol::CommandContext& ctx);
+void ModifyQty(protocol::CommandContext& ctx);
+void RebateDish(protocol::CommandContext& ctx);
+void MoveDish(protocol::CommandContext& ctx);
 
 namespace commands {
 

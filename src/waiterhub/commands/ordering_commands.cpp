@@ -7,6 +7,8 @@
 
 namespace orvanta::waiterhub {
 
+using protocol::CommandTable;
+
 void RegisterOrderingCommands(CommandTable& table) {
   table.Register("adddish", AddMenu);
   table.Register("deldish", Deldish);

@@ -6,6 +6,9 @@
 #include "waiterhub/protocol/command_context.h"
 
 namespace orvanta::waiterhub {
+
+using protocol::CommandContext;
+
 namespace {
 
 using commands::AddTFileLine;

@@ -11,6 +11,10 @@
 #include "waiterhub/protocol/command_context.h"
 
 namespace orvanta::waiterhub {
+
+using protocol::AnswerNode;
+using protocol::CommandContext;
+
 namespace {
 
 using commands::Gbk;

@@ -5,12 +5,14 @@
 //
 // When the relay cannot be reached or answers wrongly the device gets an error answer saying so,
 // and the reason (the request's path with the shop key masked) goes into the log text.
+namespace orvanta::waiterhub::protocol {
+class CommandContext;
+}
+
 namespace orvanta::waiterhub {
 
-class CommandContext;
-
-void PrePay(CommandContext& ctx);
-void CheckPay(CommandContext& ctx);
+void PrePay(protocol::CommandContext& ctx);
+void CheckPay(protocol::CommandContext& ctx);
 
 namespace commands {
 // The longest payment id the relay's replies or the devices may carry.

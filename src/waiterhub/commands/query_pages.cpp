@@ -10,6 +10,11 @@
 #include "waiterhub/protocol/command_context.h"
 
 namespace orvanta::waiterhub {
+
+using protocol::AnswerNode;
+using protocol::CommandContext;
+using protocol::EncodeBase64;
+
 namespace commands {
 namespace {
 

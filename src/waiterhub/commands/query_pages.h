@@ -21,11 +21,13 @@
 #include <string_view>
 #include <vector>
 
+namespace orvanta::waiterhub::protocol {
+class CommandContext;
+}
+
 namespace orvanta::waiterhub {
 
-class CommandContext;
-
-void htmcx(CommandContext& ctx);
+void htmcx(protocol::CommandContext& ctx);
 
 namespace commands {
 

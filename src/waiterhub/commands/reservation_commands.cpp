@@ -12,6 +12,11 @@
 #include "waiterhub/registry/mobile_mgr.h"
 
 namespace orvanta::waiterhub {
+
+using protocol::AnswerNode;
+using protocol::CommandContext;
+using registry::TMobileMgr;
+
 namespace {
 
 using commands::AddTFileLine;

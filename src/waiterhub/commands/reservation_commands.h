@@ -12,14 +12,16 @@
 
 #include "platform/clock.h"
 
+namespace orvanta::waiterhub::protocol {
+class CommandContext;
+}
+
 namespace orvanta::waiterhub {
 
-class CommandContext;
-
-void findYud(CommandContext& ctx);
-void YudDetail(CommandContext& ctx);
-void YudOpen(CommandContext& ctx);
-void AddYud(CommandContext& ctx);
+void findYud(protocol::CommandContext& ctx);
+void YudDetail(protocol::CommandContext& ctx);
+void YudOpen(protocol::CommandContext& ctx);
+void AddYud(protocol::CommandContext& ctx);
 
 namespace commands {
 // A reservation number for a new reservation: the last 8 digits of the packed date and time.

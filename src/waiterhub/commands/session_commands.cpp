@@ -9,6 +9,11 @@
 #include "waiterhub/settings/gateway_settings.h"
 
 namespace orvanta::waiterhub {
+
+using protocol::AnswerNode;
+using protocol::CommandContext;
+using settings::GatewaySettings;
+
 namespace {
 
 using commands::AddTFileLine;

@@ -9,12 +9,14 @@
 #include <string>
 #include <string_view>
 
+namespace orvanta::waiterhub::protocol {
+class CommandContext;
+}
+
 namespace orvanta::waiterhub {
 
-class CommandContext;
-
-void pda_login(CommandContext& ctx);
-void PhoneLogin(CommandContext& ctx);
+void pda_login(protocol::CommandContext& ctx);
+void PhoneLogin(protocol::CommandContext& ctx);
 
 // login's refusal of a device outside the registry, "设备未登记，请在接口设置中添加：" + UID (GBK);
 // the gateway refuses the other commands of such a device with the same text.

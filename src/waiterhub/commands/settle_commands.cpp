@@ -17,6 +17,11 @@
 #include "waiterhub/registry/mobile_mgr.h"
 
 namespace orvanta::waiterhub {
+
+using protocol::AnswerNode;
+using protocol::CommandContext;
+using protocol::RequestNode;
+
 namespace {
 
 using commands::AddTFileLine;

@@ -11,13 +11,15 @@
 #include <string>
 #include <string_view>
 
+namespace orvanta::waiterhub::protocol {
+class CommandContext;
+}
+
 namespace orvanta::waiterhub {
 
-class CommandContext;
-
-void PayAddMenu(CommandContext& ctx);
-void HuiykXiaof(CommandContext& ctx);
-void JiesXiaof(CommandContext& ctx);
+void PayAddMenu(protocol::CommandContext& ctx);
+void HuiykXiaof(protocol::CommandContext& ctx);
+void JiesXiaof(protocol::CommandContext& ctx);
 
 namespace commands {
 

@@ -7,6 +7,8 @@
 
 namespace orvanta::waiterhub {
 
+using protocol::CommandTable;
+
 void RegisterTableCommands(CommandTable& table) {
   table.Register("login", pda_login);
   table.Register("phonenumber", PhoneLogin);

@@ -8,10 +8,12 @@
 // table_operations.h (opendesk, changedesk, cleardesk, setdeskpeoples, deskunion, divide, call).
 // deskstate and opendesk work on the table list of the program-wide catalogue, which the gateway
 // creates before it serves requests.
+namespace orvanta::waiterhub::protocol {
+class CommandTable;
+}
+
 namespace orvanta::waiterhub {
 
-class CommandTable;
-
-void RegisterTableCommands(CommandTable& table);
+void RegisterTableCommands(protocol::CommandTable& table);
 
 }  // namespace orvanta::waiterhub

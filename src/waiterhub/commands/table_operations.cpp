@@ -8,6 +8,12 @@
 #include "waiterhub/registry/mobile_mgr.h"
 
 namespace orvanta::waiterhub {
+
+using protocol::AnswerNode;
+using protocol::CommandContext;
+using protocol::RequestNode;
+using protocol::WordScope;
+
 namespace {
 
 using commands::AddTFileLine;

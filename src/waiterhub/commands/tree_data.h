@@ -14,11 +14,13 @@
 // Another kind gets an empty answer.
 #include <string_view>
 
+namespace orvanta::waiterhub::protocol {
+class CommandContext;
+}
+
 namespace orvanta::waiterhub {
 
-class CommandContext;
-
-void GetATreeData(CommandContext& ctx);
+void GetATreeData(protocol::CommandContext& ctx);
 
 namespace commands {
 inline constexpr std::string_view kDiscountTemplates = "txt\\折扣模板.TXT";

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::protocol {
 namespace {
 
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -77,4 +77,4 @@ std::optional<std::string> DecodeBase64(std::string_view text) {
   return out;
 }
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::protocol

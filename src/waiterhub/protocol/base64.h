@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::protocol {
 
 std::string EncodeBase64(std::string_view bytes);
 
@@ -12,4 +12,4 @@ std::string EncodeBase64(std::string_view bytes);
 // character outside the alphabet or a dangling single character.
 std::optional<std::string> DecodeBase64(std::string_view text);
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::protocol

@@ -4,7 +4,7 @@
 
 #include "text/gbk_width.h"
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::protocol {
 namespace {
 
 struct ProtocolWord {
@@ -125,4 +125,4 @@ std::optional<std::size_t> CommandTable::FindCode(std::string_view code) const {
   return std::nullopt;
 }
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::protocol

@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::protocol {
 
 class CommandContext;
 
@@ -73,4 +73,4 @@ class CommandTable {
   std::map<std::string, std::size_t, std::less<>> byWord_;
 };
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::protocol

@@ -6,7 +6,7 @@
 
 #include "platform/files.h"
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::protocol {
 namespace {
 
 // The built-in table: the first 156 bytes of SHA-256("orvanta scramble table " + byte i) for
@@ -129,4 +129,4 @@ bool IsScramblingDevice(std::string_view dev, std::string_view uid) {
          uid.size() == 40;
 }
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::protocol

@@ -5,7 +5,7 @@
 #include "text/codec.h"
 #include "text/gbk_width.h"
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::protocol {
 namespace {
 
 bool IsAscii(std::string_view s) {
@@ -132,4 +132,4 @@ std::string GbkToXml(std::string_view gbk) {
   return GbkToUtf8Fast(kept);
 }
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::protocol

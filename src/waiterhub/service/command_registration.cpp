@@ -9,6 +9,8 @@
 
 namespace orvanta::waiterhub {
 
+using protocol::CommandTable;
+
 void RegisterAllCommands(CommandTable& table) {
   RegisterCheckCommand(table);
   RegisterTableCommands(table);

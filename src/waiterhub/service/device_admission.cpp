@@ -5,6 +5,9 @@
 
 namespace orvanta::waiterhub {
 
+using protocol::TPDAClient;
+using registry::TMobileMgr;
+
 TPDAClient::Admission RegistryAdmission(const TMobileMgr& registry) {
   return [&registry](std::string_view uid, std::string_view word) -> std::optional<std::string> {
     if (word == "check" || word == "login" || registry.IndexOfUID(uid) >= 0) return std::nullopt;

@@ -21,6 +21,12 @@
 #include "waiterhub/service/program_catalogue.h"
 
 namespace orvanta::waiterhub {
+
+using protocol::DeclaredEncoding;
+using protocol::TPDAClient;
+using registry::TMobileMgr;
+using settings::GatewaySettings;
+
 namespace {
 
 std::int64_t HandleOf(const std::string& text) {

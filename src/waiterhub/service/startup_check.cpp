@@ -15,6 +15,10 @@
 #include "waiterhub/settings/gateway_settings.h"
 
 namespace orvanta::waiterhub {
+
+using settings::kSettingsFile;
+using settings::kSettingsSection;
+
 namespace {
 
 // A settings file larger than this is no settings file.

@@ -7,7 +7,7 @@
 namespace orvanta::devclient {
 namespace {
 
-using waiterhub::BuiltInScrambleTable;
+using waiterhub::protocol::BuiltInScrambleTable;
 
 DeviceRequest Login(std::string dev, std::string uid) {
   DeviceRequest r;
@@ -29,7 +29,7 @@ TEST(DeviceScrambling, CommandWithTheUidCredentialsWithTheAccount) {
   DeviceRequest r = Login("ipad", "DEVICE-UID");
   ScrambleRequest(r, "42", BuiltInScrambleTable());
   auto plain = [](const std::string& base64, std::string_view key) {
-    return waiterhub::Unscramble(waiterhub::DecodeBase64(base64).value_or("?"), key);
+    return waiterhub::protocol::Unscramble(waiterhub::protocol::DecodeBase64(base64).value_or("?"), key);
   };
   EXPECT_EQ(plain(r.cmd, "DEVICE-UID"), "login");
   EXPECT_EQ(plain(r.fields[0].value, "42"), "001");
@@ -41,7 +41,7 @@ TEST(DeviceScrambling, CommandWithTheUidCredentialsWithTheAccount) {
 TEST(DeviceScrambling, OnlyScrambledAnswersAreUnscrambled) {
   const std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?><orvanta/>";
   const std::string scrambled =
-      waiterhub::EncodeBase64(waiterhub::Scramble(text, "U1")) + "</orvanta>\r\n";
+      waiterhub::protocol::EncodeBase64(waiterhub::protocol::Scramble(text, "U1")) + "</orvanta>\r\n";
   EXPECT_EQ(UnscrambleAnswer(scrambled, "U1", BuiltInScrambleTable()), text);
   EXPECT_FALSE(UnscrambleAnswer(text + "\r\n", "U1", BuiltInScrambleTable()).has_value());
   EXPECT_FALSE(UnscrambleAnswer("not base64!</orvanta>", "U1", BuiltInScrambleTable()).has_value());

@@ -8,6 +8,9 @@
 #include "waiterhub/commands/command_fixture.h"
 
 namespace orvanta::waiterhub::testing {
+
+using protocol::TPDAClient;
+
 namespace {
 
 std::string CheckRequest(const std::string& attrs, const std::string& data,

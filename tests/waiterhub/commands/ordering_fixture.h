@@ -106,13 +106,13 @@ class OrderingTest : public CommandTest {
   // The order answered by the front desk with success.
   void Accept(const std::string& code = "DC") { Reply({code, G("点菜成功")}); }
 
-  const Mobile& Pda() {
+  const registry::Mobile& Pda() {
     pda_ = registry_->At(registry_->IndexOfUID(kPda));
     return pda_;
   }
 
  private:
-  Mobile pda_;
+  registry::Mobile pda_;
 };
 
 // A field as the T-file holds it: the text padded with blanks to `width` bytes (never cut).

@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::protocol {
 namespace {
 
 TEST(CommandTable, KnowsEveryWordWithItsCodes) {
@@ -52,4 +52,4 @@ TEST(CommandTable, RegisteringAnUnknownWordFails) {
 }
 
 }  // namespace
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::protocol

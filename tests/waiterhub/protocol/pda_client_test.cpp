@@ -14,7 +14,11 @@
 #include "waiterhub/protocol/command_context.h"
 #include "waiterhub/registry/mobile_mgr.h"
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::protocol {
+
+using registry::TMobileMgr;
+using settings::GatewaySettings;
+
 namespace {
 
 using testing::G;
@@ -436,4 +440,4 @@ TEST_F(PdaClientTest, ScrambleKeyFileReplacesTheTableOrIsReported) {
 }
 
 }  // namespace
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::protocol

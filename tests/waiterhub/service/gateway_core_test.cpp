@@ -25,6 +25,12 @@
 #include "waiterhub/protocol/command_context.h"
 
 namespace orvanta::waiterhub {
+
+using protocol::CommandContext;
+using protocol::CommandSpec;
+using protocol::kMaxEchoedBytes;
+using settings::GatewaySettings;
+
 namespace {
 
 using orvanta::testing::G;

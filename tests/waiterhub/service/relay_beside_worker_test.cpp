@@ -11,6 +11,9 @@
 #include "waiterhub/service/gateway_core.h"
 
 namespace orvanta::waiterhub {
+
+using settings::GatewaySettings;
+
 namespace {
 
 using orvanta::testing::TempFolder;
