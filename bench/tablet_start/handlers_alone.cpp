@@ -30,10 +30,10 @@ struct InProcessGateway {
   explicit InProcessGateway(const fs::path& home)
       : settings(waiterhub::settings::GatewaySettings::Load(home)), registry(home, 0) {
     (void)registry.Load();
-    catalogue = waiterhub::LoadGatewayCatalogue(home, platform::LocalNow());
+    catalogue = waiterhub::service::LoadGatewayCatalogue(home, platform::LocalNow());
     client = std::make_unique<waiterhub::protocol::TPDAClient>(settings, registry, home, platform::LocalNow,
                                                      catalogue.get());
-    waiterhub::RegisterAllCommands(client->Commands());
+    waiterhub::service::RegisterAllCommands(client->Commands());
   }
 
   // The answer's bytes: the download, or the answer text.

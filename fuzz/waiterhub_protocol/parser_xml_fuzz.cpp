@@ -12,18 +12,24 @@
 
 namespace {
 
-using namespace orvanta::waiterhub;
+using orvanta::waiterhub::commands::RegisterCheckCommand;
+using orvanta::waiterhub::protocol::CommandContext;
+using orvanta::waiterhub::protocol::EBadRequestXml;
+using orvanta::waiterhub::protocol::RequestNode;
+using orvanta::waiterhub::protocol::TPDAClient;
+using orvanta::waiterhub::registry::TMobileMgr;
+using orvanta::waiterhub::settings::GatewaySettings;
 
 // "/dev/null" is no folder: the check command's device log cannot be written, so fuzzing leaves
 // no files behind and exercises that failure path too.
 struct Gateway {
-  settings::GatewaySettings settings;
-  registry::TMobileMgr registry{"/dev/null", 0};
-  protocol::TPDAClient client{settings, registry, "/dev/null"};
+  GatewaySettings settings;
+  TMobileMgr registry{"/dev/null", 0};
+  TPDAClient client{settings, registry, "/dev/null"};
 
   Gateway() {
     RegisterCheckCommand(client.Commands());
-    client.Commands().Register("opendesk", [](protocol::CommandContext& ctx) {
+    client.Commands().Register("opendesk", [](CommandContext& ctx) {
       if (!ctx.HasAnswer()) {
         ctx.BeginTFile("KT", !ctx.Named("tail").empty());
         ctx.AddLine(ctx.Request().Child(2).Field(1));
@@ -31,8 +37,8 @@ struct Gateway {
       }
       if (auto answer = ctx.SucceedOnWords({"ok"})) answer->Add("deskid", ctx.Field(1));
     });
-    client.Commands().Register("query", [](protocol::CommandContext& ctx) {
-      for (const protocol::RequestNode& item : ctx.Items(1)) ctx.Answer().Add("row").Set("v", item.Attr("v"));
+    client.Commands().Register("query", [](CommandContext& ctx) {
+      for (const RequestNode& item : ctx.Items(1)) ctx.Answer().Add("row").Set("v", item.Attr("v"));
       if (ctx.Named("fail") == "1") ctx.Fail(ctx.Field(2));
       ctx.Answer();
     });
@@ -43,7 +49,7 @@ struct Gateway {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static Gateway gateway;
-  protocol::TPDAClient& client = gateway.client;
+  TPDAClient& client = gateway.client;
   std::string_view request(reinterpret_cast<const char*>(data), size);
   try {
     if (!client.ParserXml(request)) {
@@ -51,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       client.ReturnXml();
     }
     (void)client.AnswerText();
-  } catch (const protocol::EBadRequestXml&) {
+  } catch (const EBadRequestXml&) {
   }
   return 0;
 }

@@ -25,7 +25,17 @@
 #include "waiterhub/gateway/request_log_line.h"
 #include "waiterhub/gateway/status_texts.h"
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::app {
+
+using service::GatewayCore;
+using service::GatewayHandles;
+using service::HandlesFromArguments;
+using service::RelayLane;
+using service::RelayProgress;
+using service::RequestOutcome;
+using ui::GatewayView;
+using ui::MainWindowPresenter;
+using ui::Prompter;
 
 using settings::GatewaySettings;
 
@@ -493,4 +503,4 @@ void GatewayApp::Shutdown() {
   });
 }
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::app

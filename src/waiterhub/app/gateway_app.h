@@ -29,7 +29,7 @@ class QTcpSocket;
 class QTimer;
 class QUdpSocket;
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::app {
 
 class MainWindow;
 class HeadlessView;
@@ -58,7 +58,7 @@ class GatewayApp : public QObject {
   struct FinishedRequest {
     std::uint64_t connection = 0;
     std::size_t requestBytes = 0;
-    RequestOutcome outcome;
+    service::RequestOutcome outcome;
   };
 
   void StartDeviceServer();
@@ -94,11 +94,11 @@ class GatewayApp : public QObject {
   std::vector<std::string> arguments_;
   bool headless_;
   settings::GatewaySettings settings_;
-  std::unique_ptr<GatewayCore> core_;
+  std::unique_ptr<service::GatewayCore> core_;
   std::unique_ptr<platform::BusEndpoint> bus_;
   std::unique_ptr<HeadlessView> headlessView_;
   MainWindow* window_ = nullptr;
-  std::unique_ptr<MainWindowPresenter> presenter_;
+  std::unique_ptr<ui::MainWindowPresenter> presenter_;
   gateway::ConnectionRecords records_;
   gateway::ConnectionLedger ledger_;
   gateway::FairRequestQueue queue_;
@@ -118,11 +118,11 @@ class GatewayApp : public QObject {
   bool stopping_ = false;
   // What the requests at the payment relay gathered, by connection (one at most each).
   std::mutex relayMutex_;
-  std::map<std::uint64_t, RelayProgress> relayProgress_;
+  std::map<std::uint64_t, service::RelayProgress> relayProgress_;
   // Declared last: destroyed first, so no job outlives what it uses (the relay lane posts to the
   // worker).
   std::unique_ptr<platform::SerialWorker> worker_;
-  std::unique_ptr<RelayLane> relayLane_;
+  std::unique_ptr<service::RelayLane> relayLane_;
 };
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::app

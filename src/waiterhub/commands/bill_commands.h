@@ -10,7 +10,7 @@ class CommandContext;
 class CommandTable;
 }
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::commands {
 
 // The sold-out list the bill answers carry.
 inline constexpr const char* kSellOutFile = "txt\\沽清表.TXT";
@@ -23,4 +23,4 @@ void RebateXiaof(protocol::CommandContext& ctx);
 
 void RegisterBillCommands(protocol::CommandTable& table);
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::commands

@@ -19,7 +19,7 @@
 #include "waiterhub/registry/mobile_mgr.h"
 #include "waiterhub/settings/gateway_settings.h"
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::commands {
 
 using protocol::AnswerNode;
 using protocol::CommandContext;
@@ -27,8 +27,6 @@ using registry::TMobileMgr;
 using settings::GatewaySettings;
 
 namespace {
-
-using commands::Gbk;
 
 namespace files = catalogue::files;
 
@@ -51,7 +49,7 @@ void AppendDeviceNote(CommandContext& ctx, std::string& notes) {
   if (!ctx.MayWriteDeviceText(entry.size())) return;
   try {
     const std::filesystem::path path =
-        platform::ResolveName(ctx.ProgramFolder(), commands::kDeviceNoteLog);
+        platform::ResolveName(ctx.ProgramFolder(), kDeviceNoteLog);
     std::error_code ec;
     const std::uintmax_t size = std::filesystem::file_size(path, ec);
     if (!ec && size > 0 && size + entry.size() > kMaxDeviceLogBytes) {
@@ -75,16 +73,16 @@ std::optional<std::string> PadMenuFile(CommandContext& ctx,
 // True when the ready-made answer was sent.
 bool AnswerDishes(CommandContext& ctx, AnswerNode& answer, std::string& notes) {
   if (std::optional<std::string> ready =
-          catalogue::ReadCatalogueFile(ctx.ProgramFolder(), commands::kReadyDishAnswer)) {
+          catalogue::ReadCatalogueFile(ctx.ProgramFolder(), kReadyDishAnswer)) {
     if (ctx.ReplaceAnswerDocument(*ready)) return true;
     notes += ", caip.dat is no XML document";
   }
-  commands::ReloadMenu(ctx, notes);
-  std::optional<commands::PadMenuFilter> filter;
+  ReloadMenu(ctx, notes);
+  std::optional<PadMenuFilter> filter;
   if (std::optional<std::string> content = PadMenuFile(ctx, files::PadMenuContent)) {
     filter.emplace(std::move(*content));
   }
-  commands::AddDishRecords(answer, ctx.Catalogue().MenuList(), filter ? &*filter : nullptr,
+  AddDishRecords(answer, ctx.Catalogue().MenuList(), filter ? &*filter : nullptr,
                            ctx.Settings().scaleMid);
   return false;
 }
@@ -284,4 +282,4 @@ void pda_getdbrecord(CommandContext& ctx) {
   ctx.SetLog(Gbk("同步数据[") + table + Gbk("]完成!") + notes);
 }
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::commands

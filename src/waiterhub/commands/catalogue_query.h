@@ -23,14 +23,12 @@ namespace orvanta::waiterhub::protocol {
 class CommandContext;
 }
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::commands {
 
 void pda_getdbrecord(protocol::CommandContext& ctx);
 
-namespace commands {
 // Ready-made dish answer, device note log.
 inline constexpr std::string_view kReadyDishAnswer = "txt\\caip.dat";
 inline constexpr std::string_view kDeviceNoteLog = "wxdebug.log";
-}  // namespace commands
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::commands

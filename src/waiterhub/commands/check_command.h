@@ -11,7 +11,7 @@ class CommandContext;
 class CommandTable;
 }
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::commands {
 
 // The device log is kept for devices of the registry only, so that no device can fill the disk
 // with files of made-up UIDs. One entry keeps at most the first kMaxDeviceLogEntryBytes of the
@@ -32,4 +32,4 @@ std::string DeviceLogName(std::string_view uid);
 std::filesystem::path DeviceLogPath(const std::filesystem::path& programFolder,
                                     std::string_view uid);
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::commands

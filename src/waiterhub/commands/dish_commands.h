@@ -9,9 +9,9 @@ namespace orvanta::waiterhub::protocol {
 class CommandContext;
 }
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::commands {
 
 void AddMenu(protocol::CommandContext& ctx);
 void Deldish(protocol::CommandContext& ctx);
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::commands

@@ -16,7 +16,7 @@ namespace orvanta::waiterhub::protocol {
 class CommandContext;
 }
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::commands {
 
 // The bytes of a picture that are scrambled for the scrambling group.
 inline constexpr std::size_t kScrambledPictureBytes = 1024;
@@ -24,4 +24,4 @@ inline constexpr std::size_t kScrambledPictureBytes = 1024;
 void GetFile(protocol::CommandContext& ctx);
 void GetUpdateList(protocol::CommandContext& ctx);
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::commands

@@ -7,15 +7,13 @@
 #include "waiterhub/commands/tfile_text.h"
 #include "waiterhub/protocol/command_context.h"
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::commands {
 
 using protocol::AnswerNode;
 using protocol::CommandContext;
 
 namespace {
 
-using commands::AddTFileLine;
-using commands::Gbk;
 using text::FitWidth;
 
 constexpr int kWaiter = 1;
@@ -23,7 +21,7 @@ constexpr int kTable = 2;
 
 // A device's free text on a line of its own, at most kMaxFreeTextBytes.
 std::string LongText(std::string_view text) {
-  return text::CopyWhole(text, 1, commands::kMaxFreeTextBytes);
+  return text::CopyWhole(text, 1, kMaxFreeTextBytes);
 }
 
 bool HoldsWord(std::string_view text, std::string_view word) {
@@ -97,4 +95,4 @@ void CustomerEval(CommandContext& ctx) {
   ctx.SetLog(Gbk("客户评价, 桌台[") + ctx.Field(kTable) + "]");
 }
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::commands

@@ -5,15 +5,13 @@ namespace orvanta::waiterhub::protocol {
 class CommandContext;
 }
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::commands {
 
 void ShareDishs(protocol::CommandContext& ctx);
 void GameCode(protocol::CommandContext& ctx);
 void CustomerEval(protocol::CommandContext& ctx);
 
-namespace commands {
 // The longest free text (a suggestion, what is shared) the T-file carries; the rest is cut.
 inline constexpr int kMaxFreeTextBytes = 1000;
-}  // namespace commands
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::commands

@@ -11,19 +11,17 @@ namespace orvanta::waiterhub::protocol {
 class CommandContext;
 }
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::commands {
 
 void hasten(protocol::CommandContext& ctx);
 void ModifyQty(protocol::CommandContext& ctx);
 void RebateDish(protocol::CommandContext& ctx);
 void MoveDish(protocol::CommandContext& ctx);
 
-namespace commands {
 
 // The front-desk code of a kitchen notice text (GBK): exactly "停品计时" stops the timing (TPJS);
 // exactly "勾挑" or "划菜" ticks the dish as served (GT); a text holding "整" hastens the whole
 // table (ZZCC); any other text, an empty one included, hastens the dish (CPCC).
 const char* NoticeCode(std::string_view notice);
 
-}  // namespace commands
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::commands

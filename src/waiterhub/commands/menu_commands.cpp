@@ -7,13 +7,11 @@
 #include "waiterhub/commands/gbk_text.h"
 #include "waiterhub/protocol/command_context.h"
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::commands {
 
 using protocol::CommandContext;
 
 namespace {
-
-using commands::Gbk;
 
 // Why the menu file cannot become the menu; empty when it can.
 std::string MenuProblem(CommandContext& ctx, const std::string& menuId) {
@@ -32,7 +30,6 @@ std::string MenuProblem(CommandContext& ctx, const std::string& menuId) {
 
 }  // namespace
 
-namespace commands {
 
 void ReloadMenu(CommandContext& ctx, std::string& notes) {
   catalogue::Catalogue& catalogue = ctx.Catalogue();
@@ -43,7 +40,6 @@ void ReloadMenu(CommandContext& ctx, std::string& notes) {
   }
 }
 
-}  // namespace commands
 
 void SetCaipu(CommandContext& ctx) {
   const std::string menuId = ctx.Field(1);
@@ -63,4 +59,4 @@ void SetCaipu(CommandContext& ctx) {
   ctx.SetLog(Gbk("设置菜谱 ") + menuId + Gbk("完成!"));
 }
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::commands

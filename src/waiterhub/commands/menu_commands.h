@@ -12,16 +12,14 @@ namespace orvanta::waiterhub::protocol {
 class CommandContext;
 }
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::commands {
 
 inline constexpr int kMenuRefusedCode = 117;
 
 void SetCaipu(protocol::CommandContext& ctx);
 
-namespace commands {
 // Reads the menu in use again from its file, then the set meals (which add their dishes to it).
 // When the file cannot be read the menu stays as it was and the reason is appended to `notes`.
 void ReloadMenu(protocol::CommandContext& ctx, std::string& notes);
-}  // namespace commands
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::commands

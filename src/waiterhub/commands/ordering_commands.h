@@ -10,8 +10,8 @@ namespace orvanta::waiterhub::protocol {
 class CommandTable;
 }
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::commands {
 
 void RegisterOrderingCommands(protocol::CommandTable& table);
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::commands

@@ -5,9 +5,9 @@ namespace orvanta::waiterhub::protocol {
 class CommandContext;
 }
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::commands {
 
 void PrintBill(protocol::CommandContext& ctx);
 void PrintAllMenu(protocol::CommandContext& ctx);
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::commands

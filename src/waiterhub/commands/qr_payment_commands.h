@@ -9,16 +9,14 @@ namespace orvanta::waiterhub::protocol {
 class CommandContext;
 }
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::commands {
 
 void PrePay(protocol::CommandContext& ctx);
 void CheckPay(protocol::CommandContext& ctx);
 
-namespace commands {
 // The longest payment id the relay's replies or the devices may carry.
 inline constexpr int kMaxGoodIdBytes = 64;
 // How much of the relay's failure reason the log text keeps.
 inline constexpr int kMaxRelayReasonBytes = 240;
-}  // namespace commands
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::commands

@@ -25,11 +25,10 @@ namespace orvanta::waiterhub::protocol {
 class CommandContext;
 }
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::commands {
 
 void htmcx(protocol::CommandContext& ctx);
 
-namespace commands {
 
 inline constexpr std::size_t kQueryPageKeyLength = 11;
 inline constexpr std::string_view kBuiltInQueryPageKey = "OrvQryPage7";
@@ -52,5 +51,4 @@ std::optional<std::string> FillPageTemplate(std::string_view pageTemplate,
                                             const std::vector<std::string>& rLines,
                                             std::size_t maxBytes = kMaxFilledPageBytes);
 
-}  // namespace commands
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::commands

@@ -16,16 +16,14 @@ namespace orvanta::waiterhub::protocol {
 class CommandContext;
 }
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::commands {
 
 void findYud(protocol::CommandContext& ctx);
 void YudDetail(protocol::CommandContext& ctx);
 void YudOpen(protocol::CommandContext& ctx);
 void AddYud(protocol::CommandContext& ctx);
 
-namespace commands {
 // A reservation number for a new reservation: the last 8 digits of the packed date and time.
 std::string NewReservationNumber(const platform::LocalTime& now);
-}  // namespace commands
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::commands

@@ -15,13 +15,12 @@ namespace orvanta::waiterhub::protocol {
 class CommandContext;
 }
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::commands {
 
 void PayAddMenu(protocol::CommandContext& ctx);
 void HuiykXiaof(protocol::CommandContext& ctx);
 void JiesXiaof(protocol::CommandContext& ctx);
 
-namespace commands {
 
 // The longest card password a device may send (its own line of the T-file).
 inline constexpr std::size_t kMaxCardPasswordBytes = 32;
@@ -35,5 +34,4 @@ std::optional<std::string> CardNumberProblem(std::string_view card, std::size_t 
 // Why a card password cannot be sent, nullopt when it can.
 std::optional<std::string> CardPasswordProblem(std::string_view password);
 
-}  // namespace commands
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::commands

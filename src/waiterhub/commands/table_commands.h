@@ -12,8 +12,8 @@ namespace orvanta::waiterhub::protocol {
 class CommandTable;
 }
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::commands {
 
 void RegisterTableCommands(protocol::CommandTable& table);
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::commands

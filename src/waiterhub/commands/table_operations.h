@@ -8,7 +8,7 @@ namespace orvanta::waiterhub::protocol {
 class CommandContext;
 }
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::commands {
 
 void Opendesk(protocol::CommandContext& ctx);
 void changedesk(protocol::CommandContext& ctx);
@@ -18,4 +18,4 @@ void DeskUnion(protocol::CommandContext& ctx);
 void DeskDivide(protocol::CommandContext& ctx);
 void callwaiter(protocol::CommandContext& ctx);
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::commands

@@ -18,14 +18,12 @@ namespace orvanta::waiterhub::protocol {
 class CommandContext;
 }
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::commands {
 
 void GetATreeData(protocol::CommandContext& ctx);
 
-namespace commands {
 inline constexpr std::string_view kDiscountTemplates = "txt\\折扣模板.TXT";
 inline constexpr std::string_view kDailyNewDishes = "txt\\每日新菜.TXT";
 inline constexpr std::string_view kChefRecommendations = "txt\\厨师推荐.TXT";
-}  // namespace commands
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::commands

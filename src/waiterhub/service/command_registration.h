@@ -4,8 +4,8 @@ namespace orvanta::waiterhub::protocol {
 class CommandTable;
 }
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::service {
 
 void RegisterAllCommands(protocol::CommandTable& table);
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::service

@@ -3,7 +3,9 @@
 #include "waiterhub/commands/session_commands.h"
 #include "waiterhub/registry/mobile_mgr.h"
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::service {
+
+using commands::UnregisteredDeviceText;
 
 using protocol::TPDAClient;
 using registry::TMobileMgr;
@@ -15,4 +17,4 @@ TPDAClient::Admission RegistryAdmission(const TMobileMgr& registry) {
   };
 }
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::service

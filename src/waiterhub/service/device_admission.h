@@ -11,8 +11,8 @@ namespace orvanta::waiterhub::registry {
 class TMobileMgr;
 }
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::service {
 
 protocol::TPDAClient::Admission RegistryAdmission(const registry::TMobileMgr& registry);
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::service

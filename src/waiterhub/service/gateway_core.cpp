@@ -20,7 +20,7 @@
 #include "waiterhub/service/device_admission.h"
 #include "waiterhub/service/program_catalogue.h"
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::service {
 
 using protocol::DeclaredEncoding;
 using protocol::TPDAClient;
@@ -356,4 +356,4 @@ void GatewayCore::AbandonWaits() {
   if (paymentRelay_) paymentRelay_->Cancel();
 }
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::service

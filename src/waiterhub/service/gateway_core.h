@@ -27,7 +27,7 @@
 #include "waiterhub/registry/mobile_mgr.h"
 #include "waiterhub/settings/gateway_settings.h"
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::service {
 
 struct GatewayHandles {
   std::int64_t own = 0;        // this gateway's window handle (its process id)
@@ -153,4 +153,4 @@ class GatewayCore {
   std::atomic<bool> shutdownDue_{false};
 };
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::service

@@ -14,7 +14,7 @@
 #include "waiterhub/gateway/status_texts.h"
 #include "waiterhub/settings/gateway_settings.h"
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::service {
 
 using settings::kSettingsFile;
 using settings::kSettingsSection;
@@ -158,4 +158,4 @@ void LogStartupProblem(const std::filesystem::path& programFolder, const std::st
              gateway::StartupFailedText(text::Utf8ToGbk("waiterhub: " + problem)));
 }
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::service

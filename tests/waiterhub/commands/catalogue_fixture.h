@@ -55,7 +55,7 @@ class CatalogueCommandTest : public CommandTest {
 
   void Restart() {
     Start();
-    RegisterCatalogueCommands(client_->Commands());
+    commands::RegisterCatalogueCommands(client_->Commands());
   }
 
   template <typename Row>

@@ -9,6 +9,11 @@
 
 namespace orvanta::waiterhub::testing {
 
+using commands::DeviceLogName;
+using commands::RegisterCheckCommand;
+using commands::kMaxDeviceLogBytes;
+using commands::kMaxDeviceLogEntryBytes;
+
 using protocol::TPDAClient;
 
 namespace {

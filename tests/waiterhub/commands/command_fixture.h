@@ -92,8 +92,8 @@ class CommandTest : public ::testing::Test {
     ASSERT_TRUE(loaded) << loaded.Reason();
     client_ = std::make_unique<protocol::TPDAClient>(
         settings_, *registry_, home_.Path(), [this] { return now_; }, catalogue_.get());
-    RegisterCheckCommand(client_->Commands());
-    RegisterTableCommands(client_->Commands());
+    commands::RegisterCheckCommand(client_->Commands());
+    commands::RegisterTableCommands(client_->Commands());
   }
 
   static std::string Request(const std::string& uid, const std::string& cmd,

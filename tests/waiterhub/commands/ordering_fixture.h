@@ -90,13 +90,13 @@ class OrderingTest : public CommandTest {
     const std::vector<catalogue::ExtraUnitRow> units = {{"02009", G("半只"), "88", ""}};
     home_.Write("txt/多单位.TXT", catalogue::WriteRows<catalogue::ExtraUnitRow>(units));
     CommandTest::SetUp();
-    RegisterOrderingCommands(client_->Commands());
+    commands::RegisterOrderingCommands(client_->Commands());
   }
 
   // A restart of the gateway: the registry is read again from its file.
   void Restart() {
     Start();
-    RegisterOrderingCommands(client_->Commands());
+    commands::RegisterOrderingCommands(client_->Commands());
   }
 
   void Settings(const std::string& lines) {

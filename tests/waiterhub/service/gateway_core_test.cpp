@@ -24,7 +24,7 @@
 #include "waiterhub/gateway/request_log_line.h"
 #include "waiterhub/protocol/command_context.h"
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::service {
 
 using protocol::CommandContext;
 using protocol::CommandSpec;
@@ -784,4 +784,4 @@ TEST_F(GatewayCoreTest, Utf16ResumeOfAUtf8DeclaredAnswerKeepsItsText) {
 }
 
 }  // namespace
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::service

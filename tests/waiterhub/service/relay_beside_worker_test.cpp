@@ -10,7 +10,7 @@
 #include "waiterhub/payrelay/relay_server.h"
 #include "waiterhub/service/gateway_core.h"
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::service {
 
 using settings::GatewaySettings;
 
@@ -114,4 +114,4 @@ TEST_F(RelayBesideWorkerTest, WithoutProgressTheRelayIsAskedInPlace) {
 }
 
 }  // namespace
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::service
