@@ -31,8 +31,8 @@ struct InProcessGateway {
       : settings(waiterhub::settings::GatewaySettings::Load(home)), registry(home, 0) {
     (void)registry.Load();
     catalogue = waiterhub::service::LoadGatewayCatalogue(home, platform::LocalNow());
-    client = std::make_unique<waiterhub::protocol::TPDAClient>(settings, registry, home, platform::LocalNow,
-                                                     catalogue.get());
+    client = std::make_unique<waiterhub::protocol::TPDAClient>(settings, registry, home,
+                                                               platform::LocalNow, catalogue.get());
     waiterhub::service::RegisterAllCommands(client->Commands());
   }
 
@@ -47,7 +47,9 @@ struct InProcessGateway {
 std::string Request(const std::string& cmd, const std::string& data, const char* dev) {
   const bool scrambling = std::string(dev) == "ipad";
   const std::string word =
-      scrambling ? waiterhub::protocol::EncodeBase64(waiterhub::protocol::Scramble(cmd, kBenchDevice)) : cmd;
+      scrambling
+          ? waiterhub::protocol::EncodeBase64(waiterhub::protocol::Scramble(cmd, kBenchDevice))
+          : cmd;
   return "<?xml version=\"1.0\" encoding=\"GBK\"?>\r\n<orvanta UID=\"" + std::string(kBenchDevice) +
          "\" cmd=\"" + word + "\" seq=\"1\" dev=\"" + dev + "\"><data>" + data +
          "</data></orvanta>";

@@ -77,7 +77,8 @@ TEST_F(CatalogueTest, DownloadsOverTheWire) {
   devclient::DeviceRequest request =
       RequestFromWords("getfile", {"", "", "", "02009.BMP", "bmp"}, kTablet);
   request.dev = "ipad";
-  request.cmd = waiterhub::protocol::EncodeBase64(waiterhub::protocol::Scramble("getfile", kTablet));
+  request.cmd =
+      waiterhub::protocol::EncodeBase64(waiterhub::protocol::Scramble("getfile", kTablet));
   ASSERT_TRUE(connection->Send(devclient::BuildRequest(request, devclient::Encoding::Gbk)));
   const std::optional<std::string> sent = connection->ReadDownload(picture.size(), kAnswerBound);
   ASSERT_TRUE(sent);

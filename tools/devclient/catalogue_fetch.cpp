@@ -229,7 +229,7 @@ class Fetcher {
         const std::size_t head = std::min(bytes->size(), kScrambledHead);
         bytes->replace(0, head,
                        waiterhub::protocol::Unscramble(std::string_view(*bytes).substr(0, head),
-                                             o_.device.uid, o_.table));
+                                                       o_.device.uid, o_.table));
         ++scrambled;
       }
       Save(fs::path(folder) / file.name, *bytes);
@@ -261,7 +261,8 @@ class Fetcher {
     std::string content;
     std::size_t count = 0;
     if (pugi::xml_node encrypted = data.child("encrypt")) {
-      const std::optional<std::string> scrambled = waiterhub::protocol::DecodeBase64(encrypted.child_value());
+      const std::optional<std::string> scrambled =
+          waiterhub::protocol::DecodeBase64(encrypted.child_value());
       if (!scrambled) {
         summary_.problems.push_back(what + ": the page is no Base64");
         return;

@@ -13,13 +13,14 @@ bool IsScramblingDevice(const DeviceRequest& request) {
 void ScrambleRequest(DeviceRequest& request, std::string_view account,
                      const waiterhub::protocol::ScrambleTable& table) {
   const std::string word = request.cmd;
-  request.cmd = waiterhub::protocol::EncodeBase64(waiterhub::protocol::Scramble(word, request.uid, table));
+  request.cmd =
+      waiterhub::protocol::EncodeBase64(waiterhub::protocol::Scramble(word, request.uid, table));
   if (word != "login") return;
   for (std::size_t i = 0; i < request.fields.size() && i < 2; ++i) {
     Field& f = request.fields[i];
     // The gateway reads the unscrambled bytes as GBK.
-    f.value =
-        waiterhub::protocol::EncodeBase64(waiterhub::protocol::Scramble(text::Utf8ToGbk(f.value), account, table));
+    f.value = waiterhub::protocol::EncodeBase64(
+        waiterhub::protocol::Scramble(text::Utf8ToGbk(f.value), account, table));
   }
 }
 

@@ -91,8 +91,7 @@ void AnswerBill(CommandContext& ctx) {
     case BillKind::Refused:
     case BillKind::FrontDeskError: {
       const std::string log =
-          ctx.LogText() +
-          (bill.kind == BillKind::Refused ? head : ctx.RLinesAfterFirst());
+          ctx.LogText() + (bill.kind == BillKind::Refused ? head : ctx.RLinesAfterFirst());
       ctx.Fail(bill.message);
       ctx.SetLog(log);
       return;

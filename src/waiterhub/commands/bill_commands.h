@@ -8,7 +8,7 @@
 namespace orvanta::waiterhub::protocol {
 class CommandContext;
 class CommandTable;
-}
+}  // namespace orvanta::waiterhub::protocol
 
 namespace orvanta::waiterhub::commands {
 

@@ -48,8 +48,7 @@ void AppendDeviceNote(CommandContext& ctx, std::string& notes) {
                             "\r\n";
   if (!ctx.MayWriteDeviceText(entry.size())) return;
   try {
-    const std::filesystem::path path =
-        platform::ResolveName(ctx.ProgramFolder(), kDeviceNoteLog);
+    const std::filesystem::path path = platform::ResolveName(ctx.ProgramFolder(), kDeviceNoteLog);
     std::error_code ec;
     const std::uintmax_t size = std::filesystem::file_size(path, ec);
     if (!ec && size > 0 && size + entry.size() > kMaxDeviceLogBytes) {
@@ -83,7 +82,7 @@ bool AnswerDishes(CommandContext& ctx, AnswerNode& answer, std::string& notes) {
     filter.emplace(std::move(*content));
   }
   AddDishRecords(answer, ctx.Catalogue().MenuList(), filter ? &*filter : nullptr,
-                           ctx.Settings().scaleMid);
+                 ctx.Settings().scaleMid);
   return false;
 }
 

@@ -9,7 +9,7 @@
 namespace orvanta::waiterhub::protocol {
 class CommandContext;
 class CommandTable;
-}
+}  // namespace orvanta::waiterhub::protocol
 
 namespace orvanta::waiterhub::commands {
 

@@ -67,7 +67,6 @@ bool IsSummaryLine(std::string_view line, std::size_t index) {
   return index < 2 && line.size() > 30 && Holds(line, Gbk("总"));
 }
 
-
 namespace {
 
 // The table as the table list names it: the number as written, else padded with zeros to four

@@ -18,7 +18,6 @@ inline constexpr std::string_view kTableStateFile = "txt\\餐台状态表.TXT";
 
 void GetZuotStatus(protocol::CommandContext& ctx);
 
-
 // Table states kept in the table list and sent to devices.
 inline constexpr std::string_view kTableFree = "3";
 inline constexpr std::string_view kTableReserved = "4";

@@ -57,8 +57,7 @@ void SendOrder(CommandContext& ctx) {
   if (!SelectOrderingDevice(ctx)) return;
   ctx.SetLog(Gbk("点单"));
 
-  const OrderRules rules{exchange::IsMainInstall(ctx.ProgramFolder()),
-                                   settings.newAddDish};
+  const OrderRules rules{exchange::IsMainInstall(ctx.ProgramFolder()), settings.newAddDish};
   const std::optional<OrderToSend> order =
       ReadOrderToSend(ctx, ctx.Request().Child(kOrderItems), rules, settings.setHeadLine);
   if (!order) return;
@@ -122,8 +121,7 @@ void SendCancel(CommandContext& ctx) {
     AddTFileLine(ctx, CancelLineText(table, lines[i], ctx.DeviceUid()));
     ctx.AppendLog(names[i] + lines[i].quantity + ",");
   }
-  NoteRepeatedNumbers(
-      ctx, RepeatedNumbers(numbers, NewLines(ctx, numbers)));
+  NoteRepeatedNumbers(ctx, RepeatedNumbers(numbers, NewLines(ctx, numbers)));
 }
 
 void AnswerCancel(CommandContext& ctx) {

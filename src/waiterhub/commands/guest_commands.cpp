@@ -20,9 +20,7 @@ constexpr int kWaiter = 1;
 constexpr int kTable = 2;
 
 // A device's free text on a line of its own, at most kMaxFreeTextBytes.
-std::string LongText(std::string_view text) {
-  return text::CopyWhole(text, 1, kMaxFreeTextBytes);
-}
+std::string LongText(std::string_view text) { return text::CopyWhole(text, 1, kMaxFreeTextBytes); }
 
 bool HoldsWord(std::string_view text, std::string_view word) {
   return text.find(word) != std::string_view::npos;

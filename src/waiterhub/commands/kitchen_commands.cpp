@@ -72,7 +72,6 @@ void SendFreeDish(CommandContext& ctx) {
 
 }  // namespace
 
-
 const char* NoticeCode(std::string_view notice) {
   const std::string text = text::GbkToUtf8(notice);
   if (text == "停品计时") return "TPJS";
@@ -81,7 +80,6 @@ const char* NoticeCode(std::string_view notice) {
   if (text.find("整") != std::string::npos) return "ZZCC";
   return "CPCC";
 }
-
 
 void hasten(CommandContext& ctx) {
   if (!ctx.HasAnswer()) return SendNotice(ctx);

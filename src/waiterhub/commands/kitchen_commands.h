@@ -18,7 +18,6 @@ void ModifyQty(protocol::CommandContext& ctx);
 void RebateDish(protocol::CommandContext& ctx);
 void MoveDish(protocol::CommandContext& ctx);
 
-
 // The front-desk code of a kitchen notice text (GBK): exactly "停品计时" stops the timing (TPJS);
 // exactly "勾挑" or "划菜" ticks the dish as served (GT); a text holding "整" hastens the whole
 // table (ZZCC); any other text, an empty one included, hastens the dish (CPCC).

@@ -30,7 +30,6 @@ std::string MenuProblem(CommandContext& ctx, const std::string& menuId) {
 
 }  // namespace
 
-
 void ReloadMenu(CommandContext& ctx, std::string& notes) {
   catalogue::Catalogue& catalogue = ctx.Catalogue();
   try {
@@ -39,7 +38,6 @@ void ReloadMenu(CommandContext& ctx, std::string& notes) {
     notes += ", " + std::string(e.what());
   }
 }
-
 
 void SetCaipu(CommandContext& ctx) {
   const std::string menuId = ctx.Field(1);

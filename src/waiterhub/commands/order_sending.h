@@ -36,13 +36,15 @@ struct OrderToSend {
 // Reads the order's item list. Refuses (and answers) an order of too many or no lines or with a
 // line that cannot be sent; nullopt when the device has been answered. The requesting device must
 // be selected in the registry.
-std::optional<OrderToSend> ReadOrderToSend(protocol::CommandContext& ctx, const protocol::RequestNode& list,
+std::optional<OrderToSend> ReadOrderToSend(protocol::CommandContext& ctx,
+                                           const protocol::RequestNode& list,
                                            const OrderRules& rules, bool setHeadLine);
 // Adds "重复单号:" and the numbers to the log text (and so to the daily log) when there are any.
 void NoteRepeatedNumbers(protocol::CommandContext& ctx, const std::string& repeated);
 
 // The answer to an accepted order or cancellation: the table, the waiter and a message.
-void AnswerOrderPlaced(protocol::CommandContext& ctx, const OrderPlace& place, std::string_view message);
+void AnswerOrderPlaced(protocol::CommandContext& ctx, const OrderPlace& place,
+                       std::string_view message);
 // After the front desk accepted: books the numbers (a number booked before stays as it was).
 void BookAcceptedOrder(protocol::CommandContext& ctx, const std::vector<long long>& numbers);
 // The order numbers of an item list (0 for none).

@@ -31,8 +31,7 @@ void RelayFailed(CommandContext& ctx, std::string_view reason) {
   const std::string log = ctx.LogText();
   const std::string message = Gbk("支付服务无法连接或应答有误，请稍后再试");
   ctx.Fail(message);
-  ctx.SetLog(log + " " + message + ": " +
-             text::CopyWhole(reason, 1, kMaxRelayReasonBytes));
+  ctx.SetLog(log + " " + message + ": " + text::CopyWhole(reason, 1, kMaxRelayReasonBytes));
 }
 
 void NoRelay(CommandContext& ctx) {

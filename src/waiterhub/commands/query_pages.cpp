@@ -96,7 +96,6 @@ std::optional<std::string> FillPageTemplate(std::string_view page,
   return filled;
 }
 
-
 namespace {
 
 std::string AnswerLog(const CommandContext& ctx) {
@@ -110,8 +109,7 @@ void AnswerRows(CommandContext& ctx) {
 }
 
 void AnswerPage(CommandContext& ctx, const std::filesystem::path& pageTemplate) {
-  const std::optional<std::string> page =
-      platform::ReadFile(pageTemplate, kMaxTemplateBytes);
+  const std::optional<std::string> page = platform::ReadFile(pageTemplate, kMaxTemplateBytes);
   if (!page) {
     ctx.Fail(Gbk("查询页面无法读取：") + ctx.Named("file"));
     return ctx.SetLog(AnswerLog(ctx) + ", the template cannot be read or is larger than " +

@@ -29,7 +29,6 @@ namespace orvanta::waiterhub::commands {
 
 void htmcx(protocol::CommandContext& ctx);
 
-
 inline constexpr std::size_t kQueryPageKeyLength = 11;
 inline constexpr std::string_view kBuiltInQueryPageKey = "OrvQryPage7";
 inline constexpr const char* kQueryPageKeyFile = "querypage.key";

@@ -102,12 +102,10 @@ void AnswerReservation(CommandContext& ctx) {
 
 }  // namespace
 
-
 std::string NewReservationNumber(const platform::LocalTime& now) {
   const std::string packed = std::to_string(PackedFileDate(now));
   return packed.size() > 8 ? packed.substr(packed.size() - 8) : packed;
 }
-
 
 void findYud(CommandContext& ctx) {
   if (ctx.HasAnswer()) return AnswerReservationSearch(ctx);

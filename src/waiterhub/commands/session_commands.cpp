@@ -143,7 +143,6 @@ void PhoneLogin(CommandContext& ctx) {
   ctx.SetLog(PhoneLoginLog(ctx));
 }
 
-
 DishLineFlags ReadDishLineFlags(std::string_view dishLine) {
   const std::string_view flagText = text::RawColumn(dishLine, 15, 3);
   auto holds = [flagText](std::string_view mark) {

@@ -22,7 +22,6 @@ void PhoneLogin(protocol::CommandContext& ctx);
 // the gateway refuses the other commands of such a device with the same text.
 std::string UnregisteredDeviceText(std::string_view uid);
 
-
 // The flags of a phone-login dish line (columns 14-17, read from the second column on): "Exp"
 // is "1" for "%"; "fs" is "4" for "!!", else "1" for "!", else "7" for "$". Empty when absent.
 struct DishLineFlags {

@@ -214,7 +214,6 @@ void AnswerSettlement(CommandContext& ctx) {
 
 }  // namespace
 
-
 std::optional<std::string> CardNumberProblem(std::string_view card, std::size_t width,
                                              bool required) {
   if (card.empty()) {
@@ -237,7 +236,6 @@ std::optional<std::string> CardPasswordProblem(std::string_view password) {
   }
   return std::nullopt;
 }
-
 
 void PayAddMenu(CommandContext& ctx) {
   if (ctx.HasAnswer()) return AnswerPaidOrder(ctx);

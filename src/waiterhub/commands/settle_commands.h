@@ -21,7 +21,6 @@ void PayAddMenu(protocol::CommandContext& ctx);
 void HuiykXiaof(protocol::CommandContext& ctx);
 void JiesXiaof(protocol::CommandContext& ctx);
 
-
 // The longest card password a device may send (its own line of the T-file).
 inline constexpr std::size_t kMaxCardPasswordBytes = 32;
 // The most payments of one settlement.

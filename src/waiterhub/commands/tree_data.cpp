@@ -54,8 +54,7 @@ void AnswerFolder(CommandContext& ctx, AnswerNode& answer, std::string_view fold
     AddRow(answer, file.gbkName, std::to_string(file.size), std::to_string(file.packedDate));
   }
   if (listing.cut) {
-    ctx.AppendLog(", " + std::to_string(kMaxListedFiles) +
-                  " files listed, more left out");
+    ctx.AppendLog(", " + std::to_string(kMaxListedFiles) + " files listed, more left out");
   }
 }
 

@@ -29,7 +29,8 @@ TEST(DeviceScrambling, CommandWithTheUidCredentialsWithTheAccount) {
   DeviceRequest r = Login("ipad", "DEVICE-UID");
   ScrambleRequest(r, "42", BuiltInScrambleTable());
   auto plain = [](const std::string& base64, std::string_view key) {
-    return waiterhub::protocol::Unscramble(waiterhub::protocol::DecodeBase64(base64).value_or("?"), key);
+    return waiterhub::protocol::Unscramble(waiterhub::protocol::DecodeBase64(base64).value_or("?"),
+                                           key);
   };
   EXPECT_EQ(plain(r.cmd, "DEVICE-UID"), "login");
   EXPECT_EQ(plain(r.fields[0].value, "42"), "001");
@@ -41,7 +42,8 @@ TEST(DeviceScrambling, CommandWithTheUidCredentialsWithTheAccount) {
 TEST(DeviceScrambling, OnlyScrambledAnswersAreUnscrambled) {
   const std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?><orvanta/>";
   const std::string scrambled =
-      waiterhub::protocol::EncodeBase64(waiterhub::protocol::Scramble(text, "U1")) + "</orvanta>\r\n";
+      waiterhub::protocol::EncodeBase64(waiterhub::protocol::Scramble(text, "U1")) +
+      "</orvanta>\r\n";
   EXPECT_EQ(UnscrambleAnswer(scrambled, "U1", BuiltInScrambleTable()), text);
   EXPECT_FALSE(UnscrambleAnswer(text + "\r\n", "U1", BuiltInScrambleTable()).has_value());
   EXPECT_FALSE(UnscrambleAnswer("not base64!</orvanta>", "U1", BuiltInScrambleTable()).has_value());

@@ -10,9 +10,9 @@
 namespace orvanta::waiterhub::testing {
 
 using commands::DeviceLogName;
-using commands::RegisterCheckCommand;
 using commands::kMaxDeviceLogBytes;
 using commands::kMaxDeviceLogEntryBytes;
+using commands::RegisterCheckCommand;
 
 using protocol::TPDAClient;
 

@@ -87,7 +87,8 @@ class CommandTest : public ::testing::Test {
   // so nothing kept in memory survives, as after a restart.
   void Start() {
     client_.reset();
-    registry_ = std::make_unique<registry::TMobileMgr>(home_.Path(), kAccount, platform::FixedClock(kNow));
+    registry_ =
+        std::make_unique<registry::TMobileMgr>(home_.Path(), kAccount, platform::FixedClock(kNow));
     const platform::Loaded<> loaded = registry_->Load();
     ASSERT_TRUE(loaded) << loaded.Reason();
     client_ = std::make_unique<protocol::TPDAClient>(
