@@ -221,7 +221,7 @@ TEST_F(PdaClientTest, HandlerThatNeitherAnswersNorWritesATFileIsAFault) {
 
 TEST_F(PdaClientTest, ReturnedCodeOfAnotherCommandWithoutExpectation) {
   // A handler that does not name its code: the R-file's code picks the handler.
-  client_->Commands().Register(CommandSpec{"probe", "Probe", {"PB"}, [](CommandContext& ctx) {
+  client_->Commands().Register(CommandSpec{"probe", {"PB"}, [](CommandContext& ctx) {
                                              if (!ctx.HasAnswer()) return ctx.AddLine("PB");
                                              ctx.Answer().Add("probe", "1");
                                            }});
