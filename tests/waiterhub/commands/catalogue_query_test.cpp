@@ -59,7 +59,7 @@ TEST(DishFlagNumberTest, AddsTheBitsOfEveryFlag) {
   dish.InStock = true;
   EXPECT_EQ(commands::DishFlagNumber(dish), 1 + 2 + 4 + 8 + 16 + 32 + 256);
   catalogue::TProduct withTaste;
-  withTaste.SetZuofID("001");
+  withTaste.SetText(catalogue::DishText::ZuofID, "001");
   EXPECT_EQ(commands::DishFlagNumber(withTaste), 8);
 }
 
