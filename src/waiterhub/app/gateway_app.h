@@ -1,7 +1,9 @@
 #pragma once
 // The gateway as a running program: the device server on TCP, the discovery query on UDP, the
-// front desk's messages on the bus, the one-second TimerPing and the worker that processes one
-// request at a time. Everything it decides comes from GatewayCore; it only moves bytes and events.
+// front desk's messages on the bus, a timer that ticks once a second (the window's clock,
+// connections past their time limits, the log summaries, shutdown checks) and the worker that
+// processes one request at a time. Everything it decides comes from GatewayCore; it only moves
+// bytes and events.
 #include <QObject>
 #include <QPointer>
 #include <cstdint>
@@ -20,8 +22,8 @@
 #include "waiterhub/gateway/fair_request_queue.h"
 #include "waiterhub/gateway/request_framer.h"
 #include "waiterhub/service/gateway_core.h"
-#include "waiterhub/ui/main_window_presenter.h"
 #include "waiterhub/service/relay_lane.h"
+#include "waiterhub/ui/main_window_presenter.h"
 
 class QSocketNotifier;
 class QTcpServer;

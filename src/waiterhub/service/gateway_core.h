@@ -64,8 +64,8 @@ class GatewayCore {
 
   // Every time the gateway reads (log lines, the business day, the devices' clocks, the registry's
   // day) comes from `clock`.
-  GatewayCore(std::filesystem::path programFolder, settings::GatewaySettings settings, GatewayHandles handles,
-              exchange::MessagePoster poster, StatusSink status,
+  GatewayCore(std::filesystem::path programFolder, settings::GatewaySettings settings,
+              GatewayHandles handles, exchange::MessagePoster poster, StatusSink status,
               platform::Clock clock = platform::LocalNow);
   ~GatewayCore();
 
@@ -103,8 +103,8 @@ class GatewayCore {
   // the daily log only while that address's log budget and the whole gateway's allow. True when
   // written, so that the caller shows it in the status log as well.
   bool LogLimited(std::string_view peerAddress, const std::string& line);
-  // Timer: one line per address (and per registered device) whose lines were left out in a
-  // minute that is over, written to the daily log and returned for the status log.
+  // Called once a second: one line per address (and per registered device) whose lines were left
+  // out in a minute that is over, written to the daily log and returned for the status log.
   std::vector<std::string> FlushLogSummaries();
 
   // A request's log text carried a database failure and a watchdog can restart us.
