@@ -275,12 +275,12 @@ int main(int argc, char** argv) {
     const std::size_t lost = Missing(totals.expected, booked);
     const std::size_t extra = Missing(booked, totals.expected);
 
-    waiterhub::TMobileMgr registry(run.Home(), 0);
+    waiterhub::registry::TMobileMgr registry(run.Home(), 0);
     registry.Load();
     int countersRight = 0;
     for (int d = 0; d < o.devices; ++d) {
       if (registry.SetIndexOfID(DeviceUid(d)) < 0) continue;
-      const waiterhub::Mobile device = registry.At(registry.Selected());
+      const waiterhub::registry::Mobile device = registry.At(registry.Selected());
       const long long lines = 5LL * o.orders;
       if (device.DishCount == lines + 1 && device.LostDishID.empty()) ++countersRight;
     }

@@ -86,7 +86,7 @@ RestaurantRun::RestaurantRun(const std::filesystem::path& bin, const std::filesy
   SetSetting(home_ / "radaru.ini", "PORT", std::to_string(port_));
   SetSetting(home_ / "radaru.ini", "DISCOVERYPORT", std::to_string(FreePort()));
   {
-    waiterhub::TMobileMgr registry(home_, 0);
+    waiterhub::registry::TMobileMgr registry(home_, 0);
     if (!registry.Load()) throw std::runtime_error("the demo registry cannot be read");
     for (std::size_t i = 0; i < devices.size(); ++i) {
       if (registry.AddMobile(devices[i], "", 200 + static_cast<int>(i)) < 0) {

@@ -22,18 +22,18 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 struct InProcessGateway {
-  waiterhub::GatewaySettings settings;
-  waiterhub::TMobileMgr registry;
+  waiterhub::settings::GatewaySettings settings;
+  waiterhub::registry::TMobileMgr registry;
   std::unique_ptr<catalogue::Catalogue> catalogue;
-  std::unique_ptr<waiterhub::TPDAClient> client;
+  std::unique_ptr<waiterhub::protocol::TPDAClient> client;
 
   explicit InProcessGateway(const fs::path& home)
-      : settings(waiterhub::GatewaySettings::Load(home)), registry(home, 0) {
+      : settings(waiterhub::settings::GatewaySettings::Load(home)), registry(home, 0) {
     (void)registry.Load();
-    catalogue = waiterhub::LoadGatewayCatalogue(home, platform::LocalNow());
-    client = std::make_unique<waiterhub::TPDAClient>(settings, registry, home, platform::LocalNow,
-                                                     catalogue.get());
-    waiterhub::RegisterAllCommands(client->Commands());
+    catalogue = waiterhub::service::LoadGatewayCatalogue(home, platform::LocalNow());
+    client = std::make_unique<waiterhub::protocol::TPDAClient>(settings, registry, home,
+                                                               platform::LocalNow, catalogue.get());
+    waiterhub::service::RegisterAllCommands(client->Commands());
   }
 
   // The answer's bytes: the download, or the answer text.
@@ -47,7 +47,9 @@ struct InProcessGateway {
 std::string Request(const std::string& cmd, const std::string& data, const char* dev) {
   const bool scrambling = std::string(dev) == "ipad";
   const std::string word =
-      scrambling ? waiterhub::EncodeBase64(waiterhub::Scramble(cmd, kBenchDevice)) : cmd;
+      scrambling
+          ? waiterhub::protocol::EncodeBase64(waiterhub::protocol::Scramble(cmd, kBenchDevice))
+          : cmd;
   return "<?xml version=\"1.0\" encoding=\"GBK\"?>\r\n<orvanta UID=\"" + std::string(kBenchDevice) +
          "\" cmd=\"" + word + "\" seq=\"1\" dev=\"" + dev + "\"><data>" + data +
          "</data></orvanta>";

@@ -12,7 +12,13 @@
 
 namespace {
 
-using namespace orvanta::waiterhub;
+using orvanta::waiterhub::commands::RegisterCheckCommand;
+using orvanta::waiterhub::protocol::CommandContext;
+using orvanta::waiterhub::protocol::EBadRequestXml;
+using orvanta::waiterhub::protocol::RequestNode;
+using orvanta::waiterhub::protocol::TPDAClient;
+using orvanta::waiterhub::registry::TMobileMgr;
+using orvanta::waiterhub::settings::GatewaySettings;
 
 // "/dev/null" is no folder: the check command's device log cannot be written, so fuzzing leaves
 // no files behind and exercises that failure path too.

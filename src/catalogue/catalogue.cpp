@@ -88,37 +88,4 @@ void Catalogue::RequireVariant(Variant variant, const char* what) const {
   }
 }
 
-namespace {
-std::unique_ptr<Catalogue>& ProgramInstance() {
-  static std::unique_ptr<Catalogue> instance;
-  return instance;
-}
-}  // namespace
-
-Catalogue& CreateProgramCatalogue(const std::filesystem::path& folder, Variant variant,
-                                  DateTime date) {
-  ProgramInstance().reset();
-  ProgramInstance() = std::make_unique<Catalogue>(folder, variant, date);
-  return *ProgramInstance();
-}
-
-void FreeProgramCatalogue() { ProgramInstance().reset(); }
-
-bool HasProgramCatalogue() { return ProgramInstance() != nullptr; }
-
-Catalogue& ProgramCatalogue() {
-  if (!ProgramInstance()) throw std::logic_error("the program catalogue was not created");
-  return *ProgramInstance();
-}
-
-TMenuList& MenuList() { return ProgramCatalogue().MenuList(); }
-TKouwMgr& GetKouwMgr() { return ProgramCatalogue().GetKouwMgr(); }
-TSellOutList& GetSellOutList() { return ProgramCatalogue().GetSellOutList(); }
-TDeptList& GetDeptList() { return ProgramCatalogue().GetDeptList(); }
-TCategoryList& GetCategoryList() { return ProgramCatalogue().GetCategoryList(); }
-TZuotList& GetZuotList() { return ProgramCatalogue().GetZuotList(); }
-TStoreList& GetStoreList() { return ProgramCatalogue().GetStoreList(); }
-TUnitList& GetUnitList() { return ProgramCatalogue().GetUnitList(); }
-TCanbList& GetCanbList() { return ProgramCatalogue().GetCanbList(); }
-
 }  // namespace orvanta::catalogue

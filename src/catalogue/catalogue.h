@@ -1,6 +1,6 @@
 #pragma once
 // The whole catalogue of one program folder: the menu and the lookup lists, each created on first
-// use as the programs expect, plus the one program-wide catalogue behind the accessors.
+// use as the programs expect. Each program creates one and hands it to the code that reads it.
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -66,26 +66,5 @@ class Catalogue {
   std::unique_ptr<TUnitList> units_;
   std::unique_ptr<TCanbList> reasons_;
 };
-
-// The program-wide catalogue: created once at start-up, freed at exit. Creating it again replaces
-// the previous one. Like the lists themselves it has no lock: first use is on the main thread and
-// callers serialise access.
-Catalogue& CreateProgramCatalogue(const std::filesystem::path& folder, Variant variant,
-                                  DateTime date);
-void FreeProgramCatalogue();
-bool HasProgramCatalogue();
-// std::logic_error when no program catalogue was created.
-Catalogue& ProgramCatalogue();
-
-// The program-wide instances.
-TMenuList& MenuList();
-TKouwMgr& GetKouwMgr();
-TSellOutList& GetSellOutList();
-TDeptList& GetDeptList();
-TCategoryList& GetCategoryList();
-TZuotList& GetZuotList();
-TStoreList& GetStoreList();
-TUnitList& GetUnitList();
-TCanbList& GetCanbList();
 
 }  // namespace orvanta::catalogue

@@ -102,17 +102,10 @@ class TProduct {
   std::string_view Category() const { return Text(DishText::Category); }
   std::string_view ZuofPrice() const { return Text(DishText::ZuofPrice); }
   void SetUnits(std::string_view value) { SetText(DishText::Units, value); }
-  void SetName2(std::string_view value) { SetText(DishText::Name2, value); }
   void SetName1(std::string_view value) { SetText(DishText::Name1, value); }
-  void SetName3(std::string_view value) { SetText(DishText::Name3, value); }
   void SetPID(std::string_view value) { SetText(DishText::PID, value); }
   void SetGdsCode(std::string_view value) { SetText(DishText::GdsCode, value); }
-  void SetQCode(std::string_view value) { SetText(DishText::QCode, value); }
-  void SetPriceFlag(std::string_view value) { SetText(DishText::PriceFlag, value); }
-  void SetZuofID(std::string_view value) { SetText(DishText::ZuofID, value); }
   void SetCategory4(std::string_view value) { SetText(DishText::Category4, value); }
-  void SetCategory(std::string_view value) { SetText(DishText::Category, value); }
-  void SetZuofPrice(std::string_view value) { SetText(DishText::ZuofPrice, value); }
 
   // The fields no loader fills: Details() reads them (all empty when never written),
   // EditDetails() makes them writable.

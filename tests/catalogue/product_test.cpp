@@ -25,7 +25,7 @@ TEST(Product, WritingOneTextKeepsTheOthers) {
   TProductList list;
   TProduct& dish = list.Add(Texts("100000000001", "Steamed fish", "portion"));
   dish.SetName1("Braised fish with a much longer name than before");
-  dish.SetQCode("BF");
+  dish.SetText(DishText::QCode, "BF");
   EXPECT_EQ(dish.PID(), "100000000001");
   EXPECT_EQ(dish.Name1(), "Braised fish with a much longer name than before");
   EXPECT_EQ(dish.Units(), "portion");

@@ -77,13 +77,14 @@ TEST_F(CatalogueTest, DownloadsOverTheWire) {
   devclient::DeviceRequest request =
       RequestFromWords("getfile", {"", "", "", "02009.BMP", "bmp"}, kTablet);
   request.dev = "ipad";
-  request.cmd = waiterhub::EncodeBase64(waiterhub::Scramble("getfile", kTablet));
+  request.cmd =
+      waiterhub::protocol::EncodeBase64(waiterhub::protocol::Scramble("getfile", kTablet));
   ASSERT_TRUE(connection->Send(devclient::BuildRequest(request, devclient::Encoding::Gbk)));
   const std::optional<std::string> sent = connection->ReadDownload(picture.size(), kAnswerBound);
   ASSERT_TRUE(sent);
   ASSERT_LT(picture.size(), 1024u);  // scrambled whole
   EXPECT_NE(*sent, picture);
-  EXPECT_EQ(waiterhub::Unscramble(*sent, kTablet), picture);
+  EXPECT_EQ(waiterhub::protocol::Unscramble(*sent, kTablet), picture);
 
   // A name that leaves the folder gets an error answer on the same connection.
   const DeviceAnswer refused =

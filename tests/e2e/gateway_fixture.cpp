@@ -45,7 +45,7 @@ DeviceAnswer ParseAnswer(std::string bytes, bool utf16) {
 
 void RegisterDevice(const std::filesystem::path& home, const std::string& uid, int id,
                     const std::string& name) {
-  waiterhub::TMobileMgr registry(home, 0);
+  waiterhub::registry::TMobileMgr registry(home, 0);
   const platform::Loaded<> loaded = registry.Load();
   ASSERT_TRUE(loaded) << loaded.Reason();
   const int index = registry.AddMobile(uid, "", id);

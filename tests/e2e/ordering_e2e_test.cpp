@@ -78,7 +78,7 @@ TEST_F(OrderingE2eTest, AnOrderIsBookedOnceAndActedOn) {
 
   ASSERT_TRUE(StopGateway());
   // Seven order lines and one cancelled line: the next number is 9, kept in the registry file.
-  waiterhub::TMobileMgr registry(Home(), 0);
+  waiterhub::registry::TMobileMgr registry(Home(), 0);
   ASSERT_TRUE(registry.Load());
   ASSERT_GE(registry.SetIndexOfID(kWaiterDevice), 0);
   EXPECT_EQ(registry.GetFDishCount(), 9);

@@ -60,7 +60,7 @@ TEST_F(TableCommandsTest, LoginAdmitsRegisteredDevicesAndBindsTheirFirstAccepted
   StartGateway({.settings = {{"ScaleMid", "2"}, {"DelSend", "YES"}},
                 .prepare = [](const std::filesystem::path& home) {
                   // Orders 1 to 3 of the day have come in: the next expected one is 4.
-                  waiterhub::TMobileMgr registry(home, 0);
+                  waiterhub::registry::TMobileMgr registry(home, 0);
                   const platform::Loaded<> loaded = registry.Load();
                   ASSERT_TRUE(loaded) << loaded.Reason();
                   ASSERT_GE(registry.SetIndexOfID(kWaiterDevice), 0);

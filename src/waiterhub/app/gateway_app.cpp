@@ -25,7 +25,20 @@
 #include "waiterhub/gateway/request_log_line.h"
 #include "waiterhub/gateway/status_texts.h"
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::app {
+
+using service::GatewayCore;
+using service::GatewayHandles;
+using service::HandlesFromArguments;
+using service::RelayLane;
+using service::RelayProgress;
+using service::RequestOutcome;
+using ui::GatewayView;
+using ui::MainWindowPresenter;
+using ui::Prompter;
+
+using settings::GatewaySettings;
+
 namespace {
 
 constexpr int kListenBacklog = 30;
@@ -490,4 +503,4 @@ void GatewayApp::Shutdown() {
   });
 }
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::app

@@ -1,7 +1,9 @@
 #pragma once
 // The gateway as a running program: the device server on TCP, the discovery query on UDP, the
-// front desk's messages on the bus, the one-second TimerPing and the worker that processes one
-// request at a time. Everything it decides comes from GatewayCore; it only moves bytes and events.
+// front desk's messages on the bus, a timer that ticks once a second (the window's clock,
+// connections past their time limits, the log summaries, shutdown checks) and the worker that
+// processes one request at a time. Everything it decides comes from GatewayCore; it only moves
+// bytes and events.
 #include <QObject>
 #include <QPointer>
 #include <cstdint>
@@ -20,8 +22,8 @@
 #include "waiterhub/gateway/fair_request_queue.h"
 #include "waiterhub/gateway/request_framer.h"
 #include "waiterhub/service/gateway_core.h"
-#include "waiterhub/service/main_window_presenter.h"
 #include "waiterhub/service/relay_lane.h"
+#include "waiterhub/ui/main_window_presenter.h"
 
 class QSocketNotifier;
 class QTcpServer;
@@ -29,7 +31,7 @@ class QTcpSocket;
 class QTimer;
 class QUdpSocket;
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::app {
 
 class MainWindow;
 class HeadlessView;
@@ -58,7 +60,7 @@ class GatewayApp : public QObject {
   struct FinishedRequest {
     std::uint64_t connection = 0;
     std::size_t requestBytes = 0;
-    RequestOutcome outcome;
+    service::RequestOutcome outcome;
   };
 
   void StartDeviceServer();
@@ -93,12 +95,12 @@ class GatewayApp : public QObject {
   std::filesystem::path folder_;
   std::vector<std::string> arguments_;
   bool headless_;
-  GatewaySettings settings_;
-  std::unique_ptr<GatewayCore> core_;
+  settings::GatewaySettings settings_;
+  std::unique_ptr<service::GatewayCore> core_;
   std::unique_ptr<platform::BusEndpoint> bus_;
   std::unique_ptr<HeadlessView> headlessView_;
   MainWindow* window_ = nullptr;
-  std::unique_ptr<MainWindowPresenter> presenter_;
+  std::unique_ptr<ui::MainWindowPresenter> presenter_;
   gateway::ConnectionRecords records_;
   gateway::ConnectionLedger ledger_;
   gateway::FairRequestQueue queue_;
@@ -118,11 +120,11 @@ class GatewayApp : public QObject {
   bool stopping_ = false;
   // What the requests at the payment relay gathered, by connection (one at most each).
   std::mutex relayMutex_;
-  std::map<std::uint64_t, RelayProgress> relayProgress_;
+  std::map<std::uint64_t, service::RelayProgress> relayProgress_;
   // Declared last: destroyed first, so no job outlives what it uses (the relay lane posts to the
   // worker).
   std::unique_ptr<platform::SerialWorker> worker_;
-  std::unique_ptr<RelayLane> relayLane_;
+  std::unique_ptr<service::RelayLane> relayLane_;
 };
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::app

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::app {
 
 void HeadlessView::SetCaption(const std::string& caption) {
   std::printf("%s\n", caption.c_str());
@@ -14,4 +14,4 @@ void HeadlessView::AppendStatus(const std::string& line) {
   std::fflush(stdout);
 }
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::app

@@ -1,11 +1,11 @@
 #pragma once
 // The gateway without a display: no window and no tray icon; the status log goes to standard
 // output (the daily log files are written as always).
-#include "waiterhub/service/main_window_presenter.h"
+#include "waiterhub/ui/main_window_presenter.h"
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::app {
 
-class HeadlessView : public GatewayView, public Prompter {
+class HeadlessView : public ui::GatewayView, public ui::Prompter {
  public:
   void SetCaption(const std::string& caption) override;
   void ShowClock(const std::string&) override {}
@@ -19,4 +19,4 @@ class HeadlessView : public GatewayView, public Prompter {
   bool Confirm(const std::string&) override { return false; }
 };
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::app

@@ -54,9 +54,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   const auto folder = platform::ResolveProgramFolder(commandLine);
-  if (const auto problem = waiterhub::StartupProblem(folder, commandLine.positional)) {
+  if (const auto problem = waiterhub::service::StartupProblem(folder, commandLine.positional)) {
     std::fprintf(stderr, "waiterhub: %s\n", problem->c_str());
-    waiterhub::LogStartupProblem(folder, *problem);
+    waiterhub::service::LogStartupProblem(folder, *problem);
     return 1;
   }
   platform::SetProgramFolder(folder);
@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
   QCoreApplication::setApplicationName("waiterhub");
   QCoreApplication::setApplicationVersion(ORVANTA_VERSION);
 
-  waiterhub::GatewayApp gateway(folder, commandLine.positional, headless);
+  waiterhub::app::GatewayApp gateway(folder, commandLine.positional, headless);
   if (!gateway.Start()) return 1;
   return app->exec();
 }

@@ -18,7 +18,10 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::app {
+
+using ui::LogDay;
+
 namespace {
 
 QString Q(const std::string& utf8) {
@@ -143,4 +146,4 @@ void MainWindow::showEvent(QShowEvent* event) {
   }
 }
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::app

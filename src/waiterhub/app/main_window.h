@@ -3,7 +3,7 @@
 // hides it to the notification area; the exit button asks first.
 #include <QMainWindow>
 
-#include "waiterhub/service/main_window_presenter.h"
+#include "waiterhub/ui/main_window_presenter.h"
 
 class QCheckBox;
 class QLabel;
@@ -11,16 +11,16 @@ class QPlainTextEdit;
 class QSystemTrayIcon;
 class QTableWidget;
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::app {
 
-class MainWindow : public QMainWindow, public GatewayView, public Prompter {
+class MainWindow : public QMainWindow, public ui::GatewayView, public ui::Prompter {
   Q_OBJECT
  public:
   explicit MainWindow(QWidget* parent = nullptr);
   ~MainWindow() override;
 
   // The presenter the window's controls report to; set once, before the window is shown.
-  void Attach(MainWindowPresenter* presenter) { presenter_ = presenter; }
+  void Attach(ui::MainWindowPresenter* presenter) { presenter_ = presenter; }
 
   // GatewayView
   void SetCaption(const std::string& caption) override;
@@ -43,7 +43,7 @@ class MainWindow : public QMainWindow, public GatewayView, public Prompter {
   void showEvent(QShowEvent* event) override;
 
  private:
-  MainWindowPresenter* presenter_ = nullptr;
+  ui::MainWindowPresenter* presenter_ = nullptr;
   QLabel* clock_ = nullptr;
   QPlainTextEdit* status_ = nullptr;
   QPlainTextEdit* requests_ = nullptr;
@@ -54,4 +54,4 @@ class MainWindow : public QMainWindow, public GatewayView, public Prompter {
   bool quitting_ = false;
 };
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::app

@@ -17,11 +17,14 @@
 #include "waiterhub/protocol/command_table.h"
 #include "waiterhub/registry/mobile_mgr.h"
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::commands {
+
+using protocol::AnswerNode;
+using protocol::CommandContext;
+using protocol::CommandTable;
+
 namespace {
 
-using commands::AddTFileLine;
-using commands::Gbk;
 using text::FitWidth;
 
 // The sold-out list is the front desk's file; a larger one is not read.
@@ -43,7 +46,7 @@ void AddSellOut(CommandContext& ctx, AnswerNode& answer) {
       platform::ResolveName(ctx.ProgramFolder(), kSellOutFile), kMaxSellOutBytes);
   if (!bytes) return;
   AnswerNode list = answer.Add("sellout");
-  for (const commands::SellOutLine& line : commands::ReadSellOutLines(*bytes)) {
+  for (const SellOutLine& line : ReadSellOutLines(*bytes)) {
     list.Add("gds", line.code).Set("qty", line.qty).Set("txt", line.name);
   }
 }
@@ -57,8 +60,8 @@ void AddBillTail(CommandContext& ctx, AnswerNode& answer, const std::string& rem
   if (!remark.empty()) answer.Add("memo", remark);
 }
 
-void AddRows(AnswerNode& answer, const std::vector<commands::BillRow>& rows) {
-  for (const commands::BillRow& row : rows) {
+void AddRows(AnswerNode& answer, const std::vector<BillRow>& rows) {
+  for (const BillRow& row : rows) {
     answer.Add("row")
         .Set("id", row.id)
         .Set("gds", row.gds)
@@ -81,20 +84,19 @@ void AnswerBill(CommandContext& ctx) {
   const std::string head = ctx.RLine(2);
   const catalogue::TMenuList* menu = ctx.HasCatalogue() ? &ctx.Catalogue().MenuList() : nullptr;
   const catalogue::TMenuList empty(catalogue::Variant::Waiterhub);
-  const commands::BillReading bill =
-      commands::ReadBill(ctx.RLines(), menu ? *menu : empty, menu ? menu->CustCaipID : "");
+  const BillReading bill =
+      ReadBill(ctx.RLines(), menu ? *menu : empty, menu ? menu->CustCaipID : "");
 
   switch (bill.kind) {
-    case commands::BillKind::Refused:
-    case commands::BillKind::FrontDeskError: {
+    case BillKind::Refused:
+    case BillKind::FrontDeskError: {
       const std::string log =
-          ctx.LogText() +
-          (bill.kind == commands::BillKind::Refused ? head : ctx.RLinesAfterFirst());
+          ctx.LogText() + (bill.kind == BillKind::Refused ? head : ctx.RLinesAfterFirst());
       ctx.Fail(bill.message);
       ctx.SetLog(log);
       return;
     }
-    case commands::BillKind::EmptyTable: {
+    case BillKind::EmptyTable: {
       AnswerNode answer = ctx.Answer();
       answer.Add("desk", table)
           .Set("rens", "0")
@@ -104,10 +106,10 @@ void AnswerBill(CommandContext& ctx) {
       ctx.SetLog(head);
       return AddBillTail(ctx, answer, "");
     }
-    case commands::BillKind::NoConsumption:
-    case commands::BillKind::Message: {
+    case BillKind::NoConsumption:
+    case BillKind::Message: {
       AnswerNode answer = ctx.Answer();
-      if (bill.kind == commands::BillKind::NoConsumption) {
+      if (bill.kind == BillKind::NoConsumption) {
         answer.Add("desk", table)
             .Set("rens", "0")
             .Set("waiter", "")
@@ -119,7 +121,7 @@ void AnswerBill(CommandContext& ctx) {
       ctx.SetLog(Gbk("R1：") + head);
       return AddBillTail(ctx, answer, "");
     }
-    case commands::BillKind::Bill: {
+    case BillKind::Bill: {
       AnswerNode answer = ctx.Answer();
       AnswerNode desk = answer.Add("desk", table);
       desk.Set("rens", bill.guests).Set("waiter", "").Set("bill", table).Set("state", "6");
@@ -168,4 +170,4 @@ void RegisterBillCommands(CommandTable& table) {
   table.Register("checkpay", CheckPay);
 }
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::commands

@@ -8,7 +8,9 @@
 #include "waiterhub/commands/tree_data.h"
 #include "waiterhub/protocol/command_table.h"
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::commands {
+
+using protocol::CommandTable;
 
 void RegisterCatalogueCommands(CommandTable& table) {
   table.Register("query", pda_getdbrecord);
@@ -23,4 +25,4 @@ void RegisterCatalogueCommands(CommandTable& table) {
   table.Register("addyud", AddYud);
 }
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::commands

@@ -6,10 +6,12 @@
 // Handlers: catalogue_query.h (query), tree_data.h (treedata), file_commands.h (getfile,
 // getupdatelist), menu_commands.h (setcaipu), query_pages.h (htmcx), reservation_commands.h
 // (yudquery, yudinfo, yudopen, addyud).
-namespace orvanta::waiterhub {
-
+namespace orvanta::waiterhub::protocol {
 class CommandTable;
+}
 
-void RegisterCatalogueCommands(CommandTable& table);
+namespace orvanta::waiterhub::commands {
 
-}  // namespace orvanta::waiterhub
+void RegisterCatalogueCommands(protocol::CommandTable& table);
+
+}  // namespace orvanta::waiterhub::commands

@@ -18,10 +18,15 @@
 #include "waiterhub/registry/mobile_mgr.h"
 #include "waiterhub/settings/gateway_settings.h"
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::commands {
+
+using protocol::AnswerNode;
+using protocol::CommandContext;
+using registry::TMobileMgr;
+using settings::GatewaySettings;
+
 namespace {
 
-using commands::Gbk;
 namespace files = catalogue::files;
 
 // A device's note goes into wxdebug.log on one line, cut like the device logs of `check`; the
@@ -35,9 +40,8 @@ void AppendDeviceNote(CommandContext& ctx, std::string& notes) {
                             "\r\n";
   if (!ctx.MayWriteDeviceText(entry.size())) return;
   try {
-    platform::AppendToRotatingLog(
-        platform::ResolveName(ctx.ProgramFolder(), commands::kDeviceNoteLog), entry,
-        kMaxDeviceLogBytes);
+    platform::AppendToRotatingLog(platform::ResolveName(ctx.ProgramFolder(), kDeviceNoteLog), entry,
+                                  kMaxDeviceLogBytes);
   } catch (const std::exception& e) {
     notes += ", " + std::string(e.what());
   }
@@ -55,17 +59,17 @@ std::optional<std::string> PadMenuFile(CommandContext& ctx,
 // True when the ready-made answer was sent.
 bool AnswerDishes(CommandContext& ctx, AnswerNode& answer, std::string& notes) {
   if (std::optional<std::string> ready =
-          catalogue::ReadCatalogueFile(ctx.ProgramFolder(), commands::kReadyDishAnswer)) {
+          catalogue::ReadCatalogueFile(ctx.ProgramFolder(), kReadyDishAnswer)) {
     if (ctx.ReplaceAnswerDocument(*ready)) return true;
     notes += ", caip.dat is no XML document";
   }
-  commands::ReloadMenu(ctx, notes);
-  std::optional<commands::PadMenuFilter> filter;
+  ReloadMenu(ctx, notes);
+  std::optional<PadMenuFilter> filter;
   if (std::optional<std::string> content = PadMenuFile(ctx, files::PadMenuContent)) {
     filter.emplace(std::move(*content));
   }
-  commands::AddDishRecords(answer, ctx.Catalogue().MenuList(), filter ? &*filter : nullptr,
-                           ctx.Settings().scaleMid);
+  AddDishRecords(answer, ctx.Catalogue().MenuList(), filter ? &*filter : nullptr,
+                 ctx.Settings().scaleMid);
   return false;
 }
 
@@ -264,4 +268,4 @@ void pda_getdbrecord(CommandContext& ctx) {
   ctx.SetLog(Gbk("同步数据[") + table + Gbk("]完成!") + notes);
 }
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::commands

@@ -19,16 +19,16 @@
 // the table name only.
 #include <string_view>
 
-namespace orvanta::waiterhub {
-
+namespace orvanta::waiterhub::protocol {
 class CommandContext;
+}
 
-void pda_getdbrecord(CommandContext& ctx);
+namespace orvanta::waiterhub::commands {
 
-namespace commands {
+void pda_getdbrecord(protocol::CommandContext& ctx);
+
 // Ready-made dish answer, device note log.
 inline constexpr std::string_view kReadyDishAnswer = "txt\\caip.dat";
 inline constexpr std::string_view kDeviceNoteLog = "wxdebug.log";
-}  // namespace commands
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::commands

@@ -13,7 +13,12 @@
 #include "waiterhub/registry/mobile_mgr.h"
 #include "waiterhub/settings/gateway_settings.h"
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::commands {
+
+using protocol::AnswerNode;
+using protocol::CommandContext;
+using protocol::CommandTable;
+
 namespace {
 
 constexpr std::size_t kMaxLogNameBytes = 64;
@@ -68,7 +73,7 @@ std::filesystem::path DeviceLogPath(const std::filesystem::path& programFolder,
 
 void pda_adjusttime(CommandContext& ctx) {
   const platform::LocalTime now = ctx.Now();
-  static const std::string kInit = commands::Gbk("初始化...");
+  static const std::string kInit = Gbk("初始化...");
   ctx.SetLog(kInit + ctx.DeviceUid());
   AppendToDeviceLog(ctx, now);
 
@@ -86,4 +91,4 @@ void pda_adjusttime(CommandContext& ctx) {
 
 void RegisterCheckCommand(CommandTable& table) { table.Register("check", pda_adjusttime); }
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::commands

@@ -6,10 +6,12 @@
 #include <string>
 #include <string_view>
 
-namespace orvanta::waiterhub {
-
+namespace orvanta::waiterhub::protocol {
 class CommandContext;
 class CommandTable;
+}  // namespace orvanta::waiterhub::protocol
+
+namespace orvanta::waiterhub::commands {
 
 // The device log is kept for devices of the registry only, so that no device can fill the disk
 // with files of made-up UIDs. One entry keeps at most the first kMaxDeviceLogEntryBytes of the
@@ -19,8 +21,8 @@ class CommandTable;
 inline constexpr std::size_t kMaxDeviceLogEntryBytes = std::size_t{64} * 1024;
 inline constexpr std::size_t kMaxDeviceLogBytes = std::size_t{1024} * 1024;
 
-void pda_adjusttime(CommandContext& ctx);
-void RegisterCheckCommand(CommandTable& table);
+void pda_adjusttime(protocol::CommandContext& ctx);
+void RegisterCheckCommand(protocol::CommandTable& table);
 
 // The device's log file "<UID>.log" in the program folder. The UID comes from the device, so it
 // never names a path: every byte other than an ASCII letter, digit, "-" or "_" becomes "_" (no
@@ -30,4 +32,4 @@ std::string DeviceLogName(std::string_view uid);
 std::filesystem::path DeviceLogPath(const std::filesystem::path& programFolder,
                                     std::string_view uid);
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::commands

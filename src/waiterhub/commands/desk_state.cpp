@@ -15,8 +15,11 @@
 #include "waiterhub/protocol/command_context.h"
 #include "waiterhub/settings/gateway_settings.h"
 
-namespace orvanta::waiterhub {
-namespace commands {
+namespace orvanta::waiterhub::commands {
+
+using protocol::AnswerNode;
+using protocol::CommandContext;
+
 namespace {
 
 bool Holds(std::string_view text, std::string_view word) {
@@ -62,11 +65,7 @@ bool IsSummaryLine(std::string_view line, std::size_t index) {
   return index < 2 && line.size() > 30 && Holds(line, Gbk("总"));
 }
 
-}  // namespace commands
-
 namespace {
-
-using commands::Gbk;
 
 // The table as the table list names it: the number as written, else padded with zeros to four
 // characters ("12" is table "0012"). -1 when the list does not know it.
@@ -85,15 +84,15 @@ void AnswerTableStates(CommandContext& ctx, const std::vector<std::string>& line
   std::string summary;
   for (std::size_t index = 0; index < lines.size(); ++index) {
     const std::string& line = lines[index];
-    if (commands::IsSummaryLine(line, index)) {
+    if (IsSummaryLine(line, index)) {
       summary = line;
       continue;
     }
-    const commands::TableStateLine parsed = commands::ParseTableStateLine(line);
+    const TableStateLine parsed = ParseTableStateLine(line);
     const int found = FindTable(tables, parsed.table);
     if (found < 0) continue;
     catalogue::TZuot& table = tables[found];
-    const commands::TableStateEntry entry = commands::ClassifyTableState(parsed);
+    const TableStateEntry entry = ClassifyTableState(parsed);
     table.SetStat(entry.stat);
     if (!entry.sent) continue;
     AnswerNode desk = answer.Add("desk");
@@ -135,8 +134,8 @@ void GetZuotStatus(CommandContext& ctx) {
   std::error_code ec;
   if (std::filesystem::exists(file, ec)) return AnswerFromStateFile(ctx, file);
   ctx.BeginTFile("ZZSX");
-  commands::AddTFileLine(ctx, exchange::UidTerminalId(ctx.DeviceUid()));
+  AddTFileLine(ctx, exchange::UidTerminalId(ctx.DeviceUid()));
   ctx.SetLog(Gbk("桌台状态刷新"));
 }
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::commands

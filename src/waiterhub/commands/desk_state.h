@@ -8,15 +8,15 @@
 #include <string_view>
 #include <vector>
 
-namespace orvanta::waiterhub {
-
+namespace orvanta::waiterhub::protocol {
 class CommandContext;
+}
+
+namespace orvanta::waiterhub::commands {
 
 inline constexpr std::string_view kTableStateFile = "txt\\餐台状态表.TXT";
 
-void GetZuotStatus(CommandContext& ctx);
-
-namespace commands {
+void GetZuotStatus(protocol::CommandContext& ctx);
 
 // Table states kept in the table list and sent to devices.
 inline constexpr std::string_view kTableFree = "3";
@@ -48,5 +48,4 @@ TableStateEntry ClassifyTableState(const TableStateLine& line);
 // sent as the message, never read as a table. `index` counts the lines from 0.
 bool IsSummaryLine(std::string_view line, std::size_t index);
 
-}  // namespace commands
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::commands

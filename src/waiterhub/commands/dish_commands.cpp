@@ -17,11 +17,12 @@
 #include "waiterhub/protocol/command_context.h"
 #include "waiterhub/registry/mobile_mgr.h"
 
-namespace orvanta::waiterhub {
-namespace {
+namespace orvanta::waiterhub::commands {
 
-using commands::AddTFileLine;
-using commands::Gbk;
+using protocol::CommandContext;
+using protocol::RequestNode;
+
+namespace {
 
 constexpr int kOrderTable = 1;
 constexpr int kOrderWaiter = 3;
@@ -39,45 +40,44 @@ std::vector<long long> NumbersOf(const std::vector<std::string>& texts) {
   std::vector<long long> numbers;
   numbers.reserve(texts.size());
   for (const std::string& text : texts) {
-    numbers.push_back(commands::ParseOrderNumber(text).value_or(0));
+    numbers.push_back(ParseOrderNumber(text).value_or(0));
   }
   return numbers;
 }
 
 // Who an order or cancellation is for.
-commands::OrderPlace PlaceOf(const CommandContext& ctx) {
+OrderPlace PlaceOf(const CommandContext& ctx) {
   return {ctx.Field(kOrderTable), ctx.Field(kOrderWaiter)};
 }
 
 void SendOrder(CommandContext& ctx) {
   const std::string table = ctx.Field(kOrderTable);
   if (table.empty()) return ctx.Fail(Gbk("没有台号，请选择桌台后下单！"));
-  const commands::OrderSettings settings = commands::ReadOrderSettings(ctx.ProgramFolder());
-  if (!commands::SelectOrderingDevice(ctx)) return;
+  const OrderSettings settings = ReadOrderSettings(ctx.ProgramFolder());
+  if (!SelectOrderingDevice(ctx)) return;
   ctx.SetLog(Gbk("点单"));
 
-  const commands::OrderRules rules{exchange::IsMainInstall(ctx.ProgramFolder()),
-                                   settings.newAddDish};
-  const std::optional<commands::OrderToSend> order =
-      commands::ReadOrderToSend(ctx, ctx.Request().Child(kOrderItems), rules, settings.setHeadLine);
+  const OrderRules rules{exchange::IsMainInstall(ctx.ProgramFolder()), settings.newAddDish};
+  const std::optional<OrderToSend> order =
+      ReadOrderToSend(ctx, ctx.Request().Child(kOrderItems), rules, settings.setHeadLine);
   if (!order) return;
 
   const std::string stamp = exchange::OrderStamp(ctx.Now().day, order->items.front().uid);
   ctx.BeginTFile("DC");
-  AddTFileLine(ctx, commands::OrderHeadLine(table, ctx.DeviceUid(), stamp));
+  AddTFileLine(ctx, OrderHeadLine(table, ctx.DeviceUid(), stamp));
   for (const std::size_t i : order->send) {
-    const commands::DishLine& line = order->lines[i];
-    AddTFileLine(ctx, commands::DishLineText(table, line, stamp, settings.newAddDish));
+    const DishLine& line = order->lines[i];
+    AddTFileLine(ctx, DishLineText(table, line, stamp, settings.newAddDish));
     ctx.AppendLog(line.code + ",");
   }
-  commands::NoteRepeatedNumbers(ctx, order->repeatedNumbers);
+  NoteRepeatedNumbers(ctx, order->repeatedNumbers);
 }
 
 void AnswerOrder(CommandContext& ctx) {
   ctx.SetLog(ctx.RLinesAfterFirst());
   if (!HoldsWord(ctx.RLine(2), {Gbk("成功")})) return ctx.Fail(ctx.LogText());
-  commands::AnswerOrderPlaced(ctx, PlaceOf(ctx), ctx.LogText());
-  commands::BookAcceptedOrder(ctx, commands::OrderNumbersOf(ctx.Request().Child(kOrderItems)));
+  AnswerOrderPlaced(ctx, PlaceOf(ctx), ctx.LogText());
+  BookAcceptedOrder(ctx, OrderNumbersOf(ctx.Request().Child(kOrderItems)));
 }
 
 // deldish items are groups read by position.
@@ -90,23 +90,23 @@ constexpr int kCancelReason = 6;
 void SendCancel(CommandContext& ctx) {
   const std::string table = ctx.Field(kOrderTable);
   if (table.empty()) return ctx.Fail(Gbk("没有台号，请选择桌台后退单！"));
-  if (!commands::SelectOrderingDevice(ctx)) return;
+  if (!SelectOrderingDevice(ctx)) return;
   const RequestNode list = ctx.Request().Child(kOrderItems);
-  if (list.ChildCount() > commands::kMaxOrderLines) {
-    return ctx.Fail(Gbk("每次退菜最多") + std::to_string(commands::kMaxOrderLines) + Gbk("行"));
+  if (list.ChildCount() > kMaxOrderLines) {
+    return ctx.Fail(Gbk("每次退菜最多") + std::to_string(kMaxOrderLines) + Gbk("行"));
   }
   const std::vector<RequestNode> items = list.Children();
   if (items.empty()) return ctx.Fail(Gbk("没有要退的菜品"));
 
   std::vector<long long> numbers;
-  std::vector<commands::CancelLine> lines;
+  std::vector<CancelLine> lines;
   std::vector<std::string> names;
   for (const RequestNode& item : items) {
     const std::string numberText = item.Field(kCancelNumber);
-    const std::optional<long long> number = commands::ParseOrderNumber(numberText);
+    const std::optional<long long> number = ParseOrderNumber(numberText);
     if (!number) return ctx.Fail(Gbk("退菜单号不正确：") + numberText);
     const std::string quantityText = item.Field(kCancelQuantity);
-    const std::optional<text::Currency> quantity = commands::ParseQuantity(quantityText);
+    const std::optional<text::Currency> quantity = ParseQuantity(quantityText);
     if (!quantity) {
       return ctx.Fail(Gbk("退菜数量不正确：") + item.Field(kCancelName) + " " + quantityText);
     }
@@ -118,23 +118,22 @@ void SendCancel(CommandContext& ctx) {
   ctx.BeginTFile("TC");
   ctx.SetLog(Gbk("退单"));
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    AddTFileLine(ctx, commands::CancelLineText(table, lines[i], ctx.DeviceUid()));
+    AddTFileLine(ctx, CancelLineText(table, lines[i], ctx.DeviceUid()));
     ctx.AppendLog(names[i] + lines[i].quantity + ",");
   }
-  commands::NoteRepeatedNumbers(
-      ctx, commands::RepeatedNumbers(numbers, commands::NewLines(ctx, numbers)));
+  NoteRepeatedNumbers(ctx, RepeatedNumbers(numbers, NewLines(ctx, numbers)));
 }
 
 void AnswerCancel(CommandContext& ctx) {
   ctx.SetLog(ctx.RLinesAfterFirst());
   const std::string status = ctx.RLine(2);
   if (!HoldsWord(status, {Gbk("成功"), Gbk("完成")})) return ctx.Fail(ctx.LogText());
-  commands::AnswerOrderPlaced(ctx, PlaceOf(ctx), status);
+  AnswerOrderPlaced(ctx, PlaceOf(ctx), status);
   std::vector<std::string> texts;
   for (const RequestNode& item : ctx.Request().Child(kOrderItems).Children()) {
     texts.push_back(item.Field(kCancelNumber));
   }
-  commands::BookAcceptedOrder(ctx, NumbersOf(texts));
+  BookAcceptedOrder(ctx, NumbersOf(texts));
 }
 
 }  // namespace
@@ -149,4 +148,4 @@ void Deldish(CommandContext& ctx) {
   SendCancel(ctx);
 }
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::commands

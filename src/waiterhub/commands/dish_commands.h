@@ -5,11 +5,13 @@
 // device sent again and are left out of the T-file; an order made only of such lines is answered
 // at once as placed. The numbers are booked, and the device's counters written, only after the
 // front desk accepted (see order_numbering.h). Devices that are not in the registry are refused.
-namespace orvanta::waiterhub {
-
+namespace orvanta::waiterhub::protocol {
 class CommandContext;
+}
 
-void AddMenu(CommandContext& ctx);
-void Deldish(CommandContext& ctx);
+namespace orvanta::waiterhub::commands {
 
-}  // namespace orvanta::waiterhub
+void AddMenu(protocol::CommandContext& ctx);
+void Deldish(protocol::CommandContext& ctx);
+
+}  // namespace orvanta::waiterhub::commands

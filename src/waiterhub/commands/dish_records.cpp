@@ -7,6 +7,9 @@
 #include "waiterhub/protocol/answer_node.h"
 
 namespace orvanta::waiterhub::commands {
+
+using protocol::AnswerNode;
+
 namespace {
 
 constexpr std::string_view kFreeNameDishId = "99999";

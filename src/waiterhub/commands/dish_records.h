@@ -11,7 +11,7 @@ class TProduct;
 class TProductList;
 }  // namespace orvanta::catalogue
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::protocol {
 class AnswerNode;
 }
 
@@ -38,7 +38,7 @@ class PadMenuFilter {
 // f3 quick code, f4 name, f5 size, f6 unit ("例" as "例 " when `scaleMid` is "1"), f7 price, f8
 // category, f9 variable price, f11 tastes, f10 "1" when there are tastes, f12 the flag number,
 // f13 taste surcharges, f16 English name and f17 memo when set.
-void AddDishRecords(AnswerNode& answer, const catalogue::TProductList& menu,
+void AddDishRecords(protocol::AnswerNode& answer, const catalogue::TProductList& menu,
                     const PadMenuFilter* filter, std::string_view scaleMid);
 
 }  // namespace orvanta::waiterhub::commands

@@ -11,10 +11,12 @@
 #include "waiterhub/commands/served_files.h"
 #include "waiterhub/protocol/command_context.h"
 
-namespace orvanta::waiterhub {
-namespace {
+namespace orvanta::waiterhub::commands {
 
-using commands::Gbk;
+using protocol::AnswerNode;
+using protocol::CommandContext;
+
+namespace {
 
 bool ContainsNoCase(std::string_view text, std::string_view part) {
   return text::ToLowerAscii(text).find(part) != std::string::npos;
@@ -22,9 +24,9 @@ bool ContainsNoCase(std::string_view text, std::string_view part) {
 
 // The folder a file type is served from; nullopt for a type the devices do not use.
 std::optional<std::string_view> FolderOfType(std::string_view type) {
-  if (text::EqualsNoCase(type, "bmp")) return commands::kPictureFolder;
-  if (text::EqualsNoCase(type, "png")) return commands::kSkinFolder;
-  if (text::EqualsNoCase(type, "mpg")) return commands::kMediaFolder;
+  if (text::EqualsNoCase(type, "bmp")) return kPictureFolder;
+  if (text::EqualsNoCase(type, "png")) return kSkinFolder;
+  if (text::EqualsNoCase(type, "mpg")) return kMediaFolder;
   return std::nullopt;
 }
 
@@ -36,7 +38,7 @@ bool ScramblesPicture(const CommandContext& ctx, std::string_view name, std::str
 
 // The name as messages show it: device text, so cut.
 std::string Shown(std::string_view name) {
-  return text::CopyWhole(name, 1, int(commands::kMaxServedNameBytes));
+  return text::CopyWhole(name, 1, int(kMaxServedNameBytes));
 }
 
 }  // namespace
@@ -48,15 +50,15 @@ void GetFile(CommandContext& ctx) {
   const bool utf8Text =
       text::EqualsNoCase(ctx.AnswerEncoding(), "UTF-8") && ContainsNoCase(name, ".txt");
   const std::optional<std::string_view> folder =
-      utf8Text ? std::optional<std::string_view>(commands::kPictureFolder) : FolderOfType(type);
+      utf8Text ? std::optional<std::string_view>(kPictureFolder) : FolderOfType(type);
   if (!folder) {
     ctx.Fail(Gbk("不支持的文件类型：") + Shown(type));
     return ctx.SetLog(log + ", unknown file type");
   }
 
-  const commands::ServedFile file = commands::FindServedFile(ctx.ProgramFolder(), *folder, name);
-  commands::FileBytes read;
-  if (file) read = commands::ReadServedFile(file.path);
+  const ServedFile file = FindServedFile(ctx.ProgramFolder(), *folder, name);
+  FileBytes read;
+  if (file) read = ReadServedFile(file.path);
   if (!read.bytes) {
     ctx.Fail(Gbk("无法读取文件：") + Shown(name));
     return ctx.SetLog(log + ", " + std::string(*folder) + ": " +
@@ -104,4 +106,4 @@ void GetUpdateList(CommandContext& ctx) {
   }
 }
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::commands

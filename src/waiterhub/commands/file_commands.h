@@ -12,14 +12,16 @@
 // `getupdatelist` (GetUpdateList): the update list the devices expect, a fixed sample.
 #include <cstddef>
 
-namespace orvanta::waiterhub {
-
+namespace orvanta::waiterhub::protocol {
 class CommandContext;
+}
+
+namespace orvanta::waiterhub::commands {
 
 // The bytes of a picture that are scrambled for the scrambling group.
 inline constexpr std::size_t kScrambledPictureBytes = 1024;
 
-void GetFile(CommandContext& ctx);
-void GetUpdateList(CommandContext& ctx);
+void GetFile(protocol::CommandContext& ctx);
+void GetUpdateList(protocol::CommandContext& ctx);
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::commands

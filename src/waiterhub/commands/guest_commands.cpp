@@ -7,20 +7,20 @@
 #include "waiterhub/commands/tfile_text.h"
 #include "waiterhub/protocol/command_context.h"
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::commands {
+
+using protocol::AnswerNode;
+using protocol::CommandContext;
+
 namespace {
 
-using commands::AddTFileLine;
-using commands::Gbk;
 using text::FitWidth;
 
 constexpr int kWaiter = 1;
 constexpr int kTable = 2;
 
 // A device's free text on a line of its own, at most kMaxFreeTextBytes.
-std::string LongText(std::string_view text) {
-  return text::CopyWhole(text, 1, commands::kMaxFreeTextBytes);
-}
+std::string LongText(std::string_view text) { return text::CopyWhole(text, 1, kMaxFreeTextBytes); }
 
 bool HoldsWord(std::string_view text, std::string_view word) {
   return text.find(word) != std::string_view::npos;
@@ -93,4 +93,4 @@ void CustomerEval(CommandContext& ctx) {
   ctx.SetLog(Gbk("客户评价, 桌台[") + ctx.Field(kTable) + "]");
 }
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::commands

@@ -12,12 +12,14 @@
 #include "waiterhub/commands/tfile_text.h"
 #include "waiterhub/protocol/command_context.h"
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::commands {
+
+using protocol::AnswerNode;
+using protocol::CommandContext;
+using protocol::WordScope;
+
 namespace {
 
-using commands::AddTFileLine;
-using commands::Gbk;
-using commands::UidField;
 using text::FitWidth;
 
 std::string NoticeLog(const CommandContext& ctx) {
@@ -32,7 +34,7 @@ void SendNotice(CommandContext& ctx) {
   const std::string number = ctx.Field(2);
   const std::string table = ctx.Field(3);
   const std::string notice = ctx.Field(6);
-  const std::string code = commands::NoticeCode(notice);
+  const std::string code = NoticeCode(notice);
   ctx.BeginTFile(code);
   if (code == "TPJS") {
     AddTFileLine(ctx, FitWidth(table, 8) + FitWidth(number, 10));
@@ -52,13 +54,13 @@ void SendFreeDish(CommandContext& ctx) {
   const std::string table = ctx.Field(2);
   const std::string dish = ctx.Field(4);
   const std::string passedOn = ctx.Field(5);
-  if (commands::ReadOrderSettings(ctx.ProgramFolder()).newZengs) {
+  if (ReadOrderSettings(ctx.ProgramFolder()).newZengs) {
     const std::string quantityText = ctx.Named("qty");
-    const std::optional<text::Currency> quantity = commands::ParseQuantity(quantityText);
+    const std::optional<text::Currency> quantity = ParseQuantity(quantityText);
     if (!quantity) return ctx.Fail(Gbk("赠送数量不正确：") + dish + " " + quantityText);
     ctx.BeginTFile("ZS");
     AddTFileLine(ctx, FitWidth(table, 8) + FitWidth(dish, 11) +
-                          FitWidth(commands::FourDecimals(*quantity), 9) + std::string(5, ' ') +
+                          FitWidth(FourDecimals(*quantity), 9) + std::string(5, ' ') +
                           FitWidth(passedOn, 11) + UidField(ctx));
   } else {
     ctx.BeginTFile("ZS");
@@ -70,8 +72,6 @@ void SendFreeDish(CommandContext& ctx) {
 
 }  // namespace
 
-namespace commands {
-
 const char* NoticeCode(std::string_view notice) {
   const std::string text = text::GbkToUtf8(notice);
   if (text == "停品计时") return "TPJS";
@@ -80,8 +80,6 @@ const char* NoticeCode(std::string_view notice) {
   if (text.find("整") != std::string::npos) return "ZZCC";
   return "CPCC";
 }
-
-}  // namespace commands
 
 void hasten(CommandContext& ctx) {
   if (!ctx.HasAnswer()) return SendNotice(ctx);
@@ -117,4 +115,4 @@ void RebateDish(CommandContext& ctx) {
 // The front desk moves dishes between tables itself; devices only need the request acknowledged.
 void MoveDish(CommandContext& ctx) { ctx.Answer(); }
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::commands

@@ -7,21 +7,20 @@
 //   movecaip    acknowledged at once: the front desk moves dishes itself.
 #include <string_view>
 
-namespace orvanta::waiterhub {
-
+namespace orvanta::waiterhub::protocol {
 class CommandContext;
+}
 
-void hasten(CommandContext& ctx);
-void ModifyQty(CommandContext& ctx);
-void RebateDish(CommandContext& ctx);
-void MoveDish(CommandContext& ctx);
+namespace orvanta::waiterhub::commands {
 
-namespace commands {
+void hasten(protocol::CommandContext& ctx);
+void ModifyQty(protocol::CommandContext& ctx);
+void RebateDish(protocol::CommandContext& ctx);
+void MoveDish(protocol::CommandContext& ctx);
 
 // The front-desk code of a kitchen notice text (GBK): exactly "停品计时" stops the timing (TPJS);
 // exactly "勾挑" or "划菜" ticks the dish as served (GT); a text holding "整" hastens the whole
 // table (ZZCC); any other text, an empty one included, hastens the dish (CPCC).
 const char* NoticeCode(std::string_view notice);
 
-}  // namespace commands
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::commands

@@ -7,10 +7,11 @@
 #include "waiterhub/commands/gbk_text.h"
 #include "waiterhub/protocol/command_context.h"
 
-namespace orvanta::waiterhub {
-namespace {
+namespace orvanta::waiterhub::commands {
 
-using commands::Gbk;
+using protocol::CommandContext;
+
+namespace {
 
 // Why the menu file cannot become the menu; empty when it can.
 std::string MenuProblem(CommandContext& ctx, const std::string& menuId) {
@@ -29,8 +30,6 @@ std::string MenuProblem(CommandContext& ctx, const std::string& menuId) {
 
 }  // namespace
 
-namespace commands {
-
 void ReloadMenu(CommandContext& ctx, std::string& notes) {
   catalogue::Catalogue& catalogue = ctx.Catalogue();
   try {
@@ -39,8 +38,6 @@ void ReloadMenu(CommandContext& ctx, std::string& notes) {
     notes += ", " + std::string(e.what());
   }
 }
-
-}  // namespace commands
 
 void SetCaipu(CommandContext& ctx) {
   const std::string menuId = ctx.Field(1);
@@ -60,4 +57,4 @@ void SetCaipu(CommandContext& ctx) {
   ctx.SetLog(Gbk("设置菜谱 ") + menuId + Gbk("完成!"));
 }
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::commands

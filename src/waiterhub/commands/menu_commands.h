@@ -8,18 +8,18 @@
 // one at a time, so the requests queued behind this one see either menu whole.
 #include <string>
 
-namespace orvanta::waiterhub {
-
+namespace orvanta::waiterhub::protocol {
 class CommandContext;
+}
+
+namespace orvanta::waiterhub::commands {
 
 inline constexpr int kMenuRefusedCode = 117;
 
-void SetCaipu(CommandContext& ctx);
+void SetCaipu(protocol::CommandContext& ctx);
 
-namespace commands {
 // Reads the menu in use again from its file, then the set meals (which add their dishes to it).
 // When the file cannot be read the menu stays as it was and the reason is appended to `notes`.
-void ReloadMenu(CommandContext& ctx, std::string& notes);
-}  // namespace commands
+void ReloadMenu(protocol::CommandContext& ctx, std::string& notes);
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::commands

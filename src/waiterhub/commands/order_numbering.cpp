@@ -9,6 +9,10 @@
 
 namespace orvanta::waiterhub::commands {
 
+using protocol::CommandContext;
+using registry::PlanOrderNumbers;
+using registry::TMobileMgr;
+
 bool SelectOrderingDevice(CommandContext& ctx) {
   if (ctx.Registry().SetIndexOfID(ctx.DeviceUid()) >= 0) return true;
   const std::string message = Gbk("设备未登记，请在接口设置中添加：") + ctx.DeviceUid();

@@ -8,6 +8,10 @@
 
 namespace orvanta::waiterhub::commands {
 
+using protocol::AnswerNode;
+using protocol::CommandContext;
+using protocol::RequestNode;
+
 std::optional<OrderToSend> ReadOrderToSend(CommandContext& ctx, const RequestNode& list,
                                            const OrderRules& rules, bool setHeadLine) {
   if (list.ChildCount() > kMaxOrderLines) {

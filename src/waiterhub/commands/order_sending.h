@@ -11,7 +11,7 @@
 #include "waiterhub/commands/ordered_item.h"
 #include "waiterhub/protocol/request_node.h"
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::protocol {
 class CommandContext;
 }
 
@@ -36,16 +36,18 @@ struct OrderToSend {
 // Reads the order's item list. Refuses (and answers) an order of too many or no lines or with a
 // line that cannot be sent; nullopt when the device has been answered. The requesting device must
 // be selected in the registry.
-std::optional<OrderToSend> ReadOrderToSend(CommandContext& ctx, const RequestNode& list,
+std::optional<OrderToSend> ReadOrderToSend(protocol::CommandContext& ctx,
+                                           const protocol::RequestNode& list,
                                            const OrderRules& rules, bool setHeadLine);
 // Adds "重复单号:" and the numbers to the log text (and so to the daily log) when there are any.
-void NoteRepeatedNumbers(CommandContext& ctx, const std::string& repeated);
+void NoteRepeatedNumbers(protocol::CommandContext& ctx, const std::string& repeated);
 
 // The answer to an accepted order or cancellation: the table, the waiter and a message.
-void AnswerOrderPlaced(CommandContext& ctx, const OrderPlace& place, std::string_view message);
+void AnswerOrderPlaced(protocol::CommandContext& ctx, const OrderPlace& place,
+                       std::string_view message);
 // After the front desk accepted: books the numbers (a number booked before stays as it was).
-void BookAcceptedOrder(CommandContext& ctx, const std::vector<long long>& numbers);
+void BookAcceptedOrder(protocol::CommandContext& ctx, const std::vector<long long>& numbers);
 // The order numbers of an item list (0 for none).
-std::vector<long long> OrderNumbersOf(const RequestNode& list);
+std::vector<long long> OrderNumbersOf(const protocol::RequestNode& list);
 
 }  // namespace orvanta::waiterhub::commands

@@ -8,6 +8,9 @@
 
 namespace orvanta::waiterhub::commands {
 
+using settings::kSettingsFile;
+using settings::kSettingsSection;
+
 OrderSettings ReadOrderSettings(const std::filesystem::path& programFolder) {
   const platform::IniFile ini(platform::ResolveName(programFolder, kSettingsFile));
   OrderSettings settings;

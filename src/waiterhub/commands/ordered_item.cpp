@@ -2,6 +2,8 @@
 
 namespace orvanta::waiterhub::commands {
 
+using protocol::RequestNode;
+
 OrderedItem ReadOrderedItem(const RequestNode& item) {
   return OrderedItem{item.Attr("uid"),     item.Attr("gds"),    item.Attr("qty"),
                      item.Attr("tasteid"), item.Attr("chucfs"), item.Attr("danw"),

@@ -22,8 +22,8 @@ struct OrderedItem {
   std::string exp;      // non-empty on the head line and the member lines of a set meal
 };
 
-OrderedItem ReadOrderedItem(const RequestNode& item);
+OrderedItem ReadOrderedItem(const protocol::RequestNode& item);
 // The items of an item-list element, in document order.
-std::vector<OrderedItem> ReadOrderedItems(const RequestNode& list);
+std::vector<OrderedItem> ReadOrderedItems(const protocol::RequestNode& list);
 
 }  // namespace orvanta::waiterhub::commands

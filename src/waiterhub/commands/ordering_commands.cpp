@@ -5,7 +5,9 @@
 #include "waiterhub/commands/print_commands.h"
 #include "waiterhub/protocol/command_table.h"
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::commands {
+
+using protocol::CommandTable;
 
 void RegisterOrderingCommands(CommandTable& table) {
   table.Register("adddish", AddMenu);
@@ -18,4 +20,4 @@ void RegisterOrderingCommands(CommandTable& table) {
   table.Register("printalldish", PrintAllMenu);
 }
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::commands

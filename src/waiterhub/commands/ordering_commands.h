@@ -6,10 +6,12 @@
 // rebatedish, movecaip), print_commands.h (print, printalldish). An order is read through the
 // ordered-item model of dish_lines.h and written with order_tfile.h; the device's order numbers
 // are kept by order_numbering.h.
-namespace orvanta::waiterhub {
-
+namespace orvanta::waiterhub::protocol {
 class CommandTable;
+}
 
-void RegisterOrderingCommands(CommandTable& table);
+namespace orvanta::waiterhub::commands {
 
-}  // namespace orvanta::waiterhub
+void RegisterOrderingCommands(protocol::CommandTable& table);
+
+}  // namespace orvanta::waiterhub::commands

@@ -5,12 +5,12 @@
 #include "waiterhub/commands/tfile_text.h"
 #include "waiterhub/protocol/command_context.h"
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::commands {
+
+using protocol::CommandContext;
+
 namespace {
 
-using commands::AddTFileLine;
-using commands::Gbk;
-using commands::UidField;
 using text::FitWidth;
 
 std::string PrintBillLog(const CommandContext& ctx) { return Gbk("打印帐单,编号:") + ctx.Field(2); }
@@ -41,4 +41,4 @@ void PrintAllMenu(CommandContext& ctx) {
   ctx.SetLog(text);
 }
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::commands

@@ -10,10 +10,13 @@
 #include "waiterhub/payrelay/payment_relay.h"
 #include "waiterhub/protocol/command_context.h"
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::commands {
+
+using protocol::AnswerNode;
+using protocol::CommandContext;
+
 namespace {
 
-using commands::Gbk;
 using payrelay::Wallet;
 
 constexpr int kTable = 2;
@@ -28,8 +31,7 @@ void RelayFailed(CommandContext& ctx, std::string_view reason) {
   const std::string log = ctx.LogText();
   const std::string message = Gbk("支付服务无法连接或应答有误，请稍后再试");
   ctx.Fail(message);
-  ctx.SetLog(log + " " + message + ": " +
-             text::CopyWhole(reason, 1, commands::kMaxRelayReasonBytes));
+  ctx.SetLog(log + " " + message + ": " + text::CopyWhole(reason, 1, kMaxRelayReasonBytes));
 }
 
 void NoRelay(CommandContext& ctx) {
@@ -93,7 +95,7 @@ void CheckPay(CommandContext& ctx) {
   ctx.SetLog(Gbk("等待支付完成,") + ctx.Field(2));
   const std::string ids[2] = {ctx.Named("aligoodid"), ctx.Named("wxgoodid")};
   for (const std::string& id : ids) {
-    if (id.size() > std::size_t(commands::kMaxGoodIdBytes)) {
+    if (id.size() > std::size_t(kMaxGoodIdBytes)) {
       const std::string log = ctx.LogText();
       ctx.Fail(Gbk("支付单号不正确"));
       ctx.SetLog(log);
@@ -129,4 +131,4 @@ void CheckPay(CommandContext& ctx) {
   answer.Add("buyer", buyer);
 }
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::commands

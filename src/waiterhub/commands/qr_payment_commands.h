@@ -5,18 +5,18 @@
 //
 // When the relay cannot be reached or answers wrongly the device gets an error answer saying so,
 // and the reason (the request's path with the shop key masked) goes into the log text.
-namespace orvanta::waiterhub {
-
+namespace orvanta::waiterhub::protocol {
 class CommandContext;
+}
 
-void PrePay(CommandContext& ctx);
-void CheckPay(CommandContext& ctx);
+namespace orvanta::waiterhub::commands {
 
-namespace commands {
+void PrePay(protocol::CommandContext& ctx);
+void CheckPay(protocol::CommandContext& ctx);
+
 // The longest payment id the relay's replies or the devices may carry.
 inline constexpr int kMaxGoodIdBytes = 64;
 // How much of the relay's failure reason the log text keeps.
 inline constexpr int kMaxRelayReasonBytes = 240;
-}  // namespace commands
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::commands

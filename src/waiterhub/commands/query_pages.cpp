@@ -9,8 +9,12 @@
 #include "waiterhub/protocol/base64.h"
 #include "waiterhub/protocol/command_context.h"
 
-namespace orvanta::waiterhub {
-namespace commands {
+namespace orvanta::waiterhub::commands {
+
+using protocol::AnswerNode;
+using protocol::CommandContext;
+using protocol::EncodeBase64;
+
 namespace {
 
 constexpr std::string_view kMarker = "/string";
@@ -92,11 +96,7 @@ std::optional<std::string> FillPageTemplate(std::string_view page,
   return filled;
 }
 
-}  // namespace commands
-
 namespace {
-
-using commands::Gbk;
 
 std::string AnswerLog(const CommandContext& ctx) {
   return Gbk("查询 ") + ctx.Named("file") + " " + ctx.Field(2) + " " + ctx.Field(3);
@@ -109,21 +109,20 @@ void AnswerRows(CommandContext& ctx) {
 }
 
 void AnswerPage(CommandContext& ctx, const std::filesystem::path& pageTemplate) {
-  const std::optional<std::string> page =
-      platform::ReadFile(pageTemplate, commands::kMaxTemplateBytes);
+  const std::optional<std::string> page = platform::ReadFile(pageTemplate, kMaxTemplateBytes);
   if (!page) {
     ctx.Fail(Gbk("查询页面无法读取：") + ctx.Named("file"));
     return ctx.SetLog(AnswerLog(ctx) + ", the template cannot be read or is larger than " +
-                      std::to_string(commands::kMaxTemplateBytes >> 20) + " MiB");
+                      std::to_string(kMaxTemplateBytes >> 20) + " MiB");
   }
-  const std::optional<std::string> filled = commands::FillPageTemplate(*page, ctx.RLines());
+  const std::optional<std::string> filled = FillPageTemplate(*page, ctx.RLines());
   if (!filled) {
     ctx.Fail(Gbk("查询页面太大：") + ctx.Named("file"));
     return ctx.SetLog(AnswerLog(ctx) + ", the filled page would pass " +
-                      std::to_string(commands::kMaxFilledPageBytes >> 20) + " MiB");
+                      std::to_string(kMaxFilledPageBytes >> 20) + " MiB");
   }
   std::string problem;
-  const std::string key = commands::QueryPageKey(ctx.ProgramFolder(), &problem);
+  const std::string key = QueryPageKey(ctx.ProgramFolder(), &problem);
   AnswerNode answer = ctx.Answer();
   if (!filled->empty()) answer.Add("encrypt", EncodeBase64(ctx.Scramble(*filled, key)));
   ctx.SetLog(AnswerLog(ctx));
@@ -137,23 +136,23 @@ void htmcx(CommandContext& ctx) {
   if (!ctx.HasAnswer()) {
     // The name also picks a template in the program folder: a name that could leave it is
     // refused before the front desk is asked.
-    if (std::optional<std::string> refused = commands::RefusedFileName(file)) {
+    if (std::optional<std::string> refused = RefusedFileName(file)) {
       ctx.Fail(Gbk("查询文件名不正确：") + text::CopyWhole(file, 1, 255));
       return ctx.SetLog(Gbk("查询 ") + file + ", " + *refused);
     }
     ctx.BeginTFile("CHAX");
-    commands::AddTFileLine(ctx, file);
-    commands::AddTFileLine(ctx, ctx.Field(2));
-    commands::AddTFileLine(ctx, ctx.Field(3));
+    AddTFileLine(ctx, file);
+    AddTFileLine(ctx, ctx.Field(2));
+    AddTFileLine(ctx, ctx.Field(3));
     ctx.SetLog(Gbk("查询 ") + file);
     return;
   }
-  if (commands::IsPageTemplateName(file)) {
-    const commands::ServedFile page = commands::FindServedFile(ctx.ProgramFolder(), "", file);
+  if (IsPageTemplateName(file)) {
+    const ServedFile page = FindServedFile(ctx.ProgramFolder(), "", file);
     if (page) return AnswerPage(ctx, page.path);
   }
   AnswerRows(ctx);
   ctx.SetLog(AnswerLog(ctx));
 }
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::commands

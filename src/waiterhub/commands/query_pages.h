@@ -21,13 +21,13 @@
 #include <string_view>
 #include <vector>
 
-namespace orvanta::waiterhub {
-
+namespace orvanta::waiterhub::protocol {
 class CommandContext;
+}
 
-void htmcx(CommandContext& ctx);
+namespace orvanta::waiterhub::commands {
 
-namespace commands {
+void htmcx(protocol::CommandContext& ctx);
 
 inline constexpr std::size_t kQueryPageKeyLength = 11;
 inline constexpr std::string_view kBuiltInQueryPageKey = "OrvQryPage7";
@@ -50,5 +50,4 @@ std::optional<std::string> FillPageTemplate(std::string_view pageTemplate,
                                             const std::vector<std::string>& rLines,
                                             std::size_t maxBytes = kMaxFilledPageBytes);
 
-}  // namespace commands
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::commands

@@ -11,12 +11,14 @@
 #include "waiterhub/protocol/command_context.h"
 #include "waiterhub/registry/mobile_mgr.h"
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::commands {
+
+using protocol::AnswerNode;
+using protocol::CommandContext;
+using registry::TMobileMgr;
+
 namespace {
 
-using commands::AddTFileLine;
-using commands::Gbk;
-using commands::UidField;
 using text::FitWidth;
 
 // Whole characters of a fixed column, trimmed: names and remarks are double-byte text.
@@ -87,7 +89,7 @@ void AnswerReservation(CommandContext& ctx) {
   AnswerNode dishes = answer.Add("caip");
   for (std::size_t i = kReservationLines; i < lines.size(); ++i) {
     const std::string& line = lines[i];
-    const commands::DishLineFlags flags = commands::ReadDishLineFlags(line);
+    const DishLineFlags flags = ReadDishLineFlags(line);
     dishes.Add("row", text::Trim(text::Column(line, 1, 5)))
         .Set("qty", text::Column(line, 6, 4))
         .Set("kw", WholeColumn(line, 18, 40))
@@ -98,14 +100,10 @@ void AnswerReservation(CommandContext& ctx) {
 
 }  // namespace
 
-namespace commands {
-
 std::string NewReservationNumber(const platform::LocalTime& now) {
   const std::string packed = std::to_string(PackedFileDate(now));
   return packed.size() > 8 ? packed.substr(packed.size() - 8) : packed;
 }
-
-}  // namespace commands
 
 void findYud(CommandContext& ctx) {
   if (ctx.HasAnswer()) return AnswerReservationSearch(ctx);
@@ -146,7 +144,7 @@ void AddYud(CommandContext& ctx) {
   const std::string table = ctx.Field(5);
   if (!ctx.HasAnswer()) {
     std::string number = ctx.Field(4);
-    if (number.empty()) number = commands::NewReservationNumber(ctx.Now());
+    if (number.empty()) number = NewReservationNumber(ctx.Now());
     ctx.BeginTFile("YD");
     AddTFileLine(ctx, FitWidth(table, 5) + UidField(ctx));
     AddTFileLine(ctx, FitWidth(number, 10) + FitWidth(ctx.Named("grmc"), 16) +
@@ -169,4 +167,4 @@ void AddYud(CommandContext& ctx) {
   }
 }
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::commands

@@ -12,18 +12,18 @@
 
 #include "platform/clock.h"
 
-namespace orvanta::waiterhub {
-
+namespace orvanta::waiterhub::protocol {
 class CommandContext;
+}
 
-void findYud(CommandContext& ctx);
-void YudDetail(CommandContext& ctx);
-void YudOpen(CommandContext& ctx);
-void AddYud(CommandContext& ctx);
+namespace orvanta::waiterhub::commands {
 
-namespace commands {
+void findYud(protocol::CommandContext& ctx);
+void YudDetail(protocol::CommandContext& ctx);
+void YudOpen(protocol::CommandContext& ctx);
+void AddYud(protocol::CommandContext& ctx);
+
 // A reservation number for a new reservation: the last 8 digits of the packed date and time.
 std::string NewReservationNumber(const platform::LocalTime& now);
-}  // namespace commands
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::commands

@@ -8,12 +8,14 @@
 #include "waiterhub/registry/mobile_mgr.h"
 #include "waiterhub/settings/gateway_settings.h"
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::commands {
+
+using protocol::AnswerNode;
+using protocol::CommandContext;
+using settings::GatewaySettings;
+
 namespace {
 
-using commands::AddTFileLine;
-using commands::Gbk;
-using commands::UidField;
 using text::FitWidth;
 
 struct Credentials {
@@ -111,7 +113,7 @@ void AnswerPhoneLogin(CommandContext& ctx) {
   for (std::size_t index = 2; index < lines.size(); ++index) {
     const std::string& line = lines[index];
     if (text::Trim(line).empty()) continue;
-    const commands::DishLineFlags flags = commands::ReadDishLineFlags(line);
+    const DishLineFlags flags = ReadDishLineFlags(line);
     answer.Add("row")
         .Set("id", std::to_string(index))
         .Set("gds", text::Column(line, 1, 5))
@@ -141,8 +143,6 @@ void PhoneLogin(CommandContext& ctx) {
   ctx.SetLog(PhoneLoginLog(ctx));
 }
 
-namespace commands {
-
 DishLineFlags ReadDishLineFlags(std::string_view dishLine) {
   const std::string_view flagText = text::RawColumn(dishLine, 15, 3);
   auto holds = [flagText](std::string_view mark) {
@@ -160,5 +160,4 @@ DishLineFlags ReadDishLineFlags(std::string_view dishLine) {
   return flags;
 }
 
-}  // namespace commands
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::commands

@@ -9,18 +9,18 @@
 #include <string>
 #include <string_view>
 
-namespace orvanta::waiterhub {
-
+namespace orvanta::waiterhub::protocol {
 class CommandContext;
+}
 
-void pda_login(CommandContext& ctx);
-void PhoneLogin(CommandContext& ctx);
+namespace orvanta::waiterhub::commands {
+
+void pda_login(protocol::CommandContext& ctx);
+void PhoneLogin(protocol::CommandContext& ctx);
 
 // login's refusal of a device outside the registry, "设备未登记，请在接口设置中添加：" + UID (GBK);
 // the gateway refuses the other commands of such a device with the same text.
 std::string UnregisteredDeviceText(std::string_view uid);
-
-namespace commands {
 
 // The flags of a phone-login dish line (columns 14-17, read from the second column on): "Exp"
 // is "1" for "%"; "fs" is "4" for "!!", else "1" for "!", else "7" for "$". Empty when absent.
@@ -30,5 +30,4 @@ struct DishLineFlags {
 };
 DishLineFlags ReadDishLineFlags(std::string_view dishLine);
 
-}  // namespace commands
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::commands

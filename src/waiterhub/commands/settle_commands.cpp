@@ -16,11 +16,14 @@
 #include "waiterhub/protocol/command_context.h"
 #include "waiterhub/registry/mobile_mgr.h"
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::commands {
+
+using protocol::AnswerNode;
+using protocol::CommandContext;
+using protocol::RequestNode;
+
 namespace {
 
-using commands::AddTFileLine;
-using commands::Gbk;
 using text::FitWidth;
 
 bool HoldsWord(std::string_view text, std::string_view word) {
@@ -45,7 +48,7 @@ std::string WholeText(const CommandContext& ctx) {
 // An amount for a field of `width` bytes: empty stays empty; otherwise a plain decimal that fits.
 std::optional<std::string> AmountField(std::string_view text, int width) {
   if (text::Trim(text).empty()) return std::string();
-  const std::optional<text::Currency> value = commands::ParseAmount(text::Trim(text), width);
+  const std::optional<text::Currency> value = ParseAmount(text::Trim(text), width);
   if (!value) return std::nullopt;
   return value->ToString();
 }
@@ -57,7 +60,7 @@ constexpr int kPayPassedOn = 2;
 constexpr int kPayWaiter = 3;
 constexpr int kPayItems = 7;
 
-commands::OrderPlace PaidOrderPlace(const CommandContext& ctx) {
+OrderPlace PaidOrderPlace(const CommandContext& ctx) {
   return {ctx.Field(kPayTable), ctx.Field(kPayWaiter)};
 }
 
@@ -69,17 +72,17 @@ void SendPaidOrder(CommandContext& ctx) {
   const std::optional<std::string> pay = AmountField(ctx.Named("pay"), 10);
   if (!pay) return ctx.Fail(Gbk("支付金额不正确：") + ctx.Named("pay"));
   const std::string card = ctx.Named("cardid");
-  if (std::optional<std::string> problem = commands::CardNumberProblem(card, 12, false)) {
+  if (std::optional<std::string> problem = CardNumberProblem(card, 12, false)) {
     return ctx.Fail(*problem);
   }
-  const commands::OrderSettings settings = commands::ReadOrderSettings(ctx.ProgramFolder());
-  if (!commands::SelectOrderingDevice(ctx)) return;
+  const OrderSettings settings = ReadOrderSettings(ctx.ProgramFolder());
+  if (!SelectOrderingDevice(ctx)) return;
   ctx.SetLog(Gbk("结账下单"));
 
-  commands::OrderRules rules{exchange::IsMainInstall(ctx.ProgramFolder()), settings.newAddDish};
+  OrderRules rules{exchange::IsMainInstall(ctx.ProgramFolder()), settings.newAddDish};
   rules.menuPrice = false;
-  const std::optional<commands::OrderToSend> order =
-      commands::ReadOrderToSend(ctx, ctx.Request().Child(kPayItems), rules, settings.setHeadLine);
+  const std::optional<OrderToSend> order =
+      ReadOrderToSend(ctx, ctx.Request().Child(kPayItems), rules, settings.setHeadLine);
   if (!order) return;
 
   const std::string stamp = exchange::OrderStamp(ctx.Now().day, order->items.front().uid);
@@ -88,18 +91,18 @@ void SendPaidOrder(CommandContext& ctx) {
                         FitWidth(*pay, 10) + FitWidth(ctx.Field(kPayPassedOn), 4) +
                         FitWidth(stamp, 9) + FitWidth(card, 12));
   for (const std::size_t i : order->send) {
-    const commands::DishLine& line = order->lines[i];
-    AddTFileLine(ctx, commands::DishLineText(table, line, stamp, settings.newAddDish));
+    const DishLine& line = order->lines[i];
+    AddTFileLine(ctx, DishLineText(table, line, stamp, settings.newAddDish));
     ctx.AppendLog(line.code + ",");
   }
-  commands::NoteRepeatedNumbers(ctx, order->repeatedNumbers);
+  NoteRepeatedNumbers(ctx, order->repeatedNumbers);
 }
 
 void AnswerPaidOrder(CommandContext& ctx) {
   ctx.SetLog(LinesAfterLineFeeds(ctx));
   if (!HoldsWord(ctx.RLine(2), Gbk("成功"))) return ctx.Fail(ctx.LogText());
-  commands::AnswerOrderPlaced(ctx, PaidOrderPlace(ctx), ctx.LogText());
-  commands::BookAcceptedOrder(ctx, commands::OrderNumbersOf(ctx.Request().Child(kPayItems)));
+  AnswerOrderPlaced(ctx, PaidOrderPlace(ctx), ctx.LogText());
+  BookAcceptedOrder(ctx, OrderNumbersOf(ctx.Request().Child(kPayItems)));
 }
 
 // --- cardxiaof ---
@@ -116,14 +119,14 @@ void SendCardRead(CommandContext& ctx) {
   const std::string table = ctx.Field(kCardTable);
   const std::string card = ctx.Named("cardid");
   const std::string password = ctx.Named("pass");
-  if (std::optional<std::string> problem = commands::CardNumberProblem(card, 15, true)) {
+  if (std::optional<std::string> problem = CardNumberProblem(card, 15, true)) {
     return ctx.Fail(*problem);
   }
-  if (std::optional<std::string> problem = commands::CardPasswordProblem(password)) {
+  if (std::optional<std::string> problem = CardPasswordProblem(password)) {
     return ctx.Fail(*problem);
   }
   ctx.BeginTFile("ZTDK");
-  AddTFileLine(ctx, FitWidth(table, 8) + FitWidth(card, 15) + commands::UidField(ctx));
+  AddTFileLine(ctx, FitWidth(table, 8) + FitWidth(card, 15) + UidField(ctx));
   ctx.AddLine(password);  // checked: one line, no control byte
   ctx.SetLog(Gbk("桌台:") + table + Gbk("  读卡:") + card);
 }
@@ -176,8 +179,8 @@ constexpr int kSettlePayments = 6;
 void SendSettlement(CommandContext& ctx) {
   const std::vector<RequestNode> payments = ctx.Items(kSettlePayments);
   if (payments.empty()) return ctx.Fail(Gbk("没有付款方式"));
-  if (payments.size() > commands::kMaxPayments) {
-    return ctx.Fail(Gbk("每次结账最多") + std::to_string(commands::kMaxPayments) + Gbk("种付款"));
+  if (payments.size() > kMaxPayments) {
+    return ctx.Fail(Gbk("每次结账最多") + std::to_string(kMaxPayments) + Gbk("种付款"));
   }
   std::vector<std::string> lines;
   std::string log = Gbk("结账:") + ctx.Field(kSettleConsumption);
@@ -185,14 +188,14 @@ void SendSettlement(CommandContext& ctx) {
     const std::optional<std::string> amount = AmountField(payment.Attr("fk"), 9);
     if (!amount || amount->empty()) return ctx.Fail(Gbk("刷卡金额不正确：") + payment.Attr("fk"));
     const std::string card = payment.Attr("cardid");
-    if (std::optional<std::string> problem = commands::CardNumberProblem(card, 15, false)) {
+    if (std::optional<std::string> problem = CardNumberProblem(card, 15, false)) {
       return ctx.Fail(*problem);
     }
     lines.push_back(FitWidth(payment.Attr("uid"), 8) + FitWidth(*amount, 9) + FitWidth(card, 15));
     log += Gbk(" 刷卡:") + *amount;
   }
   ctx.BeginTFile("DKJZ");
-  AddTFileLine(ctx, FitWidth(ctx.Field(kSettleTable), 8) + commands::UidField(ctx));
+  AddTFileLine(ctx, FitWidth(ctx.Field(kSettleTable), 8) + UidField(ctx));
   for (const std::string& line : lines) AddTFileLine(ctx, line);
   ctx.SetLog(log);
 }
@@ -210,8 +213,6 @@ void AnswerSettlement(CommandContext& ctx) {
 }
 
 }  // namespace
-
-namespace commands {
 
 std::optional<std::string> CardNumberProblem(std::string_view card, std::size_t width,
                                              bool required) {
@@ -236,8 +237,6 @@ std::optional<std::string> CardPasswordProblem(std::string_view password) {
   return std::nullopt;
 }
 
-}  // namespace commands
-
 void PayAddMenu(CommandContext& ctx) {
   if (ctx.HasAnswer()) return AnswerPaidOrder(ctx);
   SendPaidOrder(ctx);
@@ -253,4 +252,4 @@ void JiesXiaof(CommandContext& ctx) {
   SendSettlement(ctx);
 }
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::commands

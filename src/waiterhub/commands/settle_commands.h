@@ -11,15 +11,15 @@
 #include <string>
 #include <string_view>
 
-namespace orvanta::waiterhub {
-
+namespace orvanta::waiterhub::protocol {
 class CommandContext;
+}
 
-void PayAddMenu(CommandContext& ctx);
-void HuiykXiaof(CommandContext& ctx);
-void JiesXiaof(CommandContext& ctx);
+namespace orvanta::waiterhub::commands {
 
-namespace commands {
+void PayAddMenu(protocol::CommandContext& ctx);
+void HuiykXiaof(protocol::CommandContext& ctx);
+void JiesXiaof(protocol::CommandContext& ctx);
 
 // The longest card password a device may send (its own line of the T-file).
 inline constexpr std::size_t kMaxCardPasswordBytes = 32;
@@ -33,5 +33,4 @@ std::optional<std::string> CardNumberProblem(std::string_view card, std::size_t 
 // Why a card password cannot be sent, nullopt when it can.
 std::optional<std::string> CardPasswordProblem(std::string_view password);
 
-}  // namespace commands
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::commands

@@ -5,7 +5,9 @@
 #include "waiterhub/commands/table_operations.h"
 #include "waiterhub/protocol/command_table.h"
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::commands {
+
+using protocol::CommandTable;
 
 void RegisterTableCommands(CommandTable& table) {
   table.Register("login", pda_login);
@@ -20,4 +22,4 @@ void RegisterTableCommands(CommandTable& table) {
   table.Register("call", callwaiter);
 }
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::commands

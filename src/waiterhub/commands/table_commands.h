@@ -8,10 +8,12 @@
 // table_operations.h (opendesk, changedesk, cleardesk, setdeskpeoples, deskunion, divide, call).
 // deskstate and opendesk work on the table list of the program-wide catalogue, which the gateway
 // creates before it serves requests.
-namespace orvanta::waiterhub {
-
+namespace orvanta::waiterhub::protocol {
 class CommandTable;
+}
 
-void RegisterTableCommands(CommandTable& table);
+namespace orvanta::waiterhub::commands {
 
-}  // namespace orvanta::waiterhub
+void RegisterTableCommands(protocol::CommandTable& table);
+
+}  // namespace orvanta::waiterhub::commands

@@ -7,12 +7,15 @@
 #include "waiterhub/protocol/command_context.h"
 #include "waiterhub/registry/mobile_mgr.h"
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::commands {
+
+using protocol::AnswerNode;
+using protocol::CommandContext;
+using protocol::RequestNode;
+using protocol::WordScope;
+
 namespace {
 
-using commands::AddTFileLine;
-using commands::Gbk;
-using commands::UidField;
 using text::FitWidth;
 
 // opendesk: the second field is a group holding table, guests and waiter id.
@@ -151,4 +154,4 @@ void callwaiter(CommandContext& ctx) {
   ctx.AnswerWithMessage();
 }
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::commands

@@ -4,16 +4,18 @@
 // service (HJ). Each handler writes its T-file in the first call and turns the front desk's
 // answer into the device's answer in the second; the front desk's own wording reaches the device
 // whenever it refuses.
-namespace orvanta::waiterhub {
-
+namespace orvanta::waiterhub::protocol {
 class CommandContext;
+}
 
-void Opendesk(CommandContext& ctx);
-void changedesk(CommandContext& ctx);
-void ClearDesk(CommandContext& ctx);
-void SetDeskPeoples(CommandContext& ctx);
-void DeskUnion(CommandContext& ctx);
-void DeskDivide(CommandContext& ctx);
-void callwaiter(CommandContext& ctx);
+namespace orvanta::waiterhub::commands {
 
-}  // namespace orvanta::waiterhub
+void Opendesk(protocol::CommandContext& ctx);
+void changedesk(protocol::CommandContext& ctx);
+void ClearDesk(protocol::CommandContext& ctx);
+void SetDeskPeoples(protocol::CommandContext& ctx);
+void DeskUnion(protocol::CommandContext& ctx);
+void DeskDivide(protocol::CommandContext& ctx);
+void callwaiter(protocol::CommandContext& ctx);
+
+}  // namespace orvanta::waiterhub::commands

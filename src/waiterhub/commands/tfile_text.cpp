@@ -5,6 +5,8 @@
 
 namespace orvanta::waiterhub::commands {
 
+using protocol::CommandContext;
+
 std::string SingleLine(std::string_view text) {
   std::string line(text);
   for (char& c : line) {

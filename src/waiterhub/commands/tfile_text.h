@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::protocol {
 class CommandContext;
 }
 
@@ -16,9 +16,9 @@ namespace orvanta::waiterhub::commands {
 std::string SingleLine(std::string_view text);
 
 // Appends SingleLine(line) to the T-file.
-void AddTFileLine(CommandContext& ctx, std::string_view line);
+void AddTFileLine(protocol::CommandContext& ctx, std::string_view line);
 
 // The device UID as the table commands write it after their fields: 8 bytes.
-std::string UidField(const CommandContext& ctx);
+std::string UidField(const protocol::CommandContext& ctx);
 
 }  // namespace orvanta::waiterhub::commands

@@ -11,10 +11,12 @@
 #include "waiterhub/commands/served_files.h"
 #include "waiterhub/protocol/command_context.h"
 
-namespace orvanta::waiterhub {
-namespace {
+namespace orvanta::waiterhub::commands {
 
-using commands::Gbk;
+using protocol::AnswerNode;
+using protocol::CommandContext;
+
+namespace {
 
 void AddRow(AnswerNode& answer, std::string_view text, std::string_view code,
             std::string_view stat) {
@@ -30,7 +32,7 @@ bool CodeBefore(std::string_view a, std::string_view b) {
 
 void AnswerMarketPriceDishes(CommandContext& ctx, AnswerNode& answer) {
   std::string notes;
-  commands::ReloadMenu(ctx, notes);
+  ReloadMenu(ctx, notes);
   ctx.AppendLog(notes);
   const catalogue::TMenuList& menu = ctx.Catalogue().MenuList();
   std::vector<const catalogue::TProduct*> dishes;
@@ -47,13 +49,12 @@ void AnswerMarketPriceDishes(CommandContext& ctx, AnswerNode& answer) {
 }
 
 void AnswerFolder(CommandContext& ctx, AnswerNode& answer, std::string_view folder) {
-  const commands::FolderListing listing = commands::ListServedFolder(ctx.ProgramFolder(), folder);
-  for (const commands::ListedFile& file : listing.files) {
+  const FolderListing listing = ListServedFolder(ctx.ProgramFolder(), folder);
+  for (const ListedFile& file : listing.files) {
     AddRow(answer, file.gbkName, std::to_string(file.size), std::to_string(file.packedDate));
   }
   if (listing.cut) {
-    ctx.AppendLog(", " + std::to_string(commands::kMaxListedFiles) +
-                  " files listed, more left out");
+    ctx.AppendLog(", " + std::to_string(kMaxListedFiles) + " files listed, more left out");
   }
 }
 
@@ -62,7 +63,7 @@ std::vector<std::string_view> FileLines(const std::optional<std::string>& bytes)
 }
 
 void AnswerDiscountTemplates(CommandContext& ctx, AnswerNode& answer) {
-  const auto bytes = ctx.Catalogue().Source().Read(commands::kDiscountTemplates);
+  const auto bytes = ctx.Catalogue().Source().Read(kDiscountTemplates);
   for (std::string_view line : FileLines(bytes)) {
     AddRow(answer, text::Trim(text::CopyWhole(line, 5, 20)), text::Column(line, 1, 4), "");
   }
@@ -88,18 +89,18 @@ void GetATreeData(CommandContext& ctx) {
   if (kind == "shitj") {
     AnswerMarketPriceDishes(ctx, answer);
   } else if (kind == "picdir") {
-    AnswerFolder(ctx, answer, commands::kPictureFolder);
+    AnswerFolder(ctx, answer, kPictureFolder);
   } else if (kind == "skindir") {
-    AnswerFolder(ctx, answer, commands::kSkinFolder);
+    AnswerFolder(ctx, answer, kSkinFolder);
   } else if (kind == "mediadir") {
-    AnswerFolder(ctx, answer, commands::kMediaFolder);
+    AnswerFolder(ctx, answer, kMediaFolder);
   } else if (kind == "game" || kind == "rebate") {
     AnswerDiscountTemplates(ctx, answer);
   } else if (kind == "Dailynew") {
-    AnswerDishList(ctx, answer, commands::kDailyNewDishes);
+    AnswerDishList(ctx, answer, kDailyNewDishes);
   } else if (kind == "Recommend") {
-    AnswerDishList(ctx, answer, commands::kChefRecommendations);
+    AnswerDishList(ctx, answer, kChefRecommendations);
   }
 }
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::commands

@@ -14,16 +14,16 @@
 // Another kind gets an empty answer.
 #include <string_view>
 
-namespace orvanta::waiterhub {
-
+namespace orvanta::waiterhub::protocol {
 class CommandContext;
+}
 
-void GetATreeData(CommandContext& ctx);
+namespace orvanta::waiterhub::commands {
 
-namespace commands {
+void GetATreeData(protocol::CommandContext& ctx);
+
 inline constexpr std::string_view kDiscountTemplates = "txt\\折扣模板.TXT";
 inline constexpr std::string_view kDailyNewDishes = "txt\\每日新菜.TXT";
 inline constexpr std::string_view kChefRecommendations = "txt\\厨师推荐.TXT";
-}  // namespace commands
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::commands

@@ -6,6 +6,9 @@
 #include "waiterhub/settings/gateway_settings.h"
 
 namespace orvanta::waiterhub::payrelay {
+
+using settings::GatewaySettings;
+
 namespace {
 
 // A failure reason repeats at most this much of the path: the goods text makes it long.

@@ -13,7 +13,7 @@
 #include "waiterhub/payrelay/payment_relay.h"
 #include "waiterhub/payrelay/relay_texts.h"
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::settings {
 struct GatewaySettings;
 }
 
@@ -30,7 +30,7 @@ class HttpPaymentRelay : public PaymentRelay {
   // `baseUrl` like "http://127.0.0.1:8088" (a trailing "/" is ignored).
   HttpPaymentRelay(std::string baseUrl, ShopAccounts accounts, RelayLimits limits = {});
   // From the gateway's settings (PAYURL and the shop accounts).
-  static std::unique_ptr<HttpPaymentRelay> FromSettings(const GatewaySettings& settings,
+  static std::unique_ptr<HttpPaymentRelay> FromSettings(const settings::GatewaySettings& settings,
                                                         RelayLimits limits = {});
 
   platform::Loaded<std::optional<QrCode>> RequestQrCode(Wallet wallet,

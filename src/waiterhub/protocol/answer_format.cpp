@@ -2,7 +2,7 @@
 
 #include "text/gbk_width.h"
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::protocol {
 
 std::string StripIndentation(std::string_view text) {
   std::string out;
@@ -51,4 +51,4 @@ std::string DescribeText(std::string_view message) {
   return describe;
 }
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::protocol

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::protocol {
 
 // Drops the indentation before elements: wherever nine, six or three blanks are directly followed
 // by "<" they are removed, longest run first (each rule once per "<"); everything else, line
@@ -19,4 +19,4 @@ void SpaceBeforeDeclarationEnd(std::string& text);
 // message (devices break the line at the blank).
 std::string DescribeText(std::string_view message);
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::protocol

@@ -2,7 +2,7 @@
 
 #include "waiterhub/protocol/xml_encoding.h"
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::protocol {
 
 AnswerNode AnswerNode::Add(const char* name, std::string_view text) {
   AnswerNode child(node_.append_child(name));
@@ -24,4 +24,4 @@ AnswerNode& AnswerNode::SetText(std::string_view text) {
 
 void AnswerNode::Clear() { node_.remove_children(); }
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::protocol

@@ -4,7 +4,7 @@
 
 #include <pugixml.hpp>
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::protocol {
 
 class AnswerNode {
  public:
@@ -26,4 +26,4 @@ class AnswerNode {
   pugi::xml_node node_;
 };
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::protocol

@@ -5,7 +5,10 @@
 #include "waiterhub/protocol/pda_client.h"
 #include "waiterhub/protocol/xml_encoding.h"
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::protocol {
+
+using registry::TMobileMgr;
+using settings::GatewaySettings;
 
 CommandContext::CommandContext(TPDAClient& client, bool withAnswer)
     : client_(client), request_(client.requestData_), withAnswer_(withAnswer) {}
@@ -143,4 +146,4 @@ void CommandContext::AnswerWithMessage() {
   SetLog(std::move(log));
 }
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::protocol

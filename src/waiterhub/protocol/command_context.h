@@ -19,15 +19,21 @@ namespace orvanta::catalogue {
 class Catalogue;
 }
 
+namespace orvanta::waiterhub::registry {
+class TMobileMgr;
+}
+
+namespace orvanta::waiterhub::settings {
+struct GatewaySettings;
+}
+
 namespace orvanta::waiterhub::payrelay {
 class PaymentRelay;
 }
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::protocol {
 
 class TPDAClient;
-class TMobileMgr;
-struct GatewaySettings;
 
 // Where the success-word pattern looks for its words.
 enum class WordScope { SecondLine, WholeText };
@@ -37,8 +43,8 @@ class CommandContext {
   CommandContext(TPDAClient& client, bool withAnswer);
 
   // --- what the gateway gives every handler ---
-  const GatewaySettings& Settings() const;
-  TMobileMgr& Registry() const;
+  const settings::GatewaySettings& Settings() const;
+  registry::TMobileMgr& Registry() const;
   const std::filesystem::path& ProgramFolder() const;
   // The menu and the lookup lists. Throws std::logic_error when the gateway runs without them.
   catalogue::Catalogue& Catalogue() const;
@@ -125,4 +131,4 @@ class CommandContext {
   bool withAnswer_;
 };
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::protocol

@@ -4,58 +4,57 @@
 
 #include "text/gbk_width.h"
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::protocol {
 namespace {
 
 struct ProtocolWord {
   const char* word;
-  const char* handlerName;
   const char* codes;  // separated by blanks; empty: answered at once
 };
 
 // The protocol's command words. "deskstate" and "deskdetail" go to the front desk unless their
 // handler can answer from local data at once.
 constexpr ProtocolWord kProtocolWords[] = {
-    {"check", "pda_adjusttime", ""},
-    {"login", "pda_login", "DL"},
-    {"deskstate", "GetZuotStatus", "ZZSX"},
-    {"opendesk", "Opendesk", "KT"},
-    {"changedesk", "changedesk", "HT"},
-    {"cleardesk", "ClearDesk", "TKT"},
-    {"setdeskpeoples", "SetDeskPeoples", "XGTT"},
-    {"deskunion", "DeskUnion", "BT"},
-    {"divide", "DeskDivide", ""},
-    {"call", "callwaiter", "HJ"},
-    {"phonenumber", "PhoneLogin", "ZTSJ"},
-    {"adddish", "AddMenu", "DC"},
-    {"deldish", "Deldish", "TC"},
-    {"hasten", "hasten", "CPCC ZZCC TPJS GT"},
-    {"modifyqty", "ModifyQty", "ZLQR"},
-    {"rebatedish", "RebateDish", "ZS CPZS"},
-    {"movecaip", "MoveDish", ""},
-    {"print", "PrintBill", "DJZD"},
-    {"printalldish", "PrintAllMenu", "DKYD"},
-    {"deskdetail", "GetZuotDetail", "ZDCX"},
-    {"updatemenu", "UpdateMenu", "ZDCX"},
-    {"payadddish", "PayAddMenu", "DCJZ"},
-    {"cardxiaof", "HuiykXiaof", "ZTDK"},
-    {"jies", "JiesXiaof", "DKJZ"},
-    {"rebatexiaof", "RebateXiaof", ""},
-    {"share", "ShareDishs", "FENX"},
-    {"game", "GameCode", "GAME"},
-    {"pingj", "CustomerEval", "KHPJ"},
-    {"prepay", "PrePay", ""},
-    {"checkpay", "CheckPay", ""},
-    {"yudquery", "findYud", "YDHZ"},
-    {"yudinfo", "YudDetail", "THYD"},
-    {"yudopen", "YudOpen", "YDDD"},
-    {"addyud", "AddYud", "YD"},
-    {"query", "pda_getdbrecord", ""},
-    {"treedata", "GetATreeData", ""},
-    {"setcaipu", "SetCaipu", ""},
-    {"htmcx", "htmcx", "CHAX"},
-    {"getfile", "GetFile", ""},
-    {"getupdatelist", "GetUpdateList", ""},
+    {"check", ""},
+    {"login", "DL"},
+    {"deskstate", "ZZSX"},
+    {"opendesk", "KT"},
+    {"changedesk", "HT"},
+    {"cleardesk", "TKT"},
+    {"setdeskpeoples", "XGTT"},
+    {"deskunion", "BT"},
+    {"divide", ""},
+    {"call", "HJ"},
+    {"phonenumber", "ZTSJ"},
+    {"adddish", "DC"},
+    {"deldish", "TC"},
+    {"hasten", "CPCC ZZCC TPJS GT"},
+    {"modifyqty", "ZLQR"},
+    {"rebatedish", "ZS CPZS"},
+    {"movecaip", ""},
+    {"print", "DJZD"},
+    {"printalldish", "DKYD"},
+    {"deskdetail", "ZDCX"},
+    {"updatemenu", "ZDCX"},
+    {"payadddish", "DCJZ"},
+    {"cardxiaof", "ZTDK"},
+    {"jies", "DKJZ"},
+    {"rebatexiaof", ""},
+    {"share", "FENX"},
+    {"game", "GAME"},
+    {"pingj", "KHPJ"},
+    {"prepay", ""},
+    {"checkpay", ""},
+    {"yudquery", "YDHZ"},
+    {"yudinfo", "THYD"},
+    {"yudopen", "YDDD"},
+    {"addyud", "YD"},
+    {"query", ""},
+    {"treedata", ""},
+    {"setcaipu", ""},
+    {"htmcx", "CHAX"},
+    {"getfile", ""},
+    {"getupdatelist", ""},
 };
 
 // The front desk's two codes of a dish given free.
@@ -89,7 +88,7 @@ bool CommandSpec::HasCode(std::string_view code) const {
 
 CommandTable::CommandTable() {
   for (const ProtocolWord& w : kProtocolWords) {
-    Register(CommandSpec{w.word, w.handlerName, text::SplitText(w.codes, " "), {}});
+    Register(CommandSpec{w.word, text::SplitText(w.codes, " "), {}});
   }
 }
 
@@ -125,4 +124,4 @@ std::optional<std::size_t> CommandTable::FindCode(std::string_view code) const {
   return std::nullopt;
 }
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::protocol

@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::protocol {
 
 class CommandContext;
 
@@ -32,8 +32,7 @@ class CommandContext;
 using CommandHandler = std::function<void(CommandContext&)>;
 
 struct CommandSpec {
-  std::string word;         // device command word, as decoded (lower case)
-  std::string handlerName;  // the handler's conventional name, for logs and reading
+  std::string word;  // device command word, as decoded (lower case)
   // Front-desk codes the R-file of this command may start with (upper case); empty for a command
   // answered at once, without the front-desk system.
   std::vector<std::string> codes;
@@ -73,4 +72,4 @@ class CommandTable {
   std::map<std::string, std::size_t, std::less<>> byWord_;
 };
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::protocol

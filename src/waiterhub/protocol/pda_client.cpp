@@ -10,7 +10,11 @@
 #include "waiterhub/protocol/command_context.h"
 #include "waiterhub/registry/mobile_mgr.h"
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::protocol {
+
+using registry::TMobileMgr;
+using settings::GatewaySettings;
+
 namespace {
 
 // Fixed texts of the protocol, GBK.
@@ -299,11 +303,11 @@ std::string TPDAClient::HeaderLineWithTail(std::string_view code) const {
 }
 
 std::string TPDAClient::Scramble(std::string_view text, std::string_view key) const {
-  return waiterhub::Scramble(text, key, scrambleTable_);
+  return waiterhub::protocol::Scramble(text, key, scrambleTable_);
 }
 
 std::string TPDAClient::Unscramble(std::string_view text, std::string_view key) const {
-  return waiterhub::Unscramble(text, key, scrambleTable_);
+  return waiterhub::protocol::Unscramble(text, key, scrambleTable_);
 }
 
 std::optional<std::string> TPDAClient::UnscrambleBase64(std::string_view base64,
@@ -313,4 +317,4 @@ std::optional<std::string> TPDAClient::UnscrambleBase64(std::string_view base64,
   return Unscramble(*bytes, key);
 }
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::protocol

@@ -29,13 +29,15 @@ namespace orvanta::catalogue {
 class Catalogue;
 }
 
+namespace orvanta::waiterhub::registry {
+class TMobileMgr;
+}
+
 namespace orvanta::waiterhub::payrelay {
 class PaymentRelay;
 }
 
-namespace orvanta::waiterhub {
-
-class TMobileMgr;
+namespace orvanta::waiterhub::protocol {
 
 // A request that is not well-formed XML (or is too large to be one). The gateway logs it and
 // sends no answer.
@@ -59,7 +61,7 @@ class TPDAClient {
   // scrambler.h); ScrambleKeyLoaded() tells why a present file was not used. The command files
   // register their handlers through Commands(). Handlers read the time from `clock` and the menu
   // and lookup lists from `catalogue` (none: a handler that needs it fails its request).
-  TPDAClient(const GatewaySettings& settings, TMobileMgr& registry,
+  TPDAClient(const settings::GatewaySettings& settings, registry::TMobileMgr& registry,
              std::filesystem::path programFolder, platform::Clock clock = platform::LocalNow,
              catalogue::Catalogue* catalogue = nullptr);
   TPDAClient(const TPDAClient&) = delete;
@@ -150,8 +152,8 @@ class TPDAClient {
   // The answer's data element; completes the answer when called before the exchange.
   AnswerNode AnswerNow();
 
-  GatewaySettings settings_;
-  TMobileMgr& registry_;
+  settings::GatewaySettings settings_;
+  registry::TMobileMgr& registry_;
   std::filesystem::path programFolder_;
   platform::Clock clock_;
   catalogue::Catalogue* catalogue_;
@@ -193,4 +195,4 @@ class TPDAClient {
   bool complete_ = false;
 };
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::protocol

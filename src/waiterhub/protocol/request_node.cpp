@@ -2,7 +2,7 @@
 
 #include "waiterhub/protocol/xml_encoding.h"
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::protocol {
 namespace {
 
 pugi::xml_node ElementAt(pugi::xml_node parent, int position) {
@@ -47,4 +47,4 @@ int RequestNode::ChildCount() const {
   return count;
 }
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::protocol

@@ -7,7 +7,7 @@
 
 #include <pugixml.hpp>
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::protocol {
 
 class RequestNode {
  public:
@@ -40,4 +40,4 @@ class RequestNode {
   pugi::xml_node node_;
 };
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::protocol

@@ -6,7 +6,7 @@
 
 #include "platform/files.h"
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::protocol {
 namespace {
 
 // The built-in table, shared with the devices (data/scramble_table.inc says how it was made).
@@ -118,4 +118,4 @@ bool IsScramblingDevice(std::string_view dev, std::string_view uid) {
          uid.size() == 40;
 }
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::protocol

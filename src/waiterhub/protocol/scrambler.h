@@ -18,7 +18,7 @@
 
 #include "platform/loaded.h"
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::protocol {
 
 inline constexpr std::size_t kScrambleTableSize = 156;
 inline constexpr const char* kScrambleKeyFile = "scramble.key";
@@ -43,4 +43,4 @@ std::string Scramble(std::string_view text, std::string_view key,
 std::string Unscramble(std::string_view text, std::string_view key,
                        const ScrambleTable& table = BuiltInScrambleTable());
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::protocol

@@ -6,7 +6,7 @@
 #include "text/gbk_width.h"
 #include "text/utf8.h"
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::protocol {
 namespace {
 
 bool IsAscii(std::string_view s) {
@@ -103,4 +103,4 @@ std::string GbkToXml(std::string_view gbk) {
   return GbkToUtf8Fast(kept);
 }
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::protocol

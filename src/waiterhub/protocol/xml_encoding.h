@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::protocol {
 
 enum class WireEncoding { Utf8, Gbk };
 
@@ -39,4 +39,4 @@ std::string EncodeAnswer(std::string utf8, WireEncoding wire);
 std::string XmlToGbk(std::string_view utf8);
 std::string GbkToXml(std::string_view gbk);
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::protocol

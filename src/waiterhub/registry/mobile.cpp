@@ -1,6 +1,6 @@
 #include "waiterhub/registry/mobile.h"
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::registry {
 
 std::string_view NamePart(std::string_view name, int part) {
   for (int i = 0; i < part; ++i) {
@@ -20,4 +20,4 @@ std::string_view NamePassword(std::string_view name) {
   return name;
 }
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::registry

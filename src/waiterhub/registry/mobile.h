@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::registry {
 
 struct Mobile {
   int ID = 0;            // the device's number
@@ -29,4 +29,4 @@ std::string_view NamePart(std::string_view name, int part);
 // Everything after the third comma: the password, which may itself hold commas.
 std::string_view NamePassword(std::string_view name);
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::registry

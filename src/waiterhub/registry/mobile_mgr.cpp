@@ -12,7 +12,7 @@
 #include "waiterhub/registry/order_numbers.h"
 #include "waiterhub/registry/registry_file.h"
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::registry {
 namespace {
 
 std::string Gbk(const char* utf8) { return text::Utf8ToGbk(utf8); }
@@ -324,4 +324,4 @@ void TMobileMgr::SetUidAndName(int index, std::string_view uid, std::string_view
   m.Name = name;
 }
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::registry

@@ -19,7 +19,7 @@
 #include "platform/loaded.h"
 #include "waiterhub/registry/mobile.h"
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::registry {
 
 class TMobileMgr {
  public:
@@ -106,4 +106,4 @@ class TMobileMgr {
   bool keepCorruptCopy_ = false;
 };
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::registry

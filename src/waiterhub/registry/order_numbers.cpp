@@ -5,7 +5,7 @@
 
 #include "text/gbk_width.h"
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::registry {
 namespace {
 
 int EntryCount(std::string_view lost) {
@@ -55,4 +55,4 @@ std::vector<bool> PlanOrderNumbers(Mobile device, std::span<const long long> num
   return accepted;
 }
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::registry

@@ -7,7 +7,7 @@
 
 #include "waiterhub/registry/mobile.h"
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::registry {
 
 // At most this many skipped numbers are remembered per device and day. A device that jumps far
 // ahead (a corrupt or hostile number) must not make the list, the registry file and every later
@@ -28,4 +28,4 @@ std::vector<bool> PlanOrderNumbers(Mobile device, std::span<const long long> num
 // The order number of an item's text: its integer value, 0 when it is not numeric.
 long long OrderNumberOf(std::string_view text);
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::registry

@@ -6,7 +6,7 @@
 #include "platform/files.h"
 #include "text/codec.h"
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::registry {
 namespace {
 
 bool StartsWith(std::string_view s, std::string_view prefix) {
@@ -77,4 +77,4 @@ void WriteRegistryFile(const std::filesystem::path& path, const pugi::xml_docume
   platform::WriteFileAtomically(path, RegistryBytes(doc));
 }
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::registry

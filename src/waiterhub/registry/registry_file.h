@@ -9,7 +9,7 @@
 
 #include <pugixml.hpp>
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::registry {
 
 // A registry file larger than this is not a registry: it is refused as corrupt.
 inline constexpr std::uintmax_t kMaxRegistryFileBytes = 16u << 20;
@@ -35,4 +35,4 @@ std::string RegistryBytes(const pugi::xml_document& doc);
 // Writes the document atomically (a temporary file, then a rename).
 void WriteRegistryFile(const std::filesystem::path& path, const pugi::xml_document& doc);
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::registry

@@ -7,7 +7,15 @@
 #include "waiterhub/commands/table_commands.h"
 #include "waiterhub/protocol/command_table.h"
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::service {
+
+using commands::RegisterBillCommands;
+using commands::RegisterCatalogueCommands;
+using commands::RegisterCheckCommand;
+using commands::RegisterOrderingCommands;
+using commands::RegisterTableCommands;
+
+using protocol::CommandTable;
 
 void RegisterAllCommands(CommandTable& table) {
   RegisterCheckCommand(table);
@@ -17,4 +25,4 @@ void RegisterAllCommands(CommandTable& table) {
   RegisterBillCommands(table);
 }
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::service

@@ -1,9 +1,11 @@
 #pragma once
 // Attaches the handlers of every command file to the request handler's command table.
-namespace orvanta::waiterhub {
-
+namespace orvanta::waiterhub::protocol {
 class CommandTable;
+}
 
-void RegisterAllCommands(CommandTable& table);
+namespace orvanta::waiterhub::service {
 
-}  // namespace orvanta::waiterhub
+void RegisterAllCommands(protocol::CommandTable& table);
+
+}  // namespace orvanta::waiterhub::service

@@ -3,7 +3,12 @@
 #include "waiterhub/commands/session_commands.h"
 #include "waiterhub/registry/mobile_mgr.h"
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::service {
+
+using commands::UnregisteredDeviceText;
+
+using protocol::TPDAClient;
+using registry::TMobileMgr;
 
 TPDAClient::Admission RegistryAdmission(const TMobileMgr& registry) {
   return [&registry](std::string_view uid, std::string_view word) -> std::optional<std::string> {
@@ -12,4 +17,4 @@ TPDAClient::Admission RegistryAdmission(const TMobileMgr& registry) {
   };
 }
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::service

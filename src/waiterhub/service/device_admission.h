@@ -7,10 +7,12 @@
 // must still call a waiter and order.
 #include "waiterhub/protocol/pda_client.h"
 
-namespace orvanta::waiterhub {
-
+namespace orvanta::waiterhub::registry {
 class TMobileMgr;
+}
 
-TPDAClient::Admission RegistryAdmission(const TMobileMgr& registry);
+namespace orvanta::waiterhub::service {
 
-}  // namespace orvanta::waiterhub
+protocol::TPDAClient::Admission RegistryAdmission(const registry::TMobileMgr& registry);
+
+}  // namespace orvanta::waiterhub::service

@@ -20,7 +20,13 @@
 #include "waiterhub/service/device_admission.h"
 #include "waiterhub/service/program_catalogue.h"
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::service {
+
+using protocol::DeclaredEncoding;
+using protocol::TPDAClient;
+using registry::TMobileMgr;
+using settings::GatewaySettings;
+
 namespace {
 
 std::int64_t HandleOf(const std::string& text) {
@@ -350,4 +356,4 @@ void GatewayCore::AbandonWaits() {
   if (paymentRelay_) paymentRelay_->Cancel();
 }
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::service

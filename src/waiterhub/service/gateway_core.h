@@ -27,7 +27,7 @@
 #include "waiterhub/registry/mobile_mgr.h"
 #include "waiterhub/settings/gateway_settings.h"
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::service {
 
 struct GatewayHandles {
   std::int64_t own = 0;        // this gateway's window handle (its process id)
@@ -64,8 +64,8 @@ class GatewayCore {
 
   // Every time the gateway reads (log lines, the business day, the devices' clocks, the registry's
   // day) comes from `clock`.
-  GatewayCore(std::filesystem::path programFolder, GatewaySettings settings, GatewayHandles handles,
-              exchange::MessagePoster poster, StatusSink status,
+  GatewayCore(std::filesystem::path programFolder, settings::GatewaySettings settings,
+              GatewayHandles handles, exchange::MessagePoster poster, StatusSink status,
               platform::Clock clock = platform::LocalNow);
   ~GatewayCore();
 
@@ -103,29 +103,29 @@ class GatewayCore {
   // the daily log only while that address's log budget and the whole gateway's allow. True when
   // written, so that the caller shows it in the status log as well.
   bool LogLimited(std::string_view peerAddress, const std::string& line);
-  // Timer: one line per address (and per registered device) whose lines were left out in a
-  // minute that is over, written to the daily log and returned for the status log.
+  // Called once a second: one line per address (and per registered device) whose lines were left
+  // out in a minute that is over, written to the daily log and returned for the status log.
   std::vector<std::string> FlushLogSummaries();
 
   // A request's log text carried a database failure and a watchdog can restart us.
   bool AutoShutdownDue() const { return shutdownDue_ && handles_.watchdog != 0; }
 
-  const GatewaySettings& Settings() const { return settings_; }
+  const settings::GatewaySettings& Settings() const { return settings_; }
   const GatewayHandles& Handles() const { return handles_; }
   const std::filesystem::path& ProgramFolder() const { return folder_; }
   gateway::DailyLog& Log() { return log_; }
-  TMobileMgr& Registry() { return *registry_; }
-  TPDAClient& Client() { return *client_; }
+  registry::TMobileMgr& Registry() { return *registry_; }
+  protocol::TPDAClient& Client() { return *client_; }
   catalogue::Catalogue& Catalogue() { return *catalogue_; }
 
  private:
-  std::string ExchangeAndReturn(TPDAClient& client);
+  std::string ExchangeAndReturn(protocol::TPDAClient& client);
   bool MayWriteDeviceText(std::string_view uid, std::string_view peerAddress, std::size_t bytes);
   RequestOutcome Failed(const std::string& peerAddress, std::string_view address,
                         std::string_view message);
 
   std::filesystem::path folder_;
-  GatewaySettings settings_;
+  settings::GatewaySettings settings_;
   GatewayHandles handles_;
   exchange::MessagePoster poster_;
   StatusSink status_;
@@ -147,10 +147,10 @@ class GatewayCore {
   std::unique_ptr<exchange::CommandExchange> exchange_;
   std::unique_ptr<exchange::T0Relay> relay_;
   std::unique_ptr<catalogue::Catalogue> catalogue_;
-  std::unique_ptr<TMobileMgr> registry_;
+  std::unique_ptr<registry::TMobileMgr> registry_;
   std::unique_ptr<payrelay::HttpPaymentRelay> paymentRelay_;
-  std::unique_ptr<TPDAClient> client_;
+  std::unique_ptr<protocol::TPDAClient> client_;
   std::atomic<bool> shutdownDue_{false};
 };
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::service

@@ -1,6 +1,6 @@
 #include "waiterhub/service/program_catalogue.h"
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::service {
 
 std::unique_ptr<catalogue::Catalogue> LoadGatewayCatalogue(
     const std::filesystem::path& programFolder, const platform::LocalTime& today) {
@@ -8,4 +8,4 @@ std::unique_ptr<catalogue::Catalogue> LoadGatewayCatalogue(
                                                 catalogue::ToDateTime(platform::DayOf(today)));
 }
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::service

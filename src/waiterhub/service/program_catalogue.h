@@ -7,9 +7,9 @@
 #include "catalogue/catalogue.h"
 #include "platform/clock.h"
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::service {
 
 std::unique_ptr<catalogue::Catalogue> LoadGatewayCatalogue(
     const std::filesystem::path& programFolder, const platform::LocalTime& today);
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::service

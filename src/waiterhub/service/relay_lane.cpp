@@ -2,7 +2,7 @@
 
 #include <optional>
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::service {
 
 RelayLane::RelayLane(payrelay::PaymentRelay& relay, std::size_t threads) : relay_(relay) {
   for (std::size_t i = 0; i < threads; ++i) threads_.emplace_back([this] { Run(); });
@@ -56,4 +56,4 @@ void RelayLane::Run() {
   }
 }
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::service

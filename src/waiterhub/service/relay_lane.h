@@ -15,7 +15,7 @@
 
 #include "waiterhub/payrelay/deferred_relay.h"
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::service {
 
 class RelayLane {
  public:
@@ -48,4 +48,4 @@ class RelayLane {
   std::vector<std::thread> threads_;
 };
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::service

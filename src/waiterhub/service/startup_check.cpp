@@ -15,7 +15,11 @@
 #include "waiterhub/gateway/status_texts.h"
 #include "waiterhub/settings/gateway_settings.h"
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::service {
+
+using settings::kSettingsFile;
+using settings::kSettingsSection;
+
 namespace {
 
 // A settings file larger than this is no settings file.
@@ -151,4 +155,4 @@ void LogStartupProblem(const std::filesystem::path& programFolder, const std::st
              gateway::StartupFailedText(text::Utf8ToGbk("waiterhub: " + problem)));
 }
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::service

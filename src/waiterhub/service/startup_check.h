@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::service {
 
 // The reason the gateway must not start (UTF-8, without the program's name), or nullopt. Reads
 // nothing but the folder's entry and radaru.ini, and creates nothing.
@@ -18,4 +18,4 @@ std::optional<std::string> StartupProblem(const std::filesystem::path& programFo
 // program folder exists (a missing one is not created for it).
 void LogStartupProblem(const std::filesystem::path& programFolder, const std::string& problem);
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::service

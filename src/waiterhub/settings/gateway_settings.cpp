@@ -4,7 +4,7 @@
 #include "platform/ini_file.h"
 #include "text/codec.h"
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::settings {
 namespace {
 
 int PortOr(const platform::IniFile& ini, const char* key, int fallback) {
@@ -55,4 +55,4 @@ std::string GatewaySettings::Caption() const {
   return caption;
 }
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::settings

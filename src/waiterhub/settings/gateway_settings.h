@@ -9,7 +9,7 @@ namespace orvanta::platform {
 class IniFile;
 }
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::settings {
 
 inline constexpr const char* kSettingsFile = "radaru.ini";
 inline constexpr const char* kSettingsSection = "REVUDAD";
@@ -52,4 +52,4 @@ struct GatewaySettings {
   std::string Caption() const;
 };
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::settings

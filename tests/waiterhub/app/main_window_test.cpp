@@ -17,7 +17,10 @@
 #include "text/codec.h"
 #include "waiterhub/gateway/daily_log.h"
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::app {
+
+using ui::MainWindowPresenter;
+
 namespace {
 
 [[maybe_unused]] ::testing::Environment* const kApp = ::testing::AddGlobalTestEnvironment(
@@ -96,4 +99,4 @@ TEST_F(MainWindowTest, TheCloseBoxOnlyHidesTheWindow) {
 }
 
 }  // namespace
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::app

@@ -8,6 +8,9 @@
 #include "waiterhub/protocol/answer_format.h"
 
 namespace orvanta::waiterhub::testing {
+
+using protocol::DescribeText;
+
 namespace {
 
 const std::string kCard = "<a/><t>A1</t><x>X0001</x><cardid>8800123</cardid><pass>123456</pass>";

@@ -21,7 +21,7 @@ class BillCommandTest : public OrderingTest {
  protected:
   void SetUp() override {
     OrderingTest::SetUp();
-    RegisterBillCommands(client_->Commands());
+    commands::RegisterBillCommands(client_->Commands());
   }
 };
 

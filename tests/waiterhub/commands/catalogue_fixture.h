@@ -55,7 +55,7 @@ class CatalogueCommandTest : public CommandTest {
 
   void Restart() {
     Start();
-    RegisterCatalogueCommands(client_->Commands());
+    commands::RegisterCatalogueCommands(client_->Commands());
   }
 
   template <typename Row>
@@ -66,7 +66,7 @@ class CatalogueCommandTest : public CommandTest {
 
   // The command word as a device of the scrambling group sends it.
   static std::string ScrambledWord(const std::string& word, const std::string& uid) {
-    return EncodeBase64(Scramble(word, uid));
+    return protocol::EncodeBase64(protocol::Scramble(word, uid));
   }
 
   // The records of the answer: one line per child of data called `element`, its attributes

@@ -8,6 +8,11 @@
 #include "waiterhub/protocol/answer_format.h"
 
 namespace orvanta::waiterhub::testing {
+
+using protocol::DecodeBase64;
+using protocol::DescribeText;
+using protocol::Unscramble;
+
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -54,7 +59,7 @@ TEST(DishFlagNumberTest, AddsTheBitsOfEveryFlag) {
   dish.InStock = true;
   EXPECT_EQ(commands::DishFlagNumber(dish), 1 + 2 + 4 + 8 + 16 + 32 + 256);
   catalogue::TProduct withTaste;
-  withTaste.SetZuofID("001");
+  withTaste.SetText(catalogue::DishText::ZuofID, "001");
   EXPECT_EQ(commands::DishFlagNumber(withTaste), 8);
 }
 

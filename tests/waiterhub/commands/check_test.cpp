@@ -8,6 +8,14 @@
 #include "waiterhub/commands/command_fixture.h"
 
 namespace orvanta::waiterhub::testing {
+
+using commands::DeviceLogName;
+using commands::kMaxDeviceLogBytes;
+using commands::kMaxDeviceLogEntryBytes;
+using commands::RegisterCheckCommand;
+
+using protocol::TPDAClient;
+
 namespace {
 
 std::string CheckRequest(const std::string& attrs, const std::string& data,

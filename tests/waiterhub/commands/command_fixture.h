@@ -57,11 +57,11 @@ inline std::string TableFile() {
 class CommandTest : public ::testing::Test {
  protected:
   orvanta::testing::TempFolder home_;
-  GatewaySettings settings_;
+  settings::GatewaySettings settings_;
   platform::LocalTime now_ = kNow;
   std::unique_ptr<catalogue::Catalogue> catalogue_;
-  std::unique_ptr<TMobileMgr> registry_;
-  std::unique_ptr<TPDAClient> client_;
+  std::unique_ptr<registry::TMobileMgr> registry_;
+  std::unique_ptr<protocol::TPDAClient> client_;
   pugi::xml_document answer_;
 
   void SetUp() override {
@@ -87,13 +87,14 @@ class CommandTest : public ::testing::Test {
   // so nothing kept in memory survives, as after a restart.
   void Start() {
     client_.reset();
-    registry_ = std::make_unique<TMobileMgr>(home_.Path(), kAccount, platform::FixedClock(kNow));
+    registry_ =
+        std::make_unique<registry::TMobileMgr>(home_.Path(), kAccount, platform::FixedClock(kNow));
     const platform::Loaded<> loaded = registry_->Load();
     ASSERT_TRUE(loaded) << loaded.Reason();
-    client_ = std::make_unique<TPDAClient>(
+    client_ = std::make_unique<protocol::TPDAClient>(
         settings_, *registry_, home_.Path(), [this] { return now_; }, catalogue_.get());
-    RegisterCheckCommand(client_->Commands());
-    RegisterTableCommands(client_->Commands());
+    commands::RegisterCheckCommand(client_->Commands());
+    commands::RegisterTableCommands(client_->Commands());
   }
 
   static std::string Request(const std::string& uid, const std::string& cmd,

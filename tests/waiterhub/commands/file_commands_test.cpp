@@ -11,6 +11,11 @@
 #include "waiterhub/protocol/answer_format.h"
 
 namespace orvanta::waiterhub::testing {
+
+using protocol::DescribeText;
+using protocol::IsScramblingDevice;
+using protocol::Scramble;
+
 namespace {
 
 namespace fs = std::filesystem;

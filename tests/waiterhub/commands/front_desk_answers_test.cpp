@@ -6,6 +6,9 @@
 #include "waiterhub/protocol/answer_format.h"
 
 namespace orvanta::waiterhub::testing {
+
+using protocol::DescribeText;
+
 namespace {
 
 struct AnswerCase {

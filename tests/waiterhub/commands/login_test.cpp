@@ -7,6 +7,10 @@
 #include "waiterhub/protocol/base64.h"
 
 namespace orvanta::waiterhub::testing {
+
+using protocol::DescribeText;
+using protocol::EncodeBase64;
+
 namespace {
 
 class LoginTest : public CommandTest {

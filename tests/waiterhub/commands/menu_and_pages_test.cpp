@@ -8,6 +8,11 @@
 #include "waiterhub/protocol/answer_format.h"
 
 namespace orvanta::waiterhub::testing {
+
+using protocol::DecodeBase64;
+using protocol::DescribeText;
+using protocol::Unscramble;
+
 namespace {
 
 using Lines = std::vector<std::string>;

@@ -90,13 +90,13 @@ class OrderingTest : public CommandTest {
     const std::vector<catalogue::ExtraUnitRow> units = {{"02009", G("半只"), "88", ""}};
     home_.Write("txt/多单位.TXT", catalogue::WriteRows<catalogue::ExtraUnitRow>(units));
     CommandTest::SetUp();
-    RegisterOrderingCommands(client_->Commands());
+    commands::RegisterOrderingCommands(client_->Commands());
   }
 
   // A restart of the gateway: the registry is read again from its file.
   void Restart() {
     Start();
-    RegisterOrderingCommands(client_->Commands());
+    commands::RegisterOrderingCommands(client_->Commands());
   }
 
   void Settings(const std::string& lines) {
@@ -106,13 +106,13 @@ class OrderingTest : public CommandTest {
   // The order answered by the front desk with success.
   void Accept(const std::string& code = "DC") { Reply({code, G("点菜成功")}); }
 
-  const Mobile& Pda() {
+  const registry::Mobile& Pda() {
     pda_ = registry_->At(registry_->IndexOfUID(kPda));
     return pda_;
   }
 
  private:
-  Mobile pda_;
+  registry::Mobile pda_;
 };
 
 // A field as the T-file holds it: the text padded with blanks to `width` bytes (never cut).

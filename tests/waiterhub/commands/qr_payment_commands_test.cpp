@@ -7,6 +7,9 @@
 #include "waiterhub/protocol/answer_format.h"
 
 namespace orvanta::waiterhub::testing {
+
+using protocol::DescribeText;
+
 namespace {
 
 // Bounds far above what a loopback request takes, also on a busy machine.

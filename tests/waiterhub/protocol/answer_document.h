@@ -14,7 +14,7 @@ namespace orvanta::testing {
 
 // Parses the answer text into `document` (GBK answers are converted for the parser) and returns
 // its root element.
-inline pugi::xml_node ParseAnswer(const waiterhub::TPDAClient& client,
+inline pugi::xml_node ParseAnswer(const waiterhub::protocol::TPDAClient& client,
                                   pugi::xml_document& document) {
   std::string text = client.AnswerText();
   if (!text::EqualsNoCase(client.AnswerEncoding(), "UTF-8")) text = text::GbkToUtf8(text);

@@ -4,7 +4,7 @@
 
 #include "support/gbk.h"
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::protocol {
 namespace {
 
 using testing::G;
@@ -53,4 +53,4 @@ TEST(DescribeText, CutsAfterFortyBytesWithABlank) {
 }
 
 }  // namespace
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::protocol

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::protocol {
 namespace {
 
 TEST(Base64, RoundTripsAndKnownForms) {
@@ -28,4 +28,4 @@ TEST(Base64, DecodingRejectsForeignText) {
 }
 
 }  // namespace
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::protocol

@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::protocol {
 namespace {
 
 TEST(CommandTable, KnowsEveryWordWithItsCodes) {
@@ -46,10 +46,10 @@ TEST(CommandTable, CodesFindTheirHandlerWithoutCase) {
 TEST(CommandTable, RegisteringAnUnknownWordFails) {
   CommandTable table;
   EXPECT_THROW(table.Register("opendesks", [](CommandContext&) {}), std::invalid_argument);
-  table.Register(CommandSpec{"newword", "NewWord", {"nw"}, [](CommandContext&) {}});
+  table.Register(CommandSpec{"newword", {"nw"}, [](CommandContext&) {}});
   ASSERT_TRUE(table.FindWord("newword"));
   EXPECT_EQ(table.FindCode("NW"), table.FindWord("newword"));
 }
 
 }  // namespace
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::protocol

@@ -14,7 +14,11 @@
 #include "waiterhub/protocol/command_context.h"
 #include "waiterhub/registry/mobile_mgr.h"
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::protocol {
+
+using registry::TMobileMgr;
+using settings::GatewaySettings;
+
 namespace {
 
 using testing::G;
@@ -217,7 +221,7 @@ TEST_F(PdaClientTest, HandlerThatNeitherAnswersNorWritesATFileIsAFault) {
 
 TEST_F(PdaClientTest, ReturnedCodeOfAnotherCommandWithoutExpectation) {
   // A handler that does not name its code: the R-file's code picks the handler.
-  client_->Commands().Register(CommandSpec{"probe", "Probe", {"PB"}, [](CommandContext& ctx) {
+  client_->Commands().Register(CommandSpec{"probe", {"PB"}, [](CommandContext& ctx) {
                                              if (!ctx.HasAnswer()) return ctx.AddLine("PB");
                                              ctx.Answer().Add("probe", "1");
                                            }});
@@ -436,4 +440,4 @@ TEST_F(PdaClientTest, ScrambleKeyFileReplacesTheTableOrIsReported) {
 }
 
 }  // namespace
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::protocol

@@ -8,7 +8,7 @@
 #include "support/temp_folder.h"
 #include "waiterhub/protocol/base64.h"
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::protocol {
 namespace {
 
 std::string Sha256Hex(std::string_view bytes) {
@@ -111,4 +111,4 @@ TEST(ScrambleTable, LoadsBinaryOrHexFilesAndRejectsOthers) {
 }
 
 }  // namespace
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::protocol

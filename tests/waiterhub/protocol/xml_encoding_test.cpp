@@ -4,7 +4,7 @@
 
 #include "support/gbk.h"
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::protocol {
 namespace {
 
 using testing::G;
@@ -65,4 +65,4 @@ TEST(FieldText, ConvertsBetweenGbkAndUtf8) {
 }
 
 }  // namespace
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::protocol

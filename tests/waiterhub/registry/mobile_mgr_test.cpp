@@ -9,7 +9,7 @@
 #include "support/gbk.h"
 #include "support/temp_folder.h"
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::registry {
 namespace {
 
 using testing::G;
@@ -228,4 +228,4 @@ TEST_F(MobileMgrTest, SaveKeepsOtherElementsOfTheDocument) {
 }
 
 }  // namespace
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::registry

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::registry {
 namespace {
 
 struct Booking {
@@ -81,4 +81,4 @@ TEST(OrderNumberOf, TextToNumber) {
 }
 
 }  // namespace
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::registry

@@ -7,7 +7,7 @@
 #include "registry_test_support.h"
 #include "support/temp_folder.h"
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::registry {
 namespace {
 
 using testing::RegistryXml;
@@ -67,4 +67,4 @@ TEST(ReadRegistryFile, MissingIsFalseOversizedThrows) {
 }
 
 }  // namespace
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::registry

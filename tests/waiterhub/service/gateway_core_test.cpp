@@ -24,7 +24,13 @@
 #include "waiterhub/gateway/request_log_line.h"
 #include "waiterhub/protocol/command_context.h"
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::service {
+
+using protocol::CommandContext;
+using protocol::CommandSpec;
+using protocol::kMaxEchoedBytes;
+using settings::GatewaySettings;
+
 namespace {
 
 using orvanta::testing::G;
@@ -114,17 +120,17 @@ class GatewayCoreTest : public ::testing::Test {
   // after the header; the second answers with the R-file's second line when it holds 成功, else
   // with that line as the error.
   void RegisterProbe() {
-    core->Client().Commands().Register(
-        CommandSpec{"probe", "pda_probe", {"TST"}, [](CommandContext& ctx) {
-                      if (!ctx.HasAnswer()) {
-                        ctx.BeginTFile("TST");
-                        ctx.AddLine("ZQE0000001");
-                        ctx.SetLog("probe sent");
-                        return;
-                      }
-                      if (auto data = ctx.SucceedOnWords({G("成功")}))
-                        data->Add("result", ctx.RLine(2));
-                    }});
+    core->Client().Commands().Register(CommandSpec{"probe", {"TST"}, [](CommandContext& ctx) {
+                                                     if (!ctx.HasAnswer()) {
+                                                       ctx.BeginTFile("TST");
+                                                       ctx.AddLine("ZQE0000001");
+                                                       ctx.SetLog("probe sent");
+                                                       return;
+                                                     }
+                                                     if (auto data =
+                                                             ctx.SucceedOnWords({G("成功")}))
+                                                       data->Add("result", ctx.RLine(2));
+                                                   }});
   }
 
   TempFolder home;
@@ -323,11 +329,10 @@ TEST_F(GatewayCoreTest, FailedProcessingLogsAnErrorLineAndSendsNoAnswer) {
     const auto route = AnswerTo(quietDesk, &gateway);
     gateway.Start("1");
     ASSERT_GE(gateway.Registry().AddMobile("DEV1", "", 1), 0);
-    gateway.Client().Commands().Register(
-        CommandSpec{"probe", "pda_probe", {"TST"}, [](CommandContext& ctx) {
-                      ctx.BeginTFile("TST");
-                      ctx.AddLine("x");
-                    }});
+    gateway.Client().Commands().Register(CommandSpec{"probe", {"TST"}, [](CommandContext& ctx) {
+                                                       ctx.BeginTFile("TST");
+                                                       ctx.AddLine("x");
+                                                     }});
 
     const RequestOutcome out = gateway.Process(Framed(c.request), "10.1.2.3");
     EXPECT_TRUE(out.bytes.empty());
@@ -376,15 +381,14 @@ TEST_F(GatewayCoreTest, DatabaseFailureInTheLogTextCallsForShutdownOnlyWithAWatc
     const auto route = AnswerTo(failingDesk, &gateway);
     gateway.Start("1");
     ASSERT_GE(gateway.Registry().AddMobile("D", "", 1), 0);
-    gateway.Client().Commands().Register(
-        CommandSpec{"probe", "pda_probe", {"TST"}, [](CommandContext& ctx) {
-                      if (!ctx.HasAnswer()) {
-                        ctx.BeginTFile("TST");
-                        ctx.AddLine("x");
-                        return;
-                      }
-                      ctx.SucceedOnWords({G("成功")});
-                    }});
+    gateway.Client().Commands().Register(CommandSpec{"probe", {"TST"}, [](CommandContext& ctx) {
+                                                       if (!ctx.HasAnswer()) {
+                                                         ctx.BeginTFile("TST");
+                                                         ctx.AddLine("x");
+                                                         return;
+                                                       }
+                                                       ctx.SucceedOnWords({G("成功")});
+                                                     }});
 
     const RequestOutcome out =
         gateway.Process(Framed(Request(R"(UID="D" cmd="probe")")), "10.1.2.3");
@@ -439,15 +443,14 @@ TEST_F(GatewayCoreTest, DatabasePhraseCountsOnlyWhenTheCommandDidNotCarryIt) {
     const auto route = AnswerTo(quotingDesk, &gateway);
     gateway.Start("1");
     ASSERT_GE(gateway.Registry().AddMobile("DEV1", "", 1), 0);
-    gateway.Client().Commands().Register(
-        CommandSpec{"note", "pda_note", {"TST"}, [](CommandContext& ctx) {
-                      if (!ctx.HasAnswer()) {
-                        ctx.BeginTFile("TST");
-                        ctx.AddLine(ctx.Named("param1"));
-                        return;
-                      }
-                      ctx.AnswerWithMessage();
-                    }});
+    gateway.Client().Commands().Register(CommandSpec{"note", {"TST"}, [](CommandContext& ctx) {
+                                                       if (!ctx.HasAnswer()) {
+                                                         ctx.BeginTFile("TST");
+                                                         ctx.AddLine(ctx.Named("param1"));
+                                                         return;
+                                                       }
+                                                       ctx.AnswerWithMessage();
+                                                     }});
     gateway.Process(Framed(Request(R"(UID="DEV1" cmd="note")", "<param1>" + c.note + "</param1>")),
                     "10.1.2.3");
     EXPECT_EQ(quotingDesk.CommandFilesSeen().size(), 1u);
@@ -656,8 +659,7 @@ TEST_F(GatewayCoreTest, ARequestHoldingARawNulIsAnsweredAsMalformed) {
 TEST_F(GatewayCoreTest, ServeLogsWhateverAHandlerThrowsAndStillGivesAnOutcome) {
   StartCore();
   ASSERT_GE(core->Registry().AddMobile("DEV1", "", 1), 0);
-  core->Client().Commands().Register(
-      CommandSpec{"boom", "pda_boom", {}, [](CommandContext&) { throw 42; }});
+  core->Client().Commands().Register(CommandSpec{"boom", {}, [](CommandContext&) { throw 42; }});
   const RequestOutcome out = core->Serve(Framed(Request(R"(UID="DEV1" cmd="boom")")), "10.1.2.3");
   EXPECT_TRUE(out.bytes.empty());
   ASSERT_EQ(out.statusLines.size(), 1u);
@@ -778,4 +780,4 @@ TEST_F(GatewayCoreTest, Utf16ResumeOfAUtf8DeclaredAnswerKeepsItsText) {
 }
 
 }  // namespace
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::service

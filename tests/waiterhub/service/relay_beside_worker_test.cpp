@@ -10,7 +10,10 @@
 #include "waiterhub/payrelay/relay_server.h"
 #include "waiterhub/service/gateway_core.h"
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::service {
+
+using settings::GatewaySettings;
+
 namespace {
 
 using orvanta::testing::TempFolder;
@@ -111,4 +114,4 @@ TEST_F(RelayBesideWorkerTest, WithoutProgressTheRelayIsAskedInPlace) {
 }
 
 }  // namespace
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::service

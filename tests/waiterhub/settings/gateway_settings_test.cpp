@@ -5,7 +5,7 @@
 #include "support/gbk.h"
 #include "support/temp_folder.h"
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::settings {
 namespace {
 using testing::G;
 
@@ -60,4 +60,4 @@ TEST(GatewaySettings, PaymentRelayAndShopAccounts) {
 }
 
 }  // namespace
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::settings

@@ -7,7 +7,7 @@
 
 #include "waiterhub/gateway/daily_log.h"
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::ui {
 
 class Prompter {
  public:
@@ -64,4 +64,4 @@ class MainWindowPresenter {
   bool showRequestLog_ = false;
 };
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::ui

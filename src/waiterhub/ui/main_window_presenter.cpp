@@ -1,9 +1,9 @@
-#include "waiterhub/service/main_window_presenter.h"
+#include "waiterhub/ui/main_window_presenter.h"
 
 #include "text/codec.h"
 #include "waiterhub/gateway/status_texts.h"
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::ui {
 
 MainWindowPresenter::MainWindowPresenter(GatewayView& view, Prompter& prompter,
                                          const gateway::DailyLog& log, platform::Clock clock)
@@ -41,4 +41,4 @@ void MainWindowPresenter::OnExitClicked() {
 
 void MainWindowPresenter::OnCloseBox() { view_.HideToTray(); }
 
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::ui

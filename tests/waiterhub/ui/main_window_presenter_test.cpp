@@ -1,4 +1,4 @@
-#include "waiterhub/service/main_window_presenter.h"
+#include "waiterhub/ui/main_window_presenter.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include "support/gbk.h"
 #include "support/temp_folder.h"
 
-namespace orvanta::waiterhub {
+namespace orvanta::waiterhub::ui {
 namespace {
 
 using orvanta::testing::G;
@@ -145,4 +145,4 @@ TEST_F(MainWindowPresenterTest, CaptionStatusAndClockReachTheViewAsUtf8) {
 }
 
 }  // namespace
-}  // namespace orvanta::waiterhub
+}  // namespace orvanta::waiterhub::ui
