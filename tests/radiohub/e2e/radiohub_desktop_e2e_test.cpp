@@ -59,7 +59,7 @@ class RadiohubDesktop : public ::testing::Test {
     const auto log = scratch_ / "radiohub.log";
     std::filesystem::remove(log);
     ChildProcess radiohub(
-        ChildOptions{{std::string(ORVANTA_BIN "/radiohub"), std::to_string(desk_->Handle()),
+        ChildOptions{{std::string(ORVANTA_BIN) + "/radiohub", std::to_string(desk_->Handle()),
                       "--home", home_.string(), "--notice-port", "off"},
                      env,
                      log,
