@@ -5,6 +5,8 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ clang pkg-config ccache clang-format clang-tidy
+  # a linker several times faster than GNU ld (CMake uses it when it is there)
+  mold
   qt6-base-dev libgl-dev qt6-translations-l10n
   libpugixml-dev nlohmann-json3-dev libsqlite3-dev sqlite3 libssl-dev libcurl4-openssl-dev
   libcpp-httplib-dev libcups2-dev unixodbc-dev tdsodbc curl

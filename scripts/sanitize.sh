@@ -8,10 +8,12 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 build=build-sanitize
 # -O1 with line tables only: half the compile time of -O2 -g, and the reports' stacks still carry
-# file and line.
+# file and line. Left out: the benchmarks and fuzz targets (no test runs them here; the fuzzers
+# have their own instrumented build). The Qt windows and their tests stay: a window's widgets are
+# owned by their parents, and a double delete or a dangling child is what AddressSanitizer finds.
 [ -f "$build/build.ninja" ] || cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
-  -DORVANTA_SANITIZE=ON -DORVANTA_WERROR=ON -DORVANTA_BENCH=OFF >/dev/null
+  -DORVANTA_SANITIZE=ON -DORVANTA_WERROR=ON -DORVANTA_BENCH=OFF -DORVANTA_FUZZ=OFF >/dev/null
 cmake --build "$build"
 
 # The child processes the end-to-end tests start inherit these too.

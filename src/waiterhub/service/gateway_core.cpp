@@ -47,7 +47,7 @@ std::string TextForWire(std::string_view text, std::string_view whole, bool utf1
   return std::string(text);
 }
 
-constexpr std::size_t kMaxDebugCopyBytes = 64 * 1024;
+constexpr std::size_t kMaxDebugCopyBytes = std::size_t{64} * 1024;
 
 // What a line takes in the daily log, with its line end.
 std::size_t LineBytes(const std::string& line) { return line.size() + 2; }
