@@ -7,7 +7,7 @@
 
 #include "big_restaurant.h"
 #include "platform/clock.h"
-#include "waiterhub/protocol/base64.h"
+#include "text/base64.h"
 #include "waiterhub/protocol/pda_client.h"
 #include "waiterhub/protocol/scrambler.h"
 #include "waiterhub/registry/mobile_mgr.h"
@@ -47,9 +47,7 @@ struct InProcessGateway {
 std::string Request(const std::string& cmd, const std::string& data, const char* dev) {
   const bool scrambling = std::string(dev) == "ipad";
   const std::string word =
-      scrambling
-          ? waiterhub::protocol::EncodeBase64(waiterhub::protocol::Scramble(cmd, kBenchDevice))
-          : cmd;
+      scrambling ? text::EncodeBase64(waiterhub::protocol::Scramble(cmd, kBenchDevice)) : cmd;
   return "<?xml version=\"1.0\" encoding=\"GBK\"?>\r\n<orvanta UID=\"" + std::string(kBenchDevice) +
          "\" cmd=\"" + word + "\" seq=\"1\" dev=\"" + dev + "\"><data>" + data +
          "</data></orvanta>";

@@ -3,8 +3,8 @@
 #include "gateway_fixture.h"
 #include "platform/files.h"
 #include "support/gbk.h"
+#include "text/base64.h"
 #include "text/codec.h"
-#include "waiterhub/protocol/base64.h"
 #include "waiterhub/protocol/scrambler.h"
 
 namespace orvanta::e2e {
@@ -77,8 +77,7 @@ TEST_F(CatalogueTest, DownloadsOverTheWire) {
   devclient::DeviceRequest request =
       RequestFromWords("getfile", {"", "", "", "02009.BMP", "bmp"}, kTablet);
   request.dev = "ipad";
-  request.cmd =
-      waiterhub::protocol::EncodeBase64(waiterhub::protocol::Scramble("getfile", kTablet));
+  request.cmd = text::EncodeBase64(waiterhub::protocol::Scramble("getfile", kTablet));
   ASSERT_TRUE(connection->Send(devclient::BuildRequest(request, devclient::Encoding::Gbk)));
   const std::optional<std::string> sent = connection->ReadDownload(picture.size(), kAnswerBound);
   ASSERT_TRUE(sent);

@@ -13,6 +13,7 @@
 #include <iostream>
 
 #include "platform/clock.h"
+#include "platform/local_time.h"
 #include "platform/message_bus.h"
 #include "platform/program_folder.h"
 #include "shoplink/service/bridge_service.h"
@@ -69,7 +70,7 @@ bool DisplayAvailable() {
 const orvanta::platform::Clock kClock = orvanta::platform::LocalNow;
 
 void Status(const std::string& line) {
-  std::cout << orvanta::shoplink::store::LogStamp(kClock()) << " " << line << std::endl;
+  std::cout << orvanta::platform::DateTimeText(kClock()) << " " << line << std::endl;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // GBK bytes; a Chinese character takes two.
 #include <string>
 
+#include "platform/local_time.h"
 #include "shoplink/bridge/gbk_fields.h"
 #include "shoplink/bridge/o2_order.h"
 #include "shoplink/bridge/order_lines.h"
@@ -27,14 +28,14 @@ std::string TO2Order::PrePrintText(std::string_view /*txt*/, const platform::Loc
     ticket += Gbk("         堂食 ");
     ticket += kCrLf;
     ticket += kCrLf;
-    ticket += Gbk("时间：") + store::LogStamp(now) + std::string(kCrLf);
+    ticket += Gbk("时间：") + platform::DateTimeText(now) + std::string(kCrLf);
     ticket += Gbk("台号：") + Fit(FtableName, 8) + Gbk("   人数：") + std::to_string(FRens);
     ticket += kCrLf;
   } else {
     ticket += Gbk("          外卖");
     ticket += kCrLf;
     ticket += kCrLf;
-    ticket += Gbk("时间：") + store::LogStamp(now) + std::string(kCrLf);
+    ticket += Gbk("时间：") + platform::DateTimeText(now) + std::string(kCrLf);
     ticket += Gbk("客人：") + GbkField(FUserName) + Gbk("    电话：") + GbkField(FTel);
     ticket += kCrLf;
     ticket += Gbk("地址：") + GbkField(FAddress) + std::string(kCrLf);

@@ -1,4 +1,5 @@
 #include "shoplink/store/local_store.h"
+#include "platform/local_time.h"
 
 #include "platform/file_names.h"
 #include "shoplink/store/backup.h"
@@ -26,7 +27,7 @@ void LocalStore::Recreate() {
 }
 
 // The log stamps its lines with the same text.
-std::string StoreTime(const platform::LocalTime& t) { return LogStamp(t); }
+std::string StoreTime(const platform::LocalTime& t) { return platform::DateTimeText(t); }
 
 PrepareReport PrepareStore(LocalStore& store) {
   BackupDatabase(store, false);

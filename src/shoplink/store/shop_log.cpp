@@ -25,8 +25,6 @@ std::mutex& LogLock() {
 
 }  // namespace
 
-std::string LogStamp(const platform::LocalTime& t) { return platform::DateTimeText(t); }
-
 std::string ForLog(std::string_view value, std::size_t maxBytes) {
   const std::size_t cut = text::Utf8CutSize(value, maxBytes);
   std::string out = text::OnOneLine(value.substr(0, cut));

@@ -35,9 +35,6 @@ class ShopLog {
   platform::Clock clock_;
 };
 
-// "yyyy-mm-dd hh:nn:ss".
-std::string LogStamp(const platform::LocalTime& t);
-
 // A value from outside, ready for a log line: line breaks become blanks and at most `maxBytes`
 // bytes are kept, cut between characters, with "..." marking the cut.
 std::string ForLog(std::string_view value, std::size_t maxBytes = 200);

@@ -18,9 +18,9 @@
 #include "headless_view.h"
 #include "main_window.h"
 #include "platform/file_names.h"
+#include "platform/local_time.h"
 #include "text/codec.h"
 #include "waiterhub/gateway/discovery.h"
-#include "waiterhub/gateway/local_time.h"
 #include "waiterhub/gateway/peer_address.h"
 #include "waiterhub/gateway/request_log_line.h"
 #include "waiterhub/gateway/status_texts.h"
@@ -65,7 +65,7 @@ GatewayApp::~GatewayApp() {
     core_->AbandonWaits();
     if (relayLane_) relayLane_->Stop();
     if (worker_) worker_->Stop();
-    core_->Log().Append(gateway::DestroyedLine(gateway::LocalNow()));
+    core_->Log().Append(gateway::DestroyedLine(platform::LocalNow()));
   }
   delete window_;
 }
@@ -182,7 +182,7 @@ void GatewayApp::OnNewConnection() {
     const gateway::Admission admission = ledger_.Admit(id, address, Now());
     if (!admission.admitted) {
       const std::string line = gateway::ConnectionErrorText(
-          gateway::LocalNow(), address,
+          platform::LocalNow(), address,
           text::Utf8ToGbk("连接数已达上限（每个地址" +
                           std::to_string(limits.maxConnectionsPerAddress) + "，共" +
                           std::to_string(limits.maxConnections) + "），连接已关闭"),
@@ -217,7 +217,7 @@ void GatewayApp::OnNewConnection() {
 void GatewayApp::CloseForLimit(std::uint64_t id, const std::string& why) {
   auto it = connections_.find(id);
   if (it == connections_.end()) return;
-  const std::string line = gateway::ConnectionErrorText(gateway::LocalNow(), it->second->address,
+  const std::string line = gateway::ConnectionErrorText(platform::LocalNow(), it->second->address,
                                                         text::Utf8ToGbk(why), {}, {});
   if (core_->LogLimited(it->second->address, line)) Status(line);
   // Aborting reports the disconnection at once, which removes the connection.
@@ -251,7 +251,7 @@ void GatewayApp::OnReadable(std::uint64_t id) {
     ledger_.SetPending(id, c.framer.HeldBytes(), !c.heldBack && c.framer.PendingBytes() > 0, Now());
     if (fed == gateway::FeedResult::kTooLarge) {
       const std::string text = gateway::ConnectionErrorText(
-          gateway::LocalNow(), c.address,
+          platform::LocalNow(), c.address,
           text::Utf8ToGbk("请求超过" + std::to_string(c.framer.MaxRequestBytes() >> 20) +
                           "MB仍未结束，连接已关闭"),
           {}, {});
@@ -458,7 +458,7 @@ void GatewayApp::OnTimer() {
     return;
   }
   if (core_->AutoShutdownDue()) {
-    const std::string line = gateway::AutoShutdownLine(gateway::LocalNow());
+    const std::string line = gateway::AutoShutdownLine(platform::LocalNow());
     Status(line);
     core_->Log().Append(line);
     core_->AbandonWaits();
@@ -496,7 +496,7 @@ void GatewayApp::Shutdown() {
   relayLane_->Stop();
   worker_->Stop();
   QTimer::singleShot(1000, this, [this] {
-    core_->Log().Append(gateway::StoppedLine(gateway::LocalNow()));
+    core_->Log().Append(gateway::StoppedLine(platform::LocalNow()));
     // exit(), not quit(): quit() asks every window to close first, and the window only hides
     // (its close box is refused); with a tray icon on the desktop that refusal kept the program.
     QTimer::singleShot(2000, qApp, [] { QCoreApplication::exit(0); });

@@ -2,18 +2,18 @@
 
 #include "platform/file_names.h"
 #include "platform/files.h"
+#include "text/base64.h"
 #include "text/gbk_width.h"
 #include "waiterhub/commands/gbk_text.h"
 #include "waiterhub/commands/served_files.h"
 #include "waiterhub/commands/tfile_text.h"
-#include "waiterhub/protocol/base64.h"
 #include "waiterhub/protocol/command_context.h"
 
 namespace orvanta::waiterhub::commands {
 
 using protocol::AnswerNode;
 using protocol::CommandContext;
-using protocol::EncodeBase64;
+using text::EncodeBase64;
 
 namespace {
 

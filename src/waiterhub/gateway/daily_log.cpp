@@ -14,13 +14,16 @@ namespace orvanta::waiterhub::gateway {
 DailyLog::DailyLog(std::filesystem::path programFolder, platform::Clock clock)
     : programFolder_(std::move(programFolder)), clock_(std::move(clock)) {}
 
-std::filesystem::path DailyLog::PathFor(const LocalTime& day) const {
-  return platform::ResolveName(programFolder_, "log\\REVUDAD" + CompactDate(day) + ".log");
+std::filesystem::path DailyLog::PathFor(const platform::LocalTime& day) const {
+  return platform::ResolveName(programFolder_,
+                               "log\\REVUDAD" + platform::CompactDate(day) + ".log");
 }
 
 std::filesystem::path DailyLog::TodayPath() const { return PathFor(clock_()); }
 
-std::filesystem::path DailyLog::YesterdayPath() const { return PathFor(PreviousDay(clock_())); }
+std::filesystem::path DailyLog::YesterdayPath() const {
+  return PathFor(platform::PreviousDay(clock_()));
+}
 
 DailyLog::~DailyLog() {
   if (fd_ >= 0) ::close(fd_);
@@ -51,7 +54,7 @@ bool DailyLog::OpenFor(const std::string& day) {
 
 bool DailyLog::Write(std::string_view bytes) {
   std::lock_guard lock(mutex_);
-  if (!OpenFor(CompactDate(clock_()))) return false;
+  if (!OpenFor(platform::CompactDate(clock_()))) return false;
   while (!bytes.empty()) {
     ssize_t n = ::write(fd_, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;

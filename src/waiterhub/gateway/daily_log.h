@@ -7,7 +7,7 @@
 #include <mutex>
 #include <string_view>
 
-#include "waiterhub/gateway/local_time.h"
+#include "platform/local_time.h"
 
 namespace orvanta::waiterhub::gateway {
 
@@ -27,7 +27,7 @@ class DailyLog {
   // when the text lacks one.
   bool AppendFileText(std::string_view header, std::string_view fileText);
 
-  std::filesystem::path PathFor(const LocalTime& day) const;
+  std::filesystem::path PathFor(const platform::LocalTime& day) const;
   std::filesystem::path TodayPath() const;
   std::filesystem::path YesterdayPath() const;
 

@@ -17,7 +17,7 @@ std::string Printable(std::string_view text) {
 }  // namespace
 
 DiscoveryOutcome AnswerDiscovery(std::string_view datagram, std::string_view sender,
-                                 const DeskLookup& findUidByTable, const LocalTime& now) {
+                                 const DeskLookup& findUidByTable, const platform::LocalTime& now) {
   DiscoveryOutcome outcome;
   if (datagram.size() > kMaxDiscoveryDatagram) return outcome;
   const std::size_t firstColon = datagram.find(':');
@@ -30,7 +30,7 @@ DiscoveryOutcome AnswerDiscovery(std::string_view datagram, std::string_view sen
   const std::optional<std::string> broadcast = BroadcastAddressOf(sender);
   if (table.empty() || !broadcast) return outcome;
 
-  const std::string time = TimeOfDay(now);
+  const std::string time = platform::TimeOfDay(now);
   outcome.statusLines.push_back(time + ", " + PlainPeerAddress(sender) + " =>> " +
                                 Printable(datagram));
   const std::string uid = findUidByTable ? findUidByTable(table) : std::string();

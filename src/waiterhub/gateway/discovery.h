@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "waiterhub/gateway/local_time.h"
+#include "platform/local_time.h"
 
 namespace orvanta::waiterhub::gateway {
 
@@ -35,6 +35,6 @@ struct DiscoveryOutcome {
 // `sender` is the datagram's source address (IPv4, mapped forms accepted). Malformed datagrams
 // (no two ":", no ">", empty table, too long, sender not IPv4) give no reply and no status line.
 DiscoveryOutcome AnswerDiscovery(std::string_view datagram, std::string_view sender,
-                                 const DeskLookup& findUidByTable, const LocalTime& now);
+                                 const DeskLookup& findUidByTable, const platform::LocalTime& now);
 
 }  // namespace orvanta::waiterhub::gateway

@@ -49,7 +49,7 @@ LogBudget::Verdict LogBudget::Decide(std::string_view key,
 }
 
 std::vector<std::string> LogBudget::Summaries(std::chrono::steady_clock::time_point now,
-                                              const LocalTime& wallClock) {
+                                              const platform::LocalTime& wallClock) {
   std::lock_guard lock(mutex_);
   for (auto it = windows_.begin(); it != windows_.end();) {
     if (now - it->second.start >= kWindow) {
@@ -62,7 +62,7 @@ std::vector<std::string> LogBudget::Summaries(std::chrono::steady_clock::time_po
   std::vector<std::string> lines;
   for (const auto& [key, leftOut] : due_) {
     lines.push_back(
-        TimeWithMillis(wallClock) + "," + key +
+        platform::TimeWithMillis(wallClock) + "," + key +
         text::Utf8ToGbk(" ,一分钟内另有" + std::to_string(leftOut) + "条同类记录未写入"));
   }
   due_.clear();

@@ -16,7 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "waiterhub/gateway/local_time.h"
+#include "platform/local_time.h"
 
 namespace orvanta::waiterhub::gateway {
 
@@ -66,7 +66,7 @@ class LogBudget {
   // One line (GBK) per key whose minute is over with lines left out:
   // "hh:nn:ss.zzz,<key> ,一分钟内另有<n>条同类记录未写入". The counts are then forgotten.
   std::vector<std::string> Summaries(std::chrono::steady_clock::time_point now,
-                                     const LocalTime& wallClock);
+                                     const platform::LocalTime& wallClock);
 
  private:
   struct Window {

@@ -15,32 +15,32 @@ std::string LoggedText(std::string_view text) {
 // line of its own that looks like the gateway wrote it.
 std::string RequestLogLine(const RequestLogEntry& e) {
   const char* mark = e.utf16 ? ",U" : ",A";
-  std::string line = TimeWithMillis(e.received) + "," + e.peerAddress + " " + mark +
+  std::string line = platform::TimeWithMillis(e.received) + "," + e.peerAddress + " " + mark +
                      std::to_string(e.requestLength);
   if (!e.commentAddress.empty()) line += " ," + e.commentAddress;
   line += '\t';
   if (!e.utf16) line += LoggedText(e.deviceName) + " ,";
   if (e.exchanged) {
-    line += '\t' + LoggedText(e.logText) + '\t' + mark + "==>" + TimeWithMillis(e.answered) + " ," +
-            LoggedText(e.answerLogText);
+    line += '\t' + LoggedText(e.logText) + '\t' + mark + "==>" +
+            platform::TimeWithMillis(e.answered) + " ," + LoggedText(e.answerLogText);
   } else {
-    line += TimeWithMillis(e.answered) + " ,\t" + LoggedText(e.logText) + mark +
+    line += platform::TimeWithMillis(e.answered) + " ,\t" + LoggedText(e.logText) + mark +
             std::to_string(e.answerLength);
   }
   return line;
 }
 
-std::string ProcessingErrorLine(const LocalTime& when, std::string_view address,
+std::string ProcessingErrorLine(const platform::LocalTime& when, std::string_view address,
                                 std::string_view message) {
-  return TimeWithMillis(when) + "," + std::string(address) + text::Utf8ToGbk(",数据处理错误 ,") +
-         LoggedText(message);
+  return platform::TimeWithMillis(when) + "," + std::string(address) +
+         text::Utf8ToGbk(",数据处理错误 ,") + LoggedText(message);
 }
 
-std::string ConnectionErrorText(const LocalTime& when, std::string_view address,
+std::string ConnectionErrorText(const platform::LocalTime& when, std::string_view address,
                                 std::string_view message, std::string_view request,
                                 std::string_view answer) {
-  return TimeWithMillis(when) + " ," + std::string(address) + ", " + LoggedText(message) + "\r\n" +
-         LoggedText(request) + "\r\n" + LoggedText(answer);
+  return platform::TimeWithMillis(when) + " ," + std::string(address) + ", " + LoggedText(message) +
+         "\r\n" + LoggedText(request) + "\r\n" + LoggedText(answer);
 }
 
 }  // namespace orvanta::waiterhub::gateway

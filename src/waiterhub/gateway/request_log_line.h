@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "waiterhub/gateway/local_time.h"
+#include "platform/local_time.h"
 
 namespace orvanta::waiterhub::gateway {
 
@@ -16,7 +16,7 @@ inline constexpr std::size_t kMaxLoggedTextBytes = 1024;
 std::string LoggedText(std::string_view text);
 
 struct RequestLogEntry {
-  LocalTime received;             // when the request was taken
+  platform::LocalTime received;   // when the request was taken
   std::string peerAddress;        // the connection's address
   bool utf16 = false;             // UTF-16 requests are marked ",U" and log no device name
   std::size_t requestLength = 0;  // bytes received (UTF-16: twice the characters)
@@ -24,7 +24,7 @@ struct RequestLogEntry {
   std::string deviceName;
   std::string logText;           // the handler's log text (for an exchange: before it)
   bool exchanged = false;        // the answer needed the front desk
-  LocalTime answered;            // when the answer was ready (after the exchange)
+  platform::LocalTime answered;  // when the answer was ready (after the exchange)
   std::string answerLogText;     // exchange: the handler's log text after the R-file was read
   std::size_t answerLength = 0;  // answered without the front desk: see LoggedAnswerLength
 };
@@ -36,12 +36,12 @@ struct RequestLogEntry {
 std::string RequestLogLine(const RequestLogEntry& entry);
 
 // A request whose processing raised: time + "," + address + ",数据处理错误 ," + message (cut).
-std::string ProcessingErrorLine(const LocalTime& when, std::string_view address,
+std::string ProcessingErrorLine(const platform::LocalTime& when, std::string_view address,
                                 std::string_view message);
 
 // A connection that failed while being served: time + " ," + address + ", " + message, then the
 // request text and the answer text on the following lines (each cut as LoggedText does).
-std::string ConnectionErrorText(const LocalTime& when, std::string_view address,
+std::string ConnectionErrorText(const platform::LocalTime& when, std::string_view address,
                                 std::string_view message, std::string_view request,
                                 std::string_view answer);
 

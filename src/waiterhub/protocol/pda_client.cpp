@@ -3,10 +3,10 @@
 #include <stdexcept>
 
 #include "platform/file_names.h"
+#include "text/base64.h"
 #include "text/codec.h"
 #include "text/gbk_width.h"
 #include "waiterhub/protocol/answer_format.h"
-#include "waiterhub/protocol/base64.h"
 #include "waiterhub/protocol/command_context.h"
 #include "waiterhub/registry/mobile_mgr.h"
 
@@ -279,7 +279,7 @@ void TPDAClient::Serialise() {
   SpaceBeforeDeclarationEnd(writer.out);
   if (!error && bEnc && FCommand == "query") {
     // iOS devices read the query answer scrambled; their framing still looks for the root's end.
-    FRetXml = EncodeBase64(Scramble(writer.out, FSrcid)) + "</orvanta>";
+    FRetXml = text::EncodeBase64(Scramble(writer.out, FSrcid)) + "</orvanta>";
   } else {
     FRetXml = EncodeAnswer(std::move(writer.out), answerWire_);
   }
@@ -312,7 +312,7 @@ std::string TPDAClient::Unscramble(std::string_view text, std::string_view key) 
 
 std::optional<std::string> TPDAClient::UnscrambleBase64(std::string_view base64,
                                                         std::string_view key) const {
-  std::optional<std::string> bytes = DecodeBase64(base64);
+  std::optional<std::string> bytes = text::DecodeBase64(base64);
   if (!bytes) return std::nullopt;
   return Unscramble(*bytes, key);
 }

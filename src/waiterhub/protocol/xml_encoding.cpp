@@ -56,13 +56,11 @@ std::string_view DeclaredEncoding(std::string_view bytes) {
   return {};
 }
 
-bool IsValidUtf8(std::string_view bytes) { return text::IsValidUtf8(bytes); }
-
 RequestText DecodeRequest(std::string_view bytes) {
   const std::string_view declared = DeclaredEncoding(bytes);
   switch (FamilyOf(declared)) {
     case Family::Utf8:
-      if (IsValidUtf8(bytes)) {
+      if (text::IsValidUtf8(bytes)) {
         return {std::string(bytes), WireEncoding::Utf8,
                 declared.empty() ? std::string("UTF-8") : std::string(declared)};
       }

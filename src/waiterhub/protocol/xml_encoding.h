@@ -28,8 +28,6 @@ std::string_view DeclaredEncoding(std::string_view bytes);
 // - anything else: read as GBK (the system code page) and answered as "GBK".
 RequestText DecodeRequest(std::string_view bytes);
 
-bool IsValidUtf8(std::string_view bytes);
-
 // The answer document's text (UTF-8 from the XML library) in the answer's encoding.
 std::string EncodeAnswer(std::string utf8, WireEncoding wire);
 

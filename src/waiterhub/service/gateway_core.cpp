@@ -4,13 +4,13 @@
 #include <charconv>
 
 #include "platform/file_names.h"
+#include "platform/local_time.h"
 #include "platform/program_folder.h"
 #include "text/codec.h"
 #include "text/gbk_width.h"
 #include "text/lines.h"
 #include "waiterhub/gateway/answer_bytes.h"
 #include "waiterhub/gateway/gateway_limits.h"
-#include "waiterhub/gateway/local_time.h"
 #include "waiterhub/gateway/request_envelope.h"
 #include "waiterhub/gateway/request_log_line.h"
 #include "waiterhub/gateway/shutdown_trigger.h"
@@ -105,16 +105,16 @@ void GatewayCore::Start(const std::string& version) {
   }
   if (settings_.autoReadR1) status_(gateway::SelfTestModeText());
 
-  const gateway::LocalTime now = clock_();
+  const platform::LocalTime now = clock_();
   // The menu and the set list are loaded before anything is served.
   catalogue_ = LoadGatewayCatalogue(folder_, now);
   if (!catalogue_->MenuLoaded()) status_(catalogue_->MenuLoaded().Reason());
 
   std::error_code ec;
-  gateway::LocalTime fileDate = now;
+  platform::LocalTime fileDate = now;
   auto written = std::filesystem::last_write_time(platform::ExecutablePath(), ec);
   if (!ec) {
-    fileDate = gateway::LocalTimeOf(std::chrono::file_clock::to_sys(written));
+    fileDate = platform::LocalTimeOf(std::chrono::file_clock::to_sys(written));
   }
   const std::string banner =
       gateway::BannerLine(now, version, fileDate, handles_.watchdog, handles_.frontDesk);
@@ -157,7 +157,7 @@ std::string GatewayCore::ExchangeAndReturn(TPDAClient& client) {
 RequestOutcome GatewayCore::Process(const gateway::FramedRequest& request,
                                     const std::string& peerAddress, RelayProgress* relay) {
   RequestOutcome out;
-  const gateway::LocalTime received = relay && relay->received ? *relay->received : clock_();
+  const platform::LocalTime received = relay && relay->received ? *relay->received : clock_();
   if (relay) relay->received = received;
   gateway::RequestEnvelope envelope =
       gateway::AnalyseRequest(request.text, peerAddress, settings_.oldVersion);
@@ -310,7 +310,7 @@ bool GatewayCore::LogLimited(std::string_view peerAddress, const std::string& li
 
 std::vector<std::string> GatewayCore::FlushLogSummaries() {
   const auto now = std::chrono::steady_clock::now();
-  const gateway::LocalTime wallClock = clock_();
+  const platform::LocalTime wallClock = clock_();
   std::vector<std::string> lines = logBudget_.Summaries(now, wallClock);
   for (std::string& line : deviceLineBudget_.Summaries(now, wallClock))
     lines.push_back(std::move(line));

@@ -7,11 +7,11 @@
 #include "platform/file_names.h"
 #include "platform/files.h"
 #include "platform/ini_file.h"
+#include "platform/local_time.h"
 #include "text/codec.h"
 #include "text/gbk_width.h"
 #include "text/utf8.h"
 #include "waiterhub/gateway/daily_log.h"
-#include "waiterhub/gateway/local_time.h"
 #include "waiterhub/gateway/status_texts.h"
 #include "waiterhub/settings/gateway_settings.h"
 
@@ -151,7 +151,7 @@ void LogStartupProblem(const std::filesystem::path& programFolder, const std::st
   std::error_code ec;
   if (!std::filesystem::is_directory(programFolder, ec)) return;
   gateway::DailyLog log(programFolder);
-  log.Append(gateway::ClockText(gateway::LocalNow()) + "  " +
+  log.Append(gateway::ClockText(platform::LocalNow()) + "  " +
              gateway::StartupFailedText(text::Utf8ToGbk("waiterhub: " + problem)));
 }
 

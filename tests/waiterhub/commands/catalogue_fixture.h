@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "catalogue/file_rows.h"
+#include "text/base64.h"
 #include "waiterhub/commands/catalogue_commands.h"
 #include "waiterhub/commands/command_fixture.h"
-#include "waiterhub/protocol/base64.h"
 #include "waiterhub/protocol/scrambler.h"
 
 namespace orvanta::waiterhub::testing {
@@ -66,7 +66,7 @@ class CatalogueCommandTest : public CommandTest {
 
   // The command word as a device of the scrambling group sends it.
   static std::string ScrambledWord(const std::string& word, const std::string& uid) {
-    return protocol::EncodeBase64(protocol::Scramble(word, uid));
+    return text::EncodeBase64(protocol::Scramble(word, uid));
   }
 
   // The records of the answer: one line per child of data called `element`, its attributes

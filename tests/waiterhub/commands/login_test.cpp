@@ -2,14 +2,14 @@
 // again, and the scrambled credentials of iOS devices.
 #include <gtest/gtest.h>
 
+#include "text/base64.h"
 #include "waiterhub/commands/command_fixture.h"
 #include "waiterhub/protocol/answer_format.h"
-#include "waiterhub/protocol/base64.h"
 
 namespace orvanta::waiterhub::testing {
 
 using protocol::DescribeText;
-using protocol::EncodeBase64;
+using text::EncodeBase64;
 
 namespace {
 

@@ -9,9 +9,9 @@
 
 namespace orvanta::waiterhub::testing {
 
-using protocol::DecodeBase64;
 using protocol::DescribeText;
 using protocol::Unscramble;
+using text::DecodeBase64;
 
 namespace {
 

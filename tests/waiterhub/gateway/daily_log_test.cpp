@@ -14,8 +14,8 @@
 namespace orvanta::waiterhub::gateway {
 namespace {
 
-LocalTime Day(int year, int month, int day) {
-  LocalTime t;
+platform::LocalTime Day(int year, int month, int day) {
+  platform::LocalTime t;
   t.year = year;
   t.month = month;
   t.day = day;
@@ -30,7 +30,7 @@ std::string Read(const std::filesystem::path& path) {
 
 TEST(DailyLog, AppendsLinesToTheFileOfTheDay) {
   testing::TempFolder home;
-  LocalTime now = Day(2024, 3, 5);
+  platform::LocalTime now = Day(2024, 3, 5);
   DailyLog log(home.Path(), [&] { return now; });
   EXPECT_TRUE(log.Append("first"));
   now = Day(2024, 3, 6);

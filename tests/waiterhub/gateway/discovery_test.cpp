@@ -9,8 +9,8 @@
 namespace orvanta::waiterhub::gateway {
 namespace {
 
-LocalTime Noon() {
-  LocalTime t;
+platform::LocalTime Noon() {
+  platform::LocalTime t;
   t.hour = 12;
   t.minute = 3;
   t.second = 4;

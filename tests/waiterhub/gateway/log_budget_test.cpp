@@ -13,8 +13,8 @@ using Time = std::chrono::steady_clock::time_point;
 
 const Time t0 = Time{} + 1000s;
 
-LocalTime Noon() {
-  LocalTime t;
+platform::LocalTime Noon() {
+  platform::LocalTime t;
   t.hour = 12;
   t.minute = 30;
   t.second = 5;

@@ -12,8 +12,8 @@ namespace {
 
 using testing::G;
 
-LocalTime At(int h, int n, int s, int ms) {
-  LocalTime t;
+platform::LocalTime At(int h, int n, int s, int ms) {
+  platform::LocalTime t;
   t.year = 2024;
   t.month = 3;
   t.day = 5;
@@ -125,7 +125,7 @@ TEST(RequestLogLine, FailureLines) {
 }
 
 TEST(StatusTexts, BannerAndLifecycleLines) {
-  LocalTime fileDate = At(17, 30, 0, 0);
+  platform::LocalTime fileDate = At(17, 30, 0, 0);
   fileDate.day = 1;
   EXPECT_EQ(
       BannerLine(At(9, 5, 7, 42), "1.2.0", fileDate, 0, 4242),

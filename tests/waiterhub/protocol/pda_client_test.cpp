@@ -7,10 +7,10 @@
 #include "platform/files.h"
 #include "support/gbk.h"
 #include "support/temp_folder.h"
+#include "text/base64.h"
 #include "text/codec.h"
 #include "text/gbk_width.h"
 #include "waiterhub/protocol/answer_document.h"
-#include "waiterhub/protocol/base64.h"
 #include "waiterhub/protocol/command_context.h"
 #include "waiterhub/registry/mobile_mgr.h"
 
@@ -98,7 +98,7 @@ TEST_P(CommandWordTest, DecodesTheCommandWord) {
     loginReached = true;
     ctx.Answer();
   });
-  const std::string cmd = c.scrambling ? EncodeBase64(Scramble(c.cmd, c.uid)) : c.cmd;
+  const std::string cmd = c.scrambling ? text::EncodeBase64(Scramble(c.cmd, c.uid)) : c.cmd;
   ASSERT_TRUE(client_->ParserXml(
       Request("UID=\"" + c.uid + "\" cmd=\"" + cmd + "\" dev=\"" + c.dev + "\"", "")));
   EXPECT_EQ(client_->Scrambling(), c.scrambling);
@@ -295,7 +295,7 @@ TEST_F(PdaClientTest, QueryAnswerToAScramblingDeviceIsScrambledUnlessAnError) {
     ctx.Answer().Add("row").Set("name", G("红烧鱼"));
   });
   const std::string uid = "IPAD1";
-  const std::string cmd = EncodeBase64(Scramble("query", uid));
+  const std::string cmd = text::EncodeBase64(Scramble("query", uid));
   const std::string attrs = "UID=\"" + uid + "\" cmd=\"" + cmd + "\" dev=\"ipad\"";
 
   ASSERT_TRUE(client_->ParserXml(Request(attrs, "<fail>0</fail>", "GBK")));
@@ -426,7 +426,7 @@ TEST_F(PdaClientTest, ScrambleKeyFileReplacesTheTableOrIsReported) {
   Start();
   EXPECT_TRUE(client_->ScrambleTableFromFile());
   EXPECT_EQ(client_->Scramble("abc", "k"), Scramble("abc", "k", custom));
-  const std::string cmd = EncodeBase64(Scramble("check", kUid40, custom));
+  const std::string cmd = text::EncodeBase64(Scramble("check", kUid40, custom));
   ASSERT_TRUE(
       client_->ParserXml(Request("UID=\"" + kUid40 + "\" cmd=\"" + cmd + "\" dev=\"x\"", "")));
   EXPECT_EQ(client_->CommandWord(), "check");

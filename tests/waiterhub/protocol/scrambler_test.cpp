@@ -6,7 +6,7 @@
 #include <string>
 
 #include "support/temp_folder.h"
-#include "waiterhub/protocol/base64.h"
+#include "text/base64.h"
 
 namespace orvanta::waiterhub::protocol {
 namespace {
@@ -46,9 +46,9 @@ TEST(ScrambleTable, BuiltInTableIsTheDocumentedDerivation) {
 
 // Vectors from an independent implementation of the scrambler over the built-in table.
 TEST(Scramble, FixedVectors) {
-  EXPECT_EQ(EncodeBase64(Scramble("check", kUid40)), "0UJbIrg=");
-  EXPECT_EQ(EncodeBase64(Scramble("query", kUid40)), "309bMcY=");
-  EXPECT_EQ(EncodeBase64(Scramble("8001", "0")), "6YKD7g==");
+  EXPECT_EQ(text::EncodeBase64(Scramble("check", kUid40)), "0UJbIrg=");
+  EXPECT_EQ(text::EncodeBase64(Scramble("query", kUid40)), "309bMcY=");
+  EXPECT_EQ(text::EncodeBase64(Scramble("8001", "0")), "6YKD7g==");
   // Long enough for the position to wrap several times (the offset grows each time).
   EXPECT_EQ(Sha256Hex(Scramble(Counting(512), "K")),
             "72162409e1cb5713554b3f5f58cebcdc7dccb281fe9770dbad5ff03aba69191c");

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "support/gbk.h"
+#include "text/utf8.h"
 
 namespace orvanta::waiterhub::protocol {
 namespace {
 
 using testing::G;
+using text::IsValidUtf8;
 
 TEST(DeclaredEncoding, ReadsTheDeclarationOnly) {
   const std::pair<std::string, std::string> cases[] = {

@@ -56,7 +56,7 @@ class FakePrompter : public Prompter {
 };
 
 // 1 March of a leap year: yesterday is 29 February.
-gateway::LocalTime FixedNow() { return {2024, 3, 1, 8, 9, 10, 11}; }
+platform::LocalTime FixedNow() { return {2024, 3, 1, 8, 9, 10, 11}; }
 
 class MainWindowPresenterTest : public ::testing::Test {
  protected:
