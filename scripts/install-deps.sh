@@ -5,6 +5,8 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ clang pkg-config ccache clang-format clang-tidy
+  # clang's sanitizer runtimes (the sanitizer build and the fuzz targets are built with clang)
+  libclang-rt-dev
   # a linker several times faster than GNU ld (CMake uses it when it is there)
   mold
   qt6-base-dev libgl-dev qt6-translations-l10n
