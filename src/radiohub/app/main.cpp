@@ -10,21 +10,9 @@
 #include "error_reporter.h"
 #include "platform/program_folder.h"
 #include "qtshell/chinese_qt_texts.h"
+#include "qtshell/display.h"
 #include "radiohub/service/command_line.h"
 #include "radiohub_app.h"
-
-namespace {
-
-// A screen to show windows on: an X or Wayland display, or a Qt platform other than offscreen.
-bool DisplayAvailable() {
-  const char* platform = std::getenv("QT_QPA_PLATFORM");
-  if (platform && *platform) return std::string(platform) != "offscreen";
-  const char* x = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  return (x && *x) || (wayland && *wayland);
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   using namespace orvanta;
@@ -57,7 +45,7 @@ int main(int argc, char** argv) {
   // Qt's own Unix event dispatcher does less work per wake-up than the GLib one: the front desk's
   // answer message passes through this thread on its way to the worker.
   if (!qEnvironmentVariableIsSet("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
-  const bool windows = !arguments.headless && DisplayAvailable();
+  const bool windows = !arguments.headless && qtshell::DisplayAvailable();
   // Whatever escapes an event handler is logged to radiohub.txt (with a screenshot when there
   // are windows) instead of ending the program.
   radiohub::app::ErrorReporter reporter(

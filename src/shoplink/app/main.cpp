@@ -21,6 +21,7 @@
 #include "shoplink/store/shop_log.h"
 #if SHOPLINK_WINDOWS
 #include "qtshell/chinese_qt_texts.h"
+#include "qtshell/display.h"
 #include "windows_shell.h"
 #endif
 
@@ -55,16 +56,6 @@ std::chrono::milliseconds TickInterval() {
   if (ms < 100 || ms > kTickInterval.count()) return kTickInterval;
   return std::chrono::milliseconds(ms);
 }
-
-#if SHOPLINK_WINDOWS
-bool DisplayAvailable() {
-  const char* platform = std::getenv("QT_QPA_PLATFORM");
-  if (platform && *platform) return std::string(platform) != "offscreen";
-  const char* x = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  return (x && *x) || (wayland && *wayland);
-}
-#endif
 
 // The program's one clock: the service and the status lines read it.
 const orvanta::platform::Clock kClock = orvanta::platform::LocalNow;
@@ -101,7 +92,7 @@ int main(int argc, char** argv) {
   const std::int64_t frontDeskHandle =
       commandLine.positional.empty() ? 0 : NumberOr0(commandLine.positional[0]);
 #if SHOPLINK_WINDOWS
-  if (!commandLine.headless && DisplayAvailable()) {
+  if (!commandLine.headless && qtshell::DisplayAvailable()) {
     qtshell::UseChineseQtTexts();
     return shoplink::app::RunWithWindows(argc, argv, folder, frontDeskHandle);
   }

@@ -8,6 +8,7 @@
 #include "gateway_app.h"
 #include "platform/program_folder.h"
 #include "qtshell/chinese_qt_texts.h"
+#include "qtshell/display.h"
 #include "waiterhub/service/startup_check.h"
 
 namespace {
@@ -26,14 +27,6 @@ options:
   --headless        no window or tray icon; the status log goes to standard output
   --help, --version
 )";
-
-bool DisplayAvailable() {
-  const char* platform = std::getenv("QT_QPA_PLATFORM");
-  if (platform && *platform) return std::string(platform) != "offscreen";
-  const char* x = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  return (x && *x) || (wayland && *wayland);
-}
 
 }  // namespace
 
@@ -61,7 +54,7 @@ int main(int argc, char** argv) {
   }
   platform::SetProgramFolder(folder);
 
-  const bool headless = commandLine.headless || !DisplayAvailable();
+  const bool headless = commandLine.headless || !qtshell::DisplayAvailable();
   // Qt's own Unix event dispatcher does less work per socket event than the GLib one, which
   // counts with dozens of devices sending at once.
   if (!qEnvironmentVariableIsSet("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
