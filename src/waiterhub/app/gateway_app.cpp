@@ -159,7 +159,7 @@ void GatewayApp::StartDeviceServer() {
     // Queued: a headless start gets here before the event loop runs, and exit() does nothing
     // then; the loop ends with code 1 as soon as it starts.
     QMetaObject::invokeMethod(
-        qApp, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+        QCoreApplication::instance(), [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
     return;
   }
   connect(server_, &QTcpServer::newConnection, this, &GatewayApp::OnNewConnection);
@@ -499,7 +499,7 @@ void GatewayApp::Shutdown() {
     core_->Log().Append(gateway::StoppedLine(platform::LocalNow()));
     // exit(), not quit(): quit() asks every window to close first, and the window only hides
     // (its close box is refused); with a tray icon on the desktop that refusal kept the program.
-    QTimer::singleShot(2000, qApp, [] { QCoreApplication::exit(0); });
+    QTimer::singleShot(2000, QCoreApplication::instance(), [] { QCoreApplication::exit(0); });
   });
 }
 
