@@ -42,7 +42,7 @@ using settings::GatewaySettings;
 namespace {
 
 constexpr int kListenBacklog = 30;
-constexpr qint64 kReadChunkBytes = 64 * 1024;
+constexpr qint64 kReadChunkBytes = qint64{64} * 1024;
 constexpr int kTicksBetweenTrims = 10;
 // Payment relay calls made at once beside the worker.
 constexpr std::size_t kRelayThreads = 4;
