@@ -13,6 +13,11 @@ packages=(
   libpugixml-dev nlohmann-json3-dev libsqlite3-dev sqlite3 libssl-dev libcurl4-openssl-dev
   libcpp-httplib-dev libcups2-dev unixodbc-dev tdsodbc curl
   libgtest-dev libgmock-dev libbenchmark-dev
+  # readiness and watchdog of the services (sd_notify)
+  libsystemd-dev
+  # the Debian package and its test: CPack's DEB generator (dpkg-shlibdeps, file), the manual
+  # pages, lintian, systemd-analyze
+  dpkg-dev file help2man lintian systemd
   # a virtual X display with and without a notification area, for the windowed programs' tests
   xvfb trayer x11-utils libx11-dev libxcb1-dev
   # a Chinese font, so that the window tests measure the texts as a restaurant's desktop shows them

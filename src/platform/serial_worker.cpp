@@ -37,6 +37,13 @@ bool SerialWorker::Busy() const {
   return busy_;
 }
 
+std::chrono::steady_clock::duration SerialWorker::RunningFor(
+    std::chrono::steady_clock::time_point now) const {
+  std::lock_guard lock(mutex_);
+  if (!busy_ || now < busySince_) return {};
+  return now - busySince_;
+}
+
 void SerialWorker::Run() {
   for (;;) {
     std::function<void()> job;
@@ -47,6 +54,7 @@ void SerialWorker::Run() {
       job = std::move(jobs_.front());
       jobs_.pop_front();
       busy_ = true;
+      busySince_ = std::chrono::steady_clock::now();
     }
     try {
       job();

@@ -2,6 +2,7 @@
 // One worker thread serving a FIFO queue of jobs: jobs run one at a time, in the order they were
 // posted. The gateway processes every device request and every relay this way, so no two of them
 // ever interleave.
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -25,6 +26,10 @@ class SerialWorker {
   // Jobs waiting (not counting the one running).
   std::size_t Pending() const;
   bool Busy() const;
+  // How long the job in progress has run by `now`; zero while no job runs. A job that runs far
+  // longer than any job may is wedged (the watchdog's test).
+  std::chrono::steady_clock::duration RunningFor(
+      std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now()) const;
   void Stop();
 
  private:
@@ -35,6 +40,7 @@ class SerialWorker {
   std::deque<std::function<void()>> jobs_;
   bool stopping_ = false;
   bool busy_ = false;
+  std::chrono::steady_clock::time_point busySince_;
   std::thread thread_;
 };
 

@@ -16,6 +16,7 @@
 #include "platform/local_time.h"
 #include "platform/message_bus.h"
 #include "platform/program_folder.h"
+#include "platform/service_notify.h"
 #include "shoplink/service/bridge_service.h"
 #include "shoplink/service/headless_loop.h"
 #include "shoplink/store/shop_log.h"
@@ -113,8 +114,12 @@ int main(int argc, char** argv) {
     platform::BusEndpoint endpoint(options.ownHandle);
     shoplink::service::BridgeService bridge(options);
     Status(bridge.Polling().Label());
+    platform::NotifyReady();  // the bridge runs: the first tick follows
+    platform::WatchdogPacer watchdog;
     shoplink::service::RunHeadless(bridge, endpoint, stopRequested,
-                                   {.firstTick = kFirstTick, .interval = TickInterval()});
+                                   {.firstTick = kFirstTick, .interval = TickInterval()},
+                                   [&watchdog] { watchdog.Ping(); });
+    platform::NotifyStopping();
     Status("shoplink ends");
   } catch (const std::exception& e) {
     std::cerr << "shoplink: " << e.what() << "\n";

@@ -13,7 +13,7 @@ constexpr std::chrono::milliseconds kTickLoopStep{50};
 }  // namespace
 
 void RunHeadless(BridgeService& bridge, platform::BusEndpoint& endpoint, std::atomic<bool>& stop,
-                 HeadlessTiming timing) {
+                 HeadlessTiming timing, const std::function<void()>& turned) {
   std::thread reader([&] {
     while (!stop.load()) {
       auto m = endpoint.Receive(kReceiveWait);
@@ -24,6 +24,7 @@ void RunHeadless(BridgeService& bridge, platform::BusEndpoint& endpoint, std::at
   });
   auto next = std::chrono::steady_clock::now() + timing.firstTick;
   while (!stop.load()) {
+    if (turned) turned();
     if (std::chrono::steady_clock::now() < next) {
       std::this_thread::sleep_for(kTickLoopStep);
       continue;

@@ -19,6 +19,7 @@
 #include "main_window.h"
 #include "platform/file_names.h"
 #include "platform/local_time.h"
+#include "platform/service_notify.h"
 #include "text/codec.h"
 #include "waiterhub/gateway/discovery.h"
 #include "waiterhub/gateway/peer_address.h"
@@ -46,6 +47,9 @@ constexpr qint64 kReadChunkBytes = qint64{64} * 1024;
 constexpr int kTicksBetweenTrims = 10;
 // Payment relay calls made at once beside the worker.
 constexpr std::size_t kRelayThreads = 4;
+// A worker job running longer than this is wedged: a device request waits for the front desk at
+// most about 150 s. The watchdog then hears nothing more and the service manager restarts us.
+constexpr std::chrono::minutes kLongestWorkerJob{5};
 
 std::atomic<bool> terminationRequested{false};
 void OnTerminationSignal(int) { terminationRequested = true; }
@@ -163,6 +167,7 @@ void GatewayApp::StartDeviceServer() {
     return;
   }
   connect(server_, &QTcpServer::newConnection, this, &GatewayApp::OnNewConnection);
+  platform::NotifyReady();  // devices are served from now on
   for (const QHostAddress& address : QNetworkInterface::allAddresses()) {
     if (address.protocol() != QAbstractSocket::IPv4Protocol) continue;
     const std::string text = Utf8(address.toString());
@@ -467,6 +472,7 @@ void GatewayApp::OnTimer() {
     QCoreApplication::exit(2);
     return;
   }
+  if (worker_->RunningFor() < kLongestWorkerJob) platform::NotifyWatchdog();
   const GatewayHandles& h = core_->Handles();
   if (h.watchdog != 0) platform::PostBusMessage(h.watchdog, {platform::kMsgHeartbeat, h.own, 0});
   if (!relayQueued_ && core_->OrderFilePending()) {
@@ -482,6 +488,7 @@ void GatewayApp::OnTimer() {
 void GatewayApp::Shutdown() {
   if (stopping_) return;
   stopping_ = true;
+  platform::NotifyStopping();
   if (timer_) timer_->stop();
   Status(gateway::StoppingText());
   if (server_) server_->close();
