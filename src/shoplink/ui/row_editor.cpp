@@ -60,9 +60,12 @@ void RowEditor::CellChanged(std::size_t row, int column, std::string text) {
   Row& cells = rows_[row];
   if (cells[static_cast<std::size_t>(column)] == text) return;
   cells[static_cast<std::size_t>(column)] = std::move(text);
-  if (cells[0].empty()) cells[0] = kNewRowMark;
   current_ = row;
   modified_ = true;
+  if (cells[0].empty()) {
+    cells[0] = kNewRowMark;
+    view_.RowsChanged();
+  }
 }
 
 void RowEditor::MoveTo(std::size_t row) {
