@@ -12,9 +12,14 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <QMenu>
+#include <QMenuBar>
+
+#include "admin_window.h"
 #include "row_editor_window.h"
 #include "row_grid.h"
 #include "shoplink/support/schema_store.h"
+#include "shoplink/support/shop_home.h"
 #include "shoplink/ui/area_rows.h"
 #include "shoplink/ui/category_rows.h"
 #include "shoplink/ui/taste_rows.h"
@@ -164,6 +169,41 @@ TEST_F(AdminWindows, TheTableWindowFiltersByTypeAndOffersClosedLists) {
   EXPECT_EQ(grid->rowCount(), 1);
   emit tree->itemClicked(root, 0);
   EXPECT_EQ(grid->rowCount(), 3);
+}
+
+// The main window's "客户要求" shows the taste window modally, "桌台维护" opens the table window.
+TEST(MainWindowEntries, OpenTheTasteAndTableWindows) {
+  shoplink::testing::ShopHome home;
+  AdminWindow adminWindow;
+  ui::AdminWindowPresenter admin(adminWindow, home.Options());
+  adminWindow.Attach(&admin);
+  QMenu* data = adminWindow.menuBar()->actions().at(0)->menu();
+  auto action = [&](const QString& text) {
+    for (QAction* a : data->actions()) {
+      if (a->text() == text) return a;
+    }
+    return static_cast<QAction*>(nullptr);
+  };
+  QString modalTitle;
+  QTimer::singleShot(0, [&] {
+    if (auto* window = qobject_cast<RowEditorWindow*>(QApplication::activeModalWidget())) {
+      modalTitle = window->windowTitle();
+      window->reject();
+    }
+  });
+  ASSERT_NE(action(QStringLiteral("客户要求")), nullptr);
+  action(QStringLiteral("客户要求"))->trigger();
+  EXPECT_EQ(modalTitle, QStringLiteral("口味选项设置"));
+
+  action(QStringLiteral("桌台维护"))->trigger();
+  auto* tables = adminWindow.findChild<TableWindow*>();
+  ASSERT_NE(tables, nullptr);
+  EXPECT_TRUE(tables->isVisible());
+  EXPECT_TRUE(tables->isMaximized());
+  EXPECT_FALSE(tables->isModal());
+  tables->close();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(adminWindow.findChild<TableWindow*>(), nullptr) << "closing frees it";
 }
 
 }  // namespace
