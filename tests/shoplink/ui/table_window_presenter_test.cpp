@@ -107,6 +107,19 @@ TEST_F(TableWindow, BadSeatsAndLongNumbersAreRefusedBeforeAnythingIsStored) {
   EXPECT_EQ(Scalar("SELECT DESK_ID||'/'||SEATS FROM ZHUOT WHERE rowid=1"), "0101/4");
 }
 
+TEST_F(TableWindow, ModifyEditsTheNumberOfADataRowOnly) {
+  Seed();
+  window_.Open();
+  window_.Grid().MoveTo(3);  // the empty row
+  window_.Grid().Modify();
+  window_.Grid().DeleteCurrent();
+  EXPECT_EQ(screen_.editing, "");
+  EXPECT_TRUE(screen_.questions.empty()) << "nothing to delete on a row without a number";
+  window_.Grid().MoveTo(1);
+  window_.Grid().Modify();
+  EXPECT_EQ(screen_.editing, "1:1");
+}
+
 TEST_F(TableWindow, DeletingATableAsksByNameAndTellsTheOnlineSync) {
   Seed();
   window_.Open();
