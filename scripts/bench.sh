@@ -3,7 +3,7 @@
 # and noisy, so compare the ratios each program measures in one run.
 #   scripts/bench.sh [catalogue|exchange|gateway|memory|reliability|attacks|shoplink|answers|online|
 #                     shoplink_attacks|radiohub|radiohub_attacks|radiohub_download|ordering|tablet|
-#                     billquery ...]
+#                     billquery|quickcode ...]
 #   (default: all)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,7 +11,7 @@ bash scripts/build.sh >/dev/null
 
 what=("$@")
 [ ${#what[@]} -eq 0 ] && what=(catalogue exchange gateway memory reliability attacks shoplink answers online
-  shoplink_attacks radiohub radiohub_attacks radiohub_download ordering tablet billquery)
+  shoplink_attacks radiohub radiohub_attacks radiohub_download ordering tablet billquery quickcode)
 
 # A gateway with frontdesk-sim on a fresh copy of the demo restaurant, on a free port.
 start_gateway() {
@@ -137,6 +137,9 @@ print(*[s.getsockname()[1] for s in ss])')
       echo "== bill query: the bill reader on a bill of 200 dish lines against reading its R-file, then"
       echo "   the deskdetail round trip of a table of 200 lines through waiterhub and frontdesk-sim"
       build/bin/bench_bill_query --bin build/bin --demo examples/demo --runs 300 --trips 30 ;;
+    quickcode)
+      echo "== quick codes (速查码) of 20,000 dish names (target: at least 5 million characters a second)"
+      build/bin/bench_quick_code ;;
     *) echo "unknown benchmark: $w" >&2; exit 2 ;;
   esac
 done

@@ -13,7 +13,9 @@
 
 #include "qt_text.h"
 
+#include "row_editor_window.h"
 #include "settings_dialog_view.h"
+#include "table_window.h"
 
 namespace orvanta::shoplink::app {
 namespace {
@@ -97,6 +99,16 @@ void AdminWindow::ShowSettingsDialog(settings::SettingsDialogPresenter& dialog) 
 
 void AdminWindow::OpenFile(const std::filesystem::path& file) {
   QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file.string())));
+}
+
+void AdminWindow::ShowRowWindow(ui::RowTable& table) {
+  RowEditorWindow window(table, this);
+  window.exec();
+}
+
+void AdminWindow::OpenTableWindow(store::Database& db) {
+  auto* window = new TableWindow(db, this);
+  window->showMaximized();
 }
 
 void AdminWindow::EndProgram() {

@@ -27,6 +27,8 @@ class AdminWindow : public QMainWindow, public ui::AdminView {
   void RestoreFromTray() override;
   void ShowSettingsDialog(settings::SettingsDialogPresenter& dialog) override;
   void OpenFile(const std::filesystem::path& file) override;
+  void ShowRowWindow(ui::RowTable& table) override;
+  void OpenTableWindow(store::Database& db) override;
   void EndProgram() override;
 
  signals:

@@ -11,6 +11,8 @@
 #include "shoplink/bridge/o2_order.h"
 #include "shoplink/bridge/order_lines.h"
 #include "shoplink/bridge/platform_json.h"
+#include "shoplink/cli/menu_commands.h"
+#include "shoplink/cli/table_commands.h"
 #include "shoplink/store/backup.h"
 #include "shoplink/store/catalogue_import.h"
 #include "shoplink/store/local_store.h"
@@ -285,6 +287,8 @@ constexpr const char* kCommands[] = {"init",           "check",    "backup",  "i
 // What is wrong with a command line Dispatch refused, or with its options; empty when nothing.
 std::string UsageProblem(const std::vector<std::string>& args) {
   if (args.empty()) return "no command given";
+  // The administration windows' commands check their own options.
+  if (IsMenuCommand(args[0]) || IsTableCommand(args[0])) return {};
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg == "--to" || arg == "--printer") {
@@ -338,7 +342,8 @@ std::string AdminUsage() {
          "  store-order FILE          store a do_get_order answer (JSON)\n"
          "  store-payments FILE       store a cash_get_request answer (JSON)\n"
          "  printers                  list the CUPS printers, the default first\n"
-         "  show-log                  open this month's log\n";
+         "  show-log                  open this month's log\n" +
+         MenuUsage() + TableUsage();
 }
 
 int RunAdminCommand(const std::vector<std::string>& args, const AdminContext& context,
@@ -348,7 +353,10 @@ int RunAdminCommand(const std::vector<std::string>& args, const AdminContext& co
     return 2;
   }
   try {
-    const int code = Dispatch(args, context, Io{out, err});
+    // The administration windows' commands first; then the store's own.
+    std::optional<int> windows = RunMenuCommand(args, context, out, err);
+    if (!windows) windows = RunTableCommand(args, context, out, err);
+    const int code = windows ? *windows : Dispatch(args, context, Io{out, err});
     if (code == 2) err << kProgram << "wrong arguments for " << args[0] << "\n" << AdminUsage();
     return code;
   } catch (const Failed& failure) {
