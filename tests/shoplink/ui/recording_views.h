@@ -19,6 +19,7 @@ struct AdminScreen : ui::AdminView {
     if (whileDialogOpen) whileDialogOpen(dialog);
   }
   void OpenFile(const std::filesystem::path& file) override { opened.push_back(file); }
+  void OpenOrderManager(ui::OrderWindowOpening how) override { orderWindows.push_back(how); }
   void EndProgram() override { ++ends; }
 
   std::vector<std::string> memo;
@@ -26,6 +27,7 @@ struct AdminScreen : ui::AdminView {
   int dialogs = 0;
   std::function<void(settings::SettingsDialogPresenter&)> whileDialogOpen;
   std::vector<std::filesystem::path> opened;
+  std::vector<ui::OrderWindowOpening> orderWindows;
   int ends = 0;
 };
 
