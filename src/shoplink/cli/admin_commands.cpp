@@ -11,6 +11,7 @@
 #include "shoplink/bridge/o2_order.h"
 #include "shoplink/bridge/order_lines.h"
 #include "shoplink/bridge/platform_json.h"
+#include "shoplink/cli/order_commands.h"
 #include "shoplink/store/backup.h"
 #include "shoplink/store/catalogue_import.h"
 #include "shoplink/store/local_store.h"
@@ -338,11 +339,13 @@ std::string AdminUsage() {
          "  store-order FILE          store a do_get_order answer (JSON)\n"
          "  store-payments FILE       store a cash_get_request answer (JSON)\n"
          "  printers                  list the CUPS printers, the default first\n"
-         "  show-log                  open this month's log\n";
+         "  show-log                  open this month's log\n" +
+         OrderUsage();
 }
 
 int RunAdminCommand(const std::vector<std::string>& args, const AdminContext& context,
                     std::ostream& out, std::ostream& err) {
+  if (!args.empty() && IsOrderCommand(args[0])) return RunOrderCommand(args, context, out, err);
   if (const std::string problem = UsageProblem(args); !problem.empty()) {
     err << kProgram << problem << "\n" << AdminUsage();
     return 2;
