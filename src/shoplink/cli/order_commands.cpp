@@ -125,8 +125,8 @@ class Platform {
 };
 
 int Pending(const AdminContext& context, std::ostream& out) {
-  Platform platform(context);
-  const service::NewOrdersFetch fetch = platform.Desk().FetchNewOrders();
+  Platform online(context);
+  const service::NewOrdersFetch fetch = online.Desk().FetchNewOrders();
   if (!fetch.error.empty()) throw OrderFailure{fetch.error};
   if (!fetch.list) throw OrderFailure{"the platform's answer holds no list of new orders"};
   out << "id\tcustomer\tphone\ttype\taddress\ttime\tpscount\tmemo\n";
@@ -145,9 +145,9 @@ int Review(const Words& words, const AdminContext& context, std::ostream& out) {
     throw UsageError{"review takes --accept or --refuse"};
   }
   if (!accept && words.values.contains("--table")) throw UsageError{"--table goes with --accept"};
-  Platform platform(context);
+  Platform online(context);
   const std::string& id = words.positional[0];
-  platform::Loaded<bridge::TO2Order> fetched = platform.Desk().FetchOrder(id);
+  platform::Loaded<bridge::TO2Order> fetched = online.Desk().FetchOrder(id);
   if (!fetched) throw OrderFailure{fetched.Reason()};
   bridge::TO2Order& order = fetched.Value();
 
@@ -178,7 +178,7 @@ int Review(const Words& words, const AdminContext& context, std::ostream& out) {
   } else {
     review.Refuse(op);
   }
-  const platform::Loaded<> confirmed = platform.Desk().ConfirmNewOrder(
+  const platform::Loaded<> confirmed = online.Desk().ConfirmNewOrder(
       id, accept ? service::kAccepted : service::kRefused, order.Fwaiterid, order.FtableId);
   if (!confirmed) throw OrderFailure{confirmed.Reason()};
   out << (accept ? "accepted" : "refused") << " order " << service::ScreenText(order.FOrderID);
