@@ -44,10 +44,11 @@ std::optional<NewOrderList> ReadNewOrderList(std::string_view answer) {
       ++result.leftOut;
       continue;
     }
-    NewOrderRow row{NewOrderMember(element, "id"),   NewOrderMember(element, "cust"),
-                    NewOrderMember(element, "phone"), NewOrderTypeText(NewOrderMember(element, "type")),
-                    NewOrderMember(element, "addr"), NewOrderMember(element, "time"),
-                    NewOrderMember(element, "pscount"), NewOrderMember(element, "memo")};
+    NewOrderRow row{
+        NewOrderMember(element, "id"),      NewOrderMember(element, "cust"),
+        NewOrderMember(element, "phone"),   NewOrderTypeText(NewOrderMember(element, "type")),
+        NewOrderMember(element, "addr"),    NewOrderMember(element, "time"),
+        NewOrderMember(element, "pscount"), NewOrderMember(element, "memo")};
     if (row.id.empty()) {
       ++result.leftOut;
       continue;

@@ -82,7 +82,8 @@ platform::Loaded<> OrderDesk::ConfirmNewOrder(const std::string& id, int state,
     info = ScreenText(bridge::OptionalTextMember(parsed, "info", "confirmation answer"));
   } catch (const bridge::PlatformDataError&) {
   }
-  return platform::Loaded<>::Failed(kConfirmFailed + (info.empty() ? std::string("平台拒绝") : info));
+  return platform::Loaded<>::Failed(kConfirmFailed +
+                                    (info.empty() ? std::string("平台拒绝") : info));
 }
 
 }  // namespace orvanta::shoplink::service

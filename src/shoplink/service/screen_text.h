@@ -10,5 +10,7 @@ namespace orvanta::shoplink::service {
 // Every control character (below 0x20, and 0x7F) becomes a blank; at most `maxBytes` bytes of
 // UTF-8 are kept, cut between characters, with "..." marking the cut.
 std::string ScreenText(std::string_view value, std::size_t maxBytes = 200);
+// The same in place (no copy for a text that is already fit).
+void MakeScreenText(std::string& value, std::size_t maxBytes = 200);
 
 }  // namespace orvanta::shoplink::service

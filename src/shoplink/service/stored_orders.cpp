@@ -1,5 +1,6 @@
 #include "shoplink/service/stored_orders.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <stdexcept>
@@ -40,7 +41,8 @@ bool IsDateText(std::string_view date) {
 }
 
 std::string NextDay(std::string_view date) {
-  const std::chrono::year_month_day next{std::chrono::sys_days{CalendarDay(date)} + std::chrono::days{1}};
+  const std::chrono::year_month_day next{std::chrono::sys_days{CalendarDay(date)} +
+                                         std::chrono::days{1}};
   char text[16];
   std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(next.year()) % 10000,
                 static_cast<unsigned>(next.month()), static_cast<unsigned>(next.day()));
@@ -96,18 +98,22 @@ std::vector<StoredOrderRow> StoredOrders::Search(const OrderSearch& search, int 
   if (!search.phone.empty()) query.Bind("@PHONE", LikeContaining(search.phone));
   query.Bind("@LIMIT", limit);
   std::vector<StoredOrderRow> rows;
+  rows.reserve(static_cast<std::size_t>(std::clamp(limit, 0, 256)));
   while (query.Step()) {
-    StoredOrderRow row;
+    StoredOrderRow& row = rows.emplace_back();
     row.uid = query.Int(0);
-    row.orderId = ScreenText(query.Text(1));
-    row.orderTime = ScreenText(query.Text(2));
-    row.customer = ScreenText(query.Text(3));
-    row.phone = ScreenText(query.Text(4));
-    row.type = query.IsNull(5) ? std::string() : StoredTypeText(query.Int(5));
-    row.table = ScreenText(query.Text(6));
-    row.guests = query.IsNull(7) ? std::string() : std::to_string(query.Int(7));
+    const auto cell = [&query](std::string& field, int column) {
+      field = query.Text(column);
+      MakeScreenText(field);
+    };
+    cell(row.orderId, 1);
+    cell(row.orderTime, 2);
+    cell(row.customer, 3);
+    cell(row.phone, 4);
+    if (!query.IsNull(5)) row.type = StoredTypeText(query.Int(5));
+    cell(row.table, 6);
+    if (!query.IsNull(7)) row.guests = std::to_string(query.Int(7));
     row.total = bridge::MoneyText(query.Real(8));
-    rows.push_back(std::move(row));
   }
   return rows;
 }
@@ -140,8 +146,8 @@ std::vector<std::string> StoredOrders::Contacts(std::int64_t uid) {
   query.Bind("@UID", uid).Bind("@LIMIT", kMaxListedLines);
   std::vector<std::string> lines;
   while (query.Step()) {
-    lines.push_back(ContactLine(query.Text(0), query.Text(1), query.Text(2), query.Text(3),
-                                query.Text(4)));
+    lines.push_back(
+        ContactLine(query.Text(0), query.Text(1), query.Text(2), query.Text(3), query.Text(4)));
   }
   return lines;
 }
