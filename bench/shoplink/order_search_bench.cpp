@@ -189,11 +189,13 @@ int main(int argc, char** argv) {
   for (const char* what : {"Phone", "Date"}) {
     const double model = reporter.medians[std::string("BM_SearchBy") + what];
     const double bare = reporter.medians[std::string("BM_BareBy") + what];
-    if (model > 0 && bare > 0) {
+    const double modelCpu = reporter.cpuMedians[std::string("BM_SearchBy") + what];
+    const double bareCpu = reporter.cpuMedians[std::string("BM_BareBy") + what];
+    if (model > 0 && bare > 0 && modelCpu > 0 && bareCpu > 0) {
       std::printf(
-          "search %d stored orders by %s: StoredOrders %.2f ms, bare loop %.2f ms: %.2fx "
-          "(target: at most 1.5x)\n",
-          kOrders, what, model, bare, model / bare);
+          "search %d stored orders by %s: StoredOrders %.2f ms, bare loop %.2f ms: %.2fx; "
+          "processor time %.2f ms against %.2f ms: %.2fx (target: at most 1.5x)\n",
+          kOrders, what, model, bare, model / bare, modelCpu, bareCpu, modelCpu / bareCpu);
     }
   }
   PrintPlan(kByPhone);

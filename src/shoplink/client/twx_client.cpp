@@ -313,8 +313,8 @@ bridge::TO2Order* TWXClient::iwxGetOrder(std::string_view id, store::LocalStore&
   }
 }
 
-std::string TWXClient::iwxConfirmNewOrder(std::string_view orderId, int status,
-                                          std::string_view op, std::string_view table) {
+std::string TWXClient::iwxConfirmNewOrder(std::string_view orderId, int status, std::string_view op,
+                                          std::string_view table) {
   ClearParam();
   AddParam("id", orderId);
   AddParam("state", std::to_string(status));
