@@ -96,7 +96,10 @@ print(*[s.getsockname()[1] for s in ss])')
         --port "$gport" --discovery-port "$dport" --relay-port "$rport" ;;
     shoplink)
       echo "== shoplink store: 10,000 online orders of 5 lines stored and loaded, against a bare loop"
-      build/bin/bench_shoplink_store ;;
+      build/bin/bench_shoplink_store
+      echo "== order manager: 100,000 stored orders searched by a phone fragment and by a date, against a"
+      echo "   bare loop (target: at most 1.5x)"
+      build/bin/bench_shoplink_order_search ;;
     answers)
       echo "== platform answers: ParseAnswer from 256 KiB to the 8 MiB limit, a list of empty objects and"
       echo "   a list of zeros (target: the time per MiB about the same at every size)"

@@ -21,12 +21,14 @@ void OnSignal(int) { stopRequested = 1; }
 
 constexpr char kUsage[] =
     "platform-sim [--port N] [--host ADDR] [--store ID] [--key KEY] [--orders FILE]\n"
-    "             [--payments FILE] [--port-file FILE] [--quiet] [--help] [--version]\n"
+    "             [--new-orders FILE] [--payments FILE] [--port-file FILE] [--quiet]\n"
+    "             [--help] [--version]\n"
     "             [--pay-port N [--pay-port-file FILE] [--ali-shop ID] [--ali-key KEY]\n"
     "              [--wx-shop ID] [--wx-app ID] [--wx-key KEY]]\n"
     "Plays the online ordering platform: API under /Api/, admin under /admin/ (orders,\n"
-    "payments, fault, answer/<word>, records). FILEs hold JSON: an order or an array of\n"
-    "orders; a payment request, an array of them or a cash_get_request answer. POST\n"
+    "new-orders, payments, fault, answer/<word>, records). FILEs hold JSON: an order or an\n"
+    "array of orders (--new-orders: orders that wait for the restaurant to accept or refuse\n"
+    "them); a payment request, an array of them or a cash_get_request answer. POST\n"
     "/admin/answer/<word> makes its body the answer to every later request of that API word\n"
     "(an empty body ends it). --port 0 picks a free port and\n"
     "--port-file writes it. The key may also come from $PLATFORM_SIM_KEY.\n"
@@ -65,7 +67,7 @@ int main(int argc, char** argv) {
   platform_sim::ServerOptions options;
   options.verbose = true;
   if (const char* key = std::getenv("PLATFORM_SIM_KEY")) options.key = key;
-  std::string ordersFile, paymentsFile, portFile, payPortFile;
+  std::string ordersFile, newOrdersFile, paymentsFile, portFile, payPortFile;
   platform_sim::RelayOptions relay;
   relay.verbose = true;
   relay.port = -1;  // no relay unless asked for
@@ -115,6 +117,8 @@ int main(int argc, char** argv) {
       options.key = next();
     } else if (arg == "--orders") {
       ordersFile = next();
+    } else if (arg == "--new-orders") {
+      newOrdersFile = next();
     } else if (arg == "--payments") {
       paymentsFile = next();
     } else if (arg == "--port-file") {
@@ -131,6 +135,7 @@ int main(int argc, char** argv) {
   try {
     platform_sim::PlatformServer server(options);
     if (!ordersFile.empty()) server.Book().AddOrders(ReadJson(ordersFile));
+    if (!newOrdersFile.empty()) server.Book().AddNewOrders(ReadJson(newOrdersFile));
     if (!paymentsFile.empty()) server.Book().AddPayments(ReadJson(paymentsFile));
     const int port = server.Start();
     if (!portFile.empty()) WritePortFile(portFile, port);

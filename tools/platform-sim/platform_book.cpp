@@ -69,6 +69,54 @@ void PlatformBook::AddPayments(const nlohmann::json& payments) {
   }
 }
 
+void PlatformBook::AddNewOrders(const nlohmann::json& orders) {
+  if (orders.is_array()) {
+    for (const auto& order : orders) AddNewOrders(order);
+    return;
+  }
+  const std::string id = IdText(orders, "id");
+  if (id.empty()) throw std::invalid_argument("a new order needs an \"id\"");
+  std::lock_guard lock(mutex_);
+  for (auto& known : newOrders_) {
+    if (known.id == id) {
+      known = {id, orders, false, false};
+      return;
+    }
+  }
+  newOrders_.push_back({id, orders, false, false});
+}
+
+nlohmann::json PlatformBook::NewOrderList() const {
+  std::lock_guard lock(mutex_);
+  nlohmann::json list = nlohmann::json::array();
+  for (const auto& order : newOrders_) {
+    if (order.decided) continue;
+    // The list's members as the platform lists them, taken from the order as it is.
+    nlohmann::json row = nlohmann::json::object();
+    for (const char* key : {"id", "cust", "phone", "type", "addr", "time", "pscount", "memo"}) {
+      if (order.document.is_object() && order.document.contains(key)) {
+        row[key] = order.document[key];
+      }
+    }
+    list.push_back(row);
+  }
+  return {{"status", 1}, {"list", list}};
+}
+
+nlohmann::json PlatformBook::DecideNewOrder(const std::string& id, const std::string& state,
+                                            const std::string& table, const std::string& op) {
+  std::lock_guard lock(mutex_);
+  for (auto& order : newOrders_) {
+    if (order.id != id) continue;
+    if (order.decided) return {{"status", 0}, {"info", "订单已处理"}};
+    if (state != "1" && state != "-1") return {{"status", 0}, {"info", "状态错误：" + state}};
+    order.decided = true;
+    decisions_.push_back({{"id", id}, {"state", state}, {"table", table}, {"op", op}});
+    return {{"status", 1}, {"info", ""}};
+  }
+  return {{"status", 0}, {"info", "订单不存在"}};
+}
+
 nlohmann::json PlatformBook::OrderList() const {
   std::lock_guard lock(mutex_);
   nlohmann::json list = nlohmann::json::array();
@@ -83,6 +131,9 @@ nlohmann::json PlatformBook::Order(const std::string& id) const {
   for (const auto& order : orders_) {
     if (order.id == id) return order.document;
   }
+  for (const auto& order : newOrders_) {
+    if (order.id == id) return order.document;
+  }
   return {{"status", 0}, {"info", "订单不存在"}};
 }
 
@@ -95,8 +146,15 @@ nlohmann::json PlatformBook::CashRequests() const {
   return {{"status", 1}, {"info", ""}, {"pyr", list}};
 }
 
-nlohmann::json PlatformBook::Notices() const {
-  return {{"status", 1}, {"list", nlohmann::json::array()}};
+nlohmann::json PlatformBook::Notices() {
+  std::lock_guard lock(mutex_);
+  nlohmann::json list = nlohmann::json::array();
+  for (auto& order : newOrders_) {
+    if (order.decided || order.announced) continue;
+    order.announced = true;
+    list.push_back({{"id", order.id}, {"type", "new_order"}});
+  }
+  return {{"status", 1}, {"list", list}};
 }
 
 void PlatformBook::RecordConfirm(const std::string& word, const std::string& id,
@@ -134,6 +192,10 @@ nlohmann::json PlatformBook::Records() const {
   for (const auto& order : orders_) {
     if (!order.handedOver) pendingOrders.push_back(order.id);
   }
+  nlohmann::json pendingNewOrders = nlohmann::json::array();
+  for (const auto& order : newOrders_) {
+    if (!order.decided) pendingNewOrders.push_back(order.id);
+  }
   nlohmann::json pendingPayments = nlohmann::json::array();
   for (const auto& payment : payments_) {
     if (!payment.answered) pendingPayments.push_back(payment.id);
@@ -142,7 +204,9 @@ nlohmann::json PlatformBook::Records() const {
           {"bills", bills_},
           {"cash", cash_},
           {"refused", refused_},
+          {"decisions", decisions_},
           {"pendingOrders", pendingOrders},
+          {"pendingNewOrders", pendingNewOrders},
           {"pendingPayments", pendingPayments}};
 }
 

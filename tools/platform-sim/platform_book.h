@@ -21,11 +21,22 @@ class PlatformBook {
   // Each accepts one object or an array of them; throws std::invalid_argument for anything else.
   void AddOrders(const nlohmann::json& orders);
   void AddPayments(const nlohmann::json& payments);
+  // A new order that waits for the restaurant's decision (it needs an "id"): listed by
+  // do_get_new, fetched with do_get_order, announced once by msg_notify, until do_confirm_new
+  // accepts or refuses it. Adding an id again replaces it and lists it again. One object or an
+  // array; throws std::invalid_argument for anything else.
+  void AddNewOrders(const nlohmann::json& orders);
 
   nlohmann::json OrderList() const;                   // do_get_list
+  nlohmann::json NewOrderList() const;                // do_get_new
   nlohmann::json Order(const std::string& id) const;  // do_get_order
   nlohmann::json CashRequests() const;                // cash_get_request
-  nlohmann::json Notices() const;                     // msg_notify: none
+  // msg_notify: one notice for each new order not announced before.
+  nlohmann::json Notices();
+  // do_confirm_new: state "1" accepts, "-1" refuses, with the table and the operator; the answer
+  // (status 0 and why for an unknown order, one decided already or another state).
+  nlohmann::json DecideNewOrder(const std::string& id, const std::string& state,
+                                const std::string& table, const std::string& op);
   void RecordConfirm(const std::string& word, const std::string& id, const std::string& state,
                      const std::string& info, const std::string& hint);
   void RecordBill(const std::string& id, const std::string& state, const std::string& data);
@@ -33,7 +44,8 @@ class PlatformBook {
   void RecordRefused(const std::string& word, const std::string& why);
 
   // Everything received: {"confirms":[...], "bills":[...], "cash":[...], "refused":[...],
-  // "pendingOrders":[ids], "pendingPayments":[ids]}.
+  // "decisions":[{"id","state","table","op"}], "pendingOrders":[ids], "pendingNewOrders":[ids],
+  // "pendingPayments":[ids]}.
   nlohmann::json Records() const;
 
  private:
@@ -41,6 +53,12 @@ class PlatformBook {
     std::string id;
     nlohmann::json document;
     bool handedOver = false;
+  };
+  struct NewOrderEntry {
+    std::string id;
+    nlohmann::json document;
+    bool decided = false;
+    bool announced = false;
   };
   struct PaymentEntry {
     std::string id;
@@ -52,7 +70,9 @@ class PlatformBook {
 
   mutable std::mutex mutex_;
   std::vector<OrderEntry> orders_;
+  std::vector<NewOrderEntry> newOrders_;
   std::vector<PaymentEntry> payments_;
+  nlohmann::json decisions_ = nlohmann::json::array();
   nlohmann::json confirms_ = nlohmann::json::array();
   nlohmann::json bills_ = nlohmann::json::array();
   nlohmann::json cash_ = nlohmann::json::array();

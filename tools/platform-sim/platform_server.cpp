@@ -74,13 +74,20 @@ std::string PlatformServer::Answer(const std::string& word, const SeenRequest& s
   const Fields body = DecodeForm(seen.body);
   const std::string id = FieldValue(query, "id");
   if (word == "msg_notify") return book_.Notices().dump();
-  if (word == "do_get_list" || word == "do_get_new") return book_.OrderList().dump();
+  if (word == "do_get_list") return book_.OrderList().dump();
+  if (word == "do_get_new") return book_.NewOrderList().dump();
   if (word == "do_get_order") return book_.Order(id).dump();
   if (word == "cash_get_request") return book_.CashRequests().dump();
-  if (word == "do_confirm" || word == "do_confirm_new") {
+  if (word == "do_confirm") {
     book_.RecordConfirm(word, id, FieldValue(query, "state"), FieldValue(body, "info"),
                         FieldValue(body, "hint"));
     return nlohmann::json{{"status", 1}, {"info", ""}}.dump();
+  }
+  if (word == "do_confirm_new") {
+    return book_
+        .DecideNewOrder(id, FieldValue(query, "state"), FieldValue(body, "table"),
+                        FieldValue(body, "op"))
+        .dump();
   }
   if (word == "cash_post_bill") {
     book_.RecordBill(id, FieldValue(query, "state"), FieldValue(body, "data"));
@@ -118,12 +125,15 @@ void PlatformServer::Route() {
     res.status = status;
     res.set_content(answer, "application/json;charset=utf-8");
   });
-  auto adder = [this](bool orders) {
-    return [this, orders](const httplib::Request& req, httplib::Response& res) {
+  enum class Queue { kOrders, kNewOrders, kPayments };
+  auto adder = [this](Queue queue) {
+    return [this, queue](const httplib::Request& req, httplib::Response& res) {
       try {
         const nlohmann::json doc = nlohmann::json::parse(req.body);
-        if (orders) {
+        if (queue == Queue::kOrders) {
           book_.AddOrders(doc);
+        } else if (queue == Queue::kNewOrders) {
+          book_.AddNewOrders(doc);
         } else {
           book_.AddPayments(doc);
         }
@@ -134,8 +144,9 @@ void PlatformServer::Route() {
       }
     };
   };
-  server_->Post("/admin/orders", adder(true));
-  server_->Post("/admin/payments", adder(false));
+  server_->Post("/admin/orders", adder(Queue::kOrders));
+  server_->Post("/admin/new-orders", adder(Queue::kNewOrders));
+  server_->Post("/admin/payments", adder(Queue::kPayments));
   server_->Post("/admin/fault", [this](const httplib::Request& req, httplib::Response& res) {
     try {
       faults_.SetFromJson(req.body);

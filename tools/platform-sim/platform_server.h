@@ -2,6 +2,7 @@
 // The simulated platform over HTTP: the API words under /Api/ (every request's signature checked,
 // a wrong one refused as the platform does) and an admin path for people and tests:
 //   POST /admin/orders    an order object or an array of them
+//   POST /admin/new-orders  a new order waiting for the restaurant's decision, or an array of them
 //   POST /admin/payments  a payment request, an array of them, or a cash_get_request answer
 //   POST /admin/fault     {"mode": "fail"|"slow"|"garbage"|"empty", "count": n, "ms": delay}, or
 //                         with "rate": r (0 to 1) instead of a count: each request from now on

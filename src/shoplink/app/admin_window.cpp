@@ -4,8 +4,10 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QStyle>
 #include <QSystemTrayIcon>
@@ -13,6 +15,7 @@
 
 #include "qt_text.h"
 
+#include "order_manager_window.h"
 #include "row_editor_window.h"
 #include "settings_dialog_view.h"
 #include "table_window.h"
@@ -109,6 +112,34 @@ void AdminWindow::ShowRowWindow(ui::RowTable& table) {
 void AdminWindow::OpenTableWindow(store::Database& db) {
   auto* window = new TableWindow(db, this);
   window->showMaximized();
+}
+
+void AdminWindow::OpenOrderManager(ui::OrderWindowOpening how) {
+  if (presenter_ == nullptr) return;
+  if (how == ui::OrderWindowOpening::kHistory && orderHistory_) {
+    area_->setActiveSubWindow(orderHistory_);
+    orderHistory_->showMaximized();
+    return;
+  }
+  OrderManagerWindow* window = nullptr;
+  try {
+    window = new OrderManagerWindow(presenter_->OrderManagerContextFor());
+  } catch (const std::exception& e) {
+    QMessageBox::critical(this, Q(ui::kOrderManagerCaption), Q(e.what()));
+    return;
+  }
+  QMdiSubWindow* sub = area_->addSubWindow(window);
+  sub->setAttribute(Qt::WA_DeleteOnClose);
+  sub->setWindowTitle(window->windowTitle());
+  connect(window, &QWidget::windowTitleChanged, sub, &QWidget::setWindowTitle);
+  connect(window, &OrderManagerWindow::closeRequested, sub, &QWidget::close);
+  sub->showMaximized();
+  window->Presenter().OnShown();
+  if (how == ui::OrderWindowOpening::kNewOrders) {
+    window->Presenter().OnNewOrderView();
+  } else {
+    orderHistory_ = sub;
+  }
 }
 
 void AdminWindow::EndProgram() {

@@ -2,10 +2,12 @@
 // The administration main window "资料维护": a thin view over AdminWindowPresenter. It starts
 // hidden with its icon in the notification area; the close box only hides it.
 #include <QMainWindow>
+#include <QPointer>
 
 #include "shoplink/ui/admin_window_presenter.h"
 
 class QMdiArea;
+class QMdiSubWindow;
 class QPlainTextEdit;
 class QSystemTrayIcon;
 
@@ -29,6 +31,7 @@ class AdminWindow : public QMainWindow, public ui::AdminView {
   void OpenFile(const std::filesystem::path& file) override;
   void ShowRowWindow(ui::RowTable& table) override;
   void OpenTableWindow(store::Database& db) override;
+  void OpenOrderManager(ui::OrderWindowOpening how) override;
   void EndProgram() override;
 
  signals:
@@ -40,6 +43,8 @@ class AdminWindow : public QMainWindow, public ui::AdminView {
  private:
   ui::AdminWindowPresenter* presenter_ = nullptr;
   QMdiArea* area_ = nullptr;
+  // The order manager "历史订单" opens, reused while it is open.
+  QPointer<QMdiSubWindow> orderHistory_;
   QPlainTextEdit* memo_ = nullptr;
   QSystemTrayIcon* tray_ = nullptr;
   bool ending_ = false;

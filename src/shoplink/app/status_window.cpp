@@ -31,10 +31,9 @@ StatusWindow::StatusWindow(QWidget* parent)
   layout->addWidget(label_, 1);
 
   menu_ = new QMenu(this);
-  QAction* orders = menu_->addAction(Q(ui::kMenuOrders), this, [this] {
+  menu_->addAction(Q(ui::kMenuOrders), this, [this] {
     if (presenter_) presenter_->OnOrderHistory();
   });
-  orders->setEnabled(false);  // the order history window is not built yet
   menu_->addAction(Q(ui::kMenuSettings), this, [this] {
     if (presenter_) presenter_->OnSettings();
   });

@@ -12,6 +12,7 @@
 #include "shoplink/bridge/order_lines.h"
 #include "shoplink/bridge/platform_json.h"
 #include "shoplink/cli/menu_commands.h"
+#include "shoplink/cli/order_commands.h"
 #include "shoplink/cli/table_commands.h"
 #include "shoplink/store/backup.h"
 #include "shoplink/store/catalogue_import.h"
@@ -343,11 +344,12 @@ std::string AdminUsage() {
          "  store-payments FILE       store a cash_get_request answer (JSON)\n"
          "  printers                  list the CUPS printers, the default first\n"
          "  show-log                  open this month's log\n" +
-         MenuUsage() + TableUsage();
+         MenuUsage() + TableUsage() + OrderUsage();
 }
 
 int RunAdminCommand(const std::vector<std::string>& args, const AdminContext& context,
                     std::ostream& out, std::ostream& err) {
+  if (!args.empty() && IsOrderCommand(args[0])) return RunOrderCommand(args, context, out, err);
   if (const std::string problem = UsageProblem(args); !problem.empty()) {
     err << kProgram << problem << "\n" << AdminUsage();
     return 2;

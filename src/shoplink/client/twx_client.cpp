@@ -313,18 +313,17 @@ bridge::TO2Order* TWXClient::iwxGetOrder(std::string_view id, store::LocalStore&
   }
 }
 
-void TWXClient::iwxConfirmNewOrder(std::string_view orderId, int status, std::string_view op,
-                                   std::string_view table) {
+std::string TWXClient::iwxConfirmNewOrder(std::string_view orderId, int status, std::string_view op,
+                                          std::string_view table) {
   ClearParam();
   AddParam("id", orderId);
   AddParam("state", std::to_string(status));
   AddParam("bzid", "");
   AddPost("table", table);
   AddPost("op", op);
-  const nlohmann::json answer = ObjectOrNull(iwxPost("do_confirm_new"));
-  if (answer.is_null()) return;
-  auto status_ = answer.find("status");
-  if (status_ == answer.end()) return;
+  std::string text = iwxPost("do_confirm_new");
+  const nlohmann::json answer = ObjectOrNull(text);
+  if (answer.is_null() || !answer.contains("status")) return text;
   int value = 0;
   try {
     value = bridge::IntMember(answer, "status", "confirmation answer");
@@ -339,6 +338,7 @@ void TWXClient::iwxConfirmNewOrder(std::string_view orderId, int status, std::st
     }
     Show(info);
   }
+  return text;
 }
 
 std::string TWXClient::iwxConfirmOrder(const bridge::TO2Order& order, int status,

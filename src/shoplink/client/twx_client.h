@@ -113,8 +113,9 @@ class TWXClient {
   bridge::TO2Order* iwxGetOrder(std::string_view id, store::LocalStore& store,
                                 const catalogue::TMenuList& menu,
                                 const catalogue::TZuotList& tables);
-  void iwxConfirmNewOrder(std::string_view orderId, int status, std::string_view op,
-                          std::string_view table);
+  // The platform's refusal text is shown; the answer, empty when the post failed.
+  std::string iwxConfirmNewOrder(std::string_view orderId, int status, std::string_view op,
+                                 std::string_view table);
   // The platform's answer, empty when the post failed.
   std::string iwxConfirmOrder(const bridge::TO2Order& order, int status, std::string_view msg,
                               std::string_view hint);

@@ -54,6 +54,8 @@ BridgeService::BridgeService(ServiceOptions options) : options_(std::move(option
   tick_ = std::make_unique<client::PollingTick>(*client_, *store_, catalogue_->MenuList(),
                                                 catalogue_->GetZuotList(),
                                                 Standalone() ? nullptr : sender_.get());
+  orders_ = std::make_unique<OrderDesk>(*client_, *store_, catalogue_->MenuList(),
+                                        catalogue_->GetZuotList());
   tick_->RecoverInterruptedExchange();
   ReloadSettings();
 }
@@ -93,7 +95,16 @@ std::string BridgeService::Tick() {
     std::lock_guard lock(settingsMutex_);
     settings_ = loaded;
   }
-  if (tick_->Run(loaded) && options_.status) {
+  ticking_ = true;
+  bool ran = false;
+  try {
+    ran = tick_->Run(loaded);
+  } catch (...) {
+    ticking_ = false;
+    throw;
+  }
+  ticking_ = false;
+  if (ran && options_.status) {
     // One status line: the detail's lines joined.
     std::string line = tick_->Label();
     std::string detail = tick_->Detail();

@@ -3,6 +3,7 @@
 // to the front desk (or standalone mode), the settings, the menu, the platform client and the
 // polling tick. The shells (headless loop, windows) drive Tick() and hand in the front desk's
 // messages.
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -17,6 +18,7 @@
 #include "shoplink/client/front_desk_sender.h"
 #include "shoplink/client/polling_tick.h"
 #include "shoplink/client/twx_client.h"
+#include "shoplink/service/order_desk.h"
 #include "shoplink/settings/bridge_settings.h"
 #include "shoplink/store/local_store.h"
 
@@ -56,6 +58,12 @@ class BridgeService {
   // The settings in use (a copy: ticks replace them on the thread that runs them).
   settings::BridgeSettings Settings() const;
   client::PollingTick& Polling() { return *tick_; }
+  // The order manager's platform work; run it on the thread that runs the ticks.
+  OrderDesk& Orders() { return *orders_; }
+  // A tick runs, or a request holds the platform client: a reload of the new orders waits.
+  bool Busy() const { return ticking_.load() || client_->FisBusy(); }
+  // The menu as loaded at start (read only, from any thread).
+  const catalogue::TMenuList& Menu() const { return catalogue_->MenuList(); }
   const store::ShopLog& Log() const { return store_->Log(); }
 
  private:
@@ -69,6 +77,8 @@ class BridgeService {
   std::unique_ptr<client::FrontDeskSender> sender_;
   std::unique_ptr<client::TWXClient> client_;
   std::unique_ptr<client::PollingTick> tick_;
+  std::unique_ptr<OrderDesk> orders_;
+  std::atomic<bool> ticking_{false};
 };
 
 }  // namespace orvanta::shoplink::service

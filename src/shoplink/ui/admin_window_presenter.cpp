@@ -16,7 +16,7 @@ std::vector<Menu> AdminMenu() {
         {"", A::kClose, false},
         {"从TXT导入", A::kImportTxt, false},
         {"导出到TXT", A::kExportTxt, false}}},
-      {"订单管理", {{"历史订单", A::kOrders, false}}},
+      {"订单管理", {{"历史订单", A::kOrders, true}}},
       {"系统设置",
        {{"接口设置", A::kSetup, true},
         {"查看日志", A::kShowLog, true},
@@ -45,6 +45,9 @@ void AdminWindowPresenter::OnMenu(AdminAction action) {
   switch (action) {
     case AdminAction::kSetup:
       OpenSettings();
+      return;
+    case AdminAction::kOrders:
+      OpenOrderHistory();
       return;
     case AdminAction::kShowLog:
       view_.OpenFile(service_->Log().CurrentFile());
@@ -76,7 +79,28 @@ void AdminWindowPresenter::OnCloseBox() { view_.HideToTray(); }
 
 void AdminWindowPresenter::OnTrayActivated() { view_.RestoreFromTray(); }
 
-void AdminWindowPresenter::OnNewOrderNotice() { view_.RestoreFromTray(); }
+void AdminWindowPresenter::OnNewOrderNotice() {
+  view_.RestoreFromTray();
+  view_.OpenOrderManager(OrderWindowOpening::kNewOrders);
+}
+
+void AdminWindowPresenter::OpenOrderHistory() {
+  view_.RestoreFromTray();
+  view_.OpenOrderManager(OrderWindowOpening::kHistory);
+}
+
+OrderManagerContext AdminWindowPresenter::OrderManagerContextFor() {
+  OrderManagerContext context;
+  context.desk = &service_->Orders();
+  context.bridgeBusy = [this] { return service_->Busy(); };
+  context.folder = options_.folder;
+  context.menu = &service_->Menu();
+  context.defaultPrinter = [this] { return service_->Settings().defaultPrinter; };
+  context.print = options_.print;
+  context.clock = service_->Log().GetClock();
+  context.dispatch = dispatch_;
+  return context;
+}
 
 void AdminWindowPresenter::OnBusMessage(const platform::BusMessage& m) {
   if (m.msg == platform::kMsgExchange) {

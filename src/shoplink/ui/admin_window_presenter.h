@@ -15,7 +15,9 @@
 #include "platform/message_bus.h"
 #include "shoplink/service/bridge_service.h"
 #include "shoplink/settings/settings_dialog.h"
+#include "shoplink/store/raw_printer.h"
 #include "shoplink/ui/dispatch.h"
+#include "shoplink/ui/order_manager_presenter.h"
 #include "shoplink/ui/row_editor.h"
 
 namespace orvanta::shoplink::ui {
@@ -45,6 +47,10 @@ struct Menu {
   std::vector<MenuItem> items;
 };
 
+// How the order manager opens: "历史订单" shows the one window (created on first use), a new-order
+// notice opens another one each time, in its new-order view.
+enum class OrderWindowOpening { kHistory, kNewOrders };
+
 // The main menu in its order. Entries of windows that are not built yet are there, disabled.
 std::vector<Menu> AdminMenu();
 
@@ -62,6 +68,9 @@ class AdminView {
   virtual void ShowRowWindow(RowTable& table) = 0;
   // Opens the table window "餐台设置" maximised and not modal over the windows' connection.
   virtual void OpenTableWindow(store::Database& db) = 0;
+  // Shows the order manager inside the window (maximised); the view makes its presenter with
+  // OrderManagerContextFor().
+  virtual void OpenOrderManager(OrderWindowOpening how) = 0;
   // The orderly end: the shell lets the bridge finish the job it runs, then the program ends.
   virtual void EndProgram() = 0;
 };
@@ -73,6 +82,8 @@ struct AdminOptions {
   exchange::MessagePoster poster;
   // The printer choice of the settings dialog (the CUPS destinations in the program).
   std::function<std::vector<std::string>()> installedPrinters;
+  // The order manager's printing (raw CUPS jobs in the program).
+  std::function<void(std::string_view data, std::string_view printer)> print = store::PrintRaw;
 };
 
 class AdminWindowPresenter {
@@ -91,8 +102,14 @@ class AdminWindowPresenter {
   // The close box: hidden in the tray, the program runs on.
   void OnCloseBox();
   void OnTrayActivated();
-  // The platform has new orders to look at: the window comes back from the tray.
+  // The platform has new orders to look at: the window comes back from the tray and another order
+  // manager opens in its new-order view.
   void OnNewOrderNotice();
+  // "历史订单", the status window's "处理订单" and its hot key: the window comes back from the tray
+  // with the order manager.
+  void OpenOrderHistory();
+  // What an order manager of this window works with.
+  OrderManagerContext OrderManagerContextFor();
   // A message from the bus: 1280 is the front desk's answer (memo, log, answer flag); WM_CLOSE
   // ends the program; anything else is ignored.
   void OnBusMessage(const platform::BusMessage& m);

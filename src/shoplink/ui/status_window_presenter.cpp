@@ -78,13 +78,9 @@ void StatusWindowPresenter::OnSettings() {
   RestartTimer();
 }
 
-void StatusWindowPresenter::OnLabelDoubleClicked() {
-  if (OrderHistoryAvailable()) {
-    OnOrderHistory();
-  } else {
-    OnSettings();
-  }
-}
+void StatusWindowPresenter::OnOrderHistory() { admin_.OpenOrderHistory(); }
+
+void StatusWindowPresenter::OnLabelDoubleClicked() { OnOrderHistory(); }
 
 bool StatusWindowPresenter::OnCloseRequested() {
   if (!view_.Confirm(kCloseCaption, kCloseQuestion)) return false;

@@ -69,12 +69,9 @@ class StatusWindowPresenter {
   void OnTimer();
   // Double click on the window and "设置": the settings dialog with the timer stopped.
   void OnSettings();
-  // The hot key and "处理订单" open the order history window, which this build does not have yet:
-  // the entry is disabled and these do nothing.
-  bool OrderHistoryAvailable() const { return false; }
-  void OnOrderHistory() {}
-  // A double click on the label, which fills most of the window: the order history; while there
-  // is none, the settings dialog, as anywhere else on the window.
+  // The hot key and "处理订单": the order history window.
+  void OnOrderHistory();
+  // A double click on the label, which fills most of the window: the order history.
   void OnLabelDoubleClicked();
   // The close box and "退出": asks first; on yes the program ends in order. True when it ends.
   bool OnCloseRequested();

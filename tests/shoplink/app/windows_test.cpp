@@ -24,6 +24,7 @@
 #include <QToolButton>
 
 #include "admin_window.h"
+#include "order_manager_window.h"
 #include "settings_dialog_view.h"
 #include "shoplink/support/shop_home.h"
 #include "status_window.h"
@@ -103,7 +104,7 @@ TEST_F(WindowsTest, AdminWindowCaptionMenuAndTrayLife) {
   EXPECT_EQ(menus, (QStringList{
                        "资料管理: 菜谱管理(off) 桌台维护 客户要求 - 从TXT导入(off) "
                        "导出到TXT(off)",
-                       "订单管理: 历史订单(off)",
+                       "订单管理: 历史订单",
                        "系统设置: 接口设置 查看日志 - 关闭",
                    }));
 
@@ -158,38 +159,41 @@ TEST_F(WindowsTest, StatusWindowShapeTextsAndMenu) {
   ASSERT_NE(button, nullptr);
   EXPECT_EQ(button->text(), QStringLiteral("菜单"));
   EXPECT_EQ(button->menu(), statusWindow_.PopupMenu());
-  EXPECT_EQ(Texts(statusWindow_.PopupMenu()->actions()),
-            (QStringList{"处理订单(off)", "设置", "退出"}));
+  EXPECT_EQ(Texts(statusWindow_.PopupMenu()->actions()), (QStringList{"处理订单", "设置", "退出"}));
 }
 
-// A double click anywhere on the status window opens "接口设置": on its label, which fills most
-// of it, as on its edge.
-TEST_F(WindowsTest, StatusWindowDoubleClickAnywhereOpensTheSettings) {
+// A double click on the status window's edge opens "接口设置"; on its label, which fills most of
+// it, the order history inside the main window (one window, however often it is asked for).
+TEST_F(WindowsTest, StatusWindowDoubleClicksOpenTheSettingsOrTheOrderHistory) {
   Start("IWSTOREUID=S1\r\nIWAPPKEY=K1\r\n");
   statusWindow_.show();
   status_->OnShown();
   auto* label = statusWindow_.findChild<QLabel*>("statusLabel");
   ASSERT_NE(label, nullptr);
-  struct Spot {
-    QWidget* target;
-    QPoint at;
-  };
   int opened = 0;
-  for (const Spot& spot : {Spot{label, label->rect().center()}, Spot{label, QPoint(1, 1)},
-                           Spot{&statusWindow_, QPoint(1, 1)}}) {
-    QTimer::singleShot(0, [&opened] {
-      if (auto* dialog = qobject_cast<SettingsDialogView*>(QApplication::activeModalWidget())) {
-        ++opened;
-        dialog->reject();
-      }
-    });
-    QMouseEvent click(QEvent::MouseButtonDblClick, spot.at, spot.target->mapToGlobal(spot.at),
-                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(spot.target, &click);
+  QTimer::singleShot(0, [&opened] {
+    if (auto* dialog = qobject_cast<SettingsDialogView*>(QApplication::activeModalWidget())) {
+      ++opened;
+      dialog->reject();
+    }
+  });
+  QMouseEvent edge(QEvent::MouseButtonDblClick, QPoint(1, 1),
+                   statusWindow_.mapToGlobal(QPoint(1, 1)), Qt::LeftButton, Qt::LeftButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(&statusWindow_, &edge);
+  QApplication::processEvents();
+  EXPECT_EQ(opened, 1);
+  EXPECT_TRUE(statusWindow_.Timer()->isActive()) << "the timer runs again after the dialog";
+
+  for (const QPoint at : {label->rect().center(), QPoint(1, 1)}) {
+    QMouseEvent click(QEvent::MouseButtonDblClick, at, label->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(label, &click);
     QApplication::processEvents();
   }
-  EXPECT_EQ(opened, 3);
-  EXPECT_TRUE(statusWindow_.Timer()->isActive()) << "the timer runs again after the dialog";
+  EXPECT_EQ(opened, 1);
+  EXPECT_TRUE(adminWindow_.isVisible() && !adminWindow_.isMinimized());
+  EXPECT_EQ(adminWindow_.findChildren<OrderManagerWindow*>().size(), 1);
 }
 
 // The width a label's text needs where a Chinese font draws it: a Chinese character takes at

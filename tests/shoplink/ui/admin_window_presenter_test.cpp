@@ -104,7 +104,7 @@ TEST(AdminWindowPresenter, MenuInItsOrderWithTheMissingWindowsDisabled) {
   EXPECT_EQ(shown, (std::vector<std::string>{
                        "资料管理: 菜谱管理(off) 桌台维护 客户要求 - 从TXT导入(off) "
                        "导出到TXT(off)",
-                       "订单管理: 历史订单(off)",
+                       "订单管理: 历史订单",
                        "系统设置: 接口设置 查看日志 - 关闭",
                    }));
 }

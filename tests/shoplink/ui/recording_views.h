@@ -21,6 +21,7 @@ struct AdminScreen : ui::AdminView {
   void OpenFile(const std::filesystem::path& file) override { opened.push_back(file); }
   void ShowRowWindow(ui::RowTable& table) override { windows.push_back(table.Caption()); }
   void OpenTableWindow(store::Database&) override { windows.push_back("餐台设置"); }
+  void OpenOrderManager(ui::OrderWindowOpening how) override { orderWindows.push_back(how); }
   void EndProgram() override { ++ends; }
 
   std::vector<std::string> memo;
@@ -29,6 +30,7 @@ struct AdminScreen : ui::AdminView {
   std::function<void(settings::SettingsDialogPresenter&)> whileDialogOpen;
   std::vector<std::filesystem::path> opened;
   std::vector<std::string> windows;
+  std::vector<ui::OrderWindowOpening> orderWindows;
   int ends = 0;
 };
 

@@ -139,16 +139,18 @@ TEST_F(StatusWindowPresenterTest, ThePlatformsStateAsTheLastTickFoundIt) {
   }
 }
 
-// The label fills most of the window: until there is an order history to open, a double click
-// on it does what a double click anywhere on the window does.
-TEST_F(StatusWindowPresenterTest, ADoubleClickOnTheLabelOpensTheSettings) {
+// The label fills most of the window: a double click on it, the hot key and "处理订单" bring the
+// main window back with the order history.
+TEST_F(StatusWindowPresenterTest, ADoubleClickOnTheLabelOpensTheOrderHistory) {
   Start("");
   presenter_->OnShown();
-  adminScreen_.whileDialogOpen = [this](settings::SettingsDialogPresenter&) {
-    EXPECT_FALSE(screen_.timerRunning);
-  };
   presenter_->OnLabelDoubleClicked();
-  EXPECT_EQ(adminScreen_.dialogs, 1);
+  presenter_->OnOrderHistory();
+  EXPECT_EQ(adminScreen_.dialogs, 0);
+  EXPECT_TRUE(adminScreen_.visible);
+  EXPECT_EQ(adminScreen_.orderWindows,
+            (std::vector<OrderWindowOpening>{OrderWindowOpening::kHistory,
+                                             OrderWindowOpening::kHistory}));
   EXPECT_TRUE(screen_.timerRunning);
 }
 
