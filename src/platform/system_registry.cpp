@@ -1,0 +1,24 @@
+#include "platform/system_registry.h"
+
+#include <cstdlib>
+#include <utility>
+
+namespace orvanta::platform {
+
+std::filesystem::path SystemRegistryPath() {
+  const char* named = std::getenv("ORVANTA_REGISTRY");
+  if (named != nullptr && *named != '\0') return named;
+  return "/etc/orvanta/registry.ini";
+}
+
+SystemRegistry::SystemRegistry(std::filesystem::path path) : file_(std::move(path)) {}
+
+bool SystemRegistry::HasKey(std::string_view keyPath) const { return file_.HasSection(keyPath); }
+
+std::optional<std::string> SystemRegistry::ReadString(std::string_view keyPath,
+                                                      std::string_view name) const {
+  if (!file_.HasKey(keyPath, name)) return std::nullopt;
+  return file_.ReadString(keyPath, name);
+}
+
+}  // namespace orvanta::platform
