@@ -100,8 +100,9 @@ OdbcConnection::OdbcConnection(const std::string& connectionString, Timeouts tim
   connection_ = dbc;
   const auto login = static_cast<SQLULEN>(std::max<std::int64_t>(1, timeouts.login.count()));
   SQLSetConnectAttr(dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(login), 0);
-  SQLSetConnectAttr(dbc, SQL_ATTR_CONNECTION_TIMEOUT,
-                    reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(timeouts.query.count())), 0);
+  // FreeTDS waits for the login's answers by the connection time-out (and as long again for the
+  // server to take back a cancelled login): during the login that is the login time-out.
+  SQLSetConnectAttr(dbc, SQL_ATTR_CONNECTION_TIMEOUT, reinterpret_cast<SQLPOINTER>(login), 0);
   std::string text = connectionString;
   SQLCHAR out[1024];
   SQLSMALLINT outLength = 0;
@@ -115,6 +116,8 @@ OdbcConnection::OdbcConnection(const std::string& connectionString, Timeouts tim
     SQLFreeHandle(SQL_HANDLE_ENV, env);
     throw EDatabaseError(reason);
   }
+  SQLSetConnectAttr(dbc, SQL_ATTR_CONNECTION_TIMEOUT,
+                    reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(timeouts.query.count())), 0);
 }
 
 OdbcConnection::~OdbcConnection() {
