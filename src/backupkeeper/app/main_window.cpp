@@ -49,6 +49,9 @@ MainWindow::MainWindow() {
   for (std::size_t i = 0; i < ui::kColumnWidths.size(); ++i) {
     plans_->setColumnWidth(static_cast<int>(i), ui::kColumnWidths[i]);
   }
+  // The last column takes what the window has to spare, so a creation time stays on one line.
+  plans_->horizontalHeader()->setStretchLastSection(true);
+  plans_->setWordWrap(false);
   plans_->verticalHeader()->setVisible(false);
   plans_->setSelectionBehavior(QAbstractItemView::SelectRows);
   plans_->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -73,6 +73,7 @@ PlanDialog::PlanDialog(QWidget* parent) : QDialog(parent) {
   grid->addWidget(extension, 4, 1);
   grid->addWidget(new QLabel(Q("备份于每天"), setPage), 5, 0);
   const char* units[] = {"时", "分", "秒"};
+  auto* timeRow = new QHBoxLayout;
   for (int i = 0; i < 3; ++i) {
     time_[i] = new QLineEdit(setPage);
     time_[i]->setMaxLength(2);
@@ -80,9 +81,11 @@ PlanDialog::PlanDialog(QWidget* parent) : QDialog(parent) {
     time_[i]->setValidator(
         new QRegularExpressionValidator(QRegularExpression("[0-9]{0,2}"), time_[i]));
     time_[i]->installEventFilter(this);
-    grid->addWidget(time_[i], 5, 1 + 2 * i);
-    grid->addWidget(new QLabel(Q(units[i]), setPage), 5, 2 + 2 * i);
+    timeRow->addWidget(time_[i]);
+    timeRow->addWidget(new QLabel(Q(units[i]), setPage));
   }
+  timeRow->addStretch();
+  grid->addLayout(timeRow, 5, 1, 1, 6);
   grid->setRowStretch(6, 1);
   pages_->addTab(setPage, Q("备份计划设置"));
 
