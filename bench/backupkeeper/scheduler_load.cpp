@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iostream>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -48,8 +49,16 @@ long CpuTicks(pid_t pid) {
   return utime + stime;
 }
 
-// Established TCP connections to `port` on loopback, seen from the client's side.
-int ConnectionsTo(int port) {
+// Established TCP connections of process `pid` to `port` on loopback (its sockets' inodes
+// matched against the kernel's table).
+int ConnectionsTo(pid_t pid, int port) {
+  std::set<std::string> inodes;
+  std::error_code ec;
+  for (const auto& fd :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+    const std::string target = std::filesystem::read_symlink(fd.path(), ec).string();
+    if (target.starts_with("socket:[")) inodes.insert(target.substr(8, target.size() - 9));
+  }
   std::ifstream tcp("/proc/net/tcp");
   std::string line;
   std::getline(tcp, line);
@@ -58,9 +67,12 @@ int ConnectionsTo(int port) {
   std::snprintf(wanted, sizeof wanted, "%04X", port);
   while (std::getline(tcp, line)) {
     std::istringstream fields(line);
-    std::string slot, local, remote, state;
-    fields >> slot >> local >> remote >> state;
-    if (state == "01" && remote.substr(remote.find(':') + 1) == wanted) ++count;
+    std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
+    fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >>
+        timeout >> inode;
+    if (state == "01" && remote.substr(remote.find(':') + 1) == wanted && inodes.contains(inode)) {
+      ++count;
+    }
   }
   return count;
 }
@@ -134,7 +146,7 @@ int main() {
   const auto start = std::chrono::steady_clock::now();
   int mostConnections = 0;
   while (std::chrono::steady_clock::now() - start < 60s) {
-    mostConnections = std::max(mostConnections, ConnectionsTo(port));
+    mostConnections = std::max(mostConnections, ConnectionsTo(keeper, port));
     std::this_thread::sleep_for(500ms);
   }
   const double seconds =

@@ -17,13 +17,13 @@ std::optional<int> Number(std::string_view text) {
   return value;
 }
 
+}  // namespace
+
 std::string TwoDigits(int value) {
   char text[8];
   std::snprintf(text, sizeof text, "%02d", value % 100);
   return text;
 }
-
-}  // namespace
 
 std::optional<PlanTime> ParsePlanTime(std::string_view text) {
   const auto first = text.find(':');

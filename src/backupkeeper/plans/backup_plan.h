@@ -20,6 +20,7 @@ struct PlanTime {
 // "hh:mm:ss" (one or two digits each); nullopt when it is no time of day.
 std::optional<PlanTime> ParsePlanTime(std::string_view text);
 std::string PlanTimeText(const PlanTime& t);  // "hh:mm:ss"
+std::string TwoDigits(int value);             // "07"
 
 struct BackupPlan {
   int id = 0;                // bId: the list order

@@ -1,29 +1,19 @@
 #include "backupkeeper/ui/plan_dialog_presenter.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <utility>
 
 #include "backupkeeper/plans/backup_plan.h"
 
 namespace orvanta::backupkeeper::ui {
-namespace {
-
-std::string TwoDigits(int value) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%02d", value % 100);
-  return text;
-}
-
-}  // namespace
-
 PlanDialogPresenter::PlanDialogPresenter(PlanDialogView& view, service::PlanDesk& desk,
                                          platform::Clock clock)
     : view_(view), desk_(desk), clock_(std::move(clock)) {}
 
 void PlanDialogPresenter::Open() {
   const platform::LocalTime now = clock_();
-  view_.SetTime(TwoDigits(now.hour), TwoDigits(now.minute), TwoDigits(now.second));
+  view_.SetTime(plans::TwoDigits(now.hour), plans::TwoDigits(now.minute),
+                plans::TwoDigits(now.second));
   view_.SetDaysEnabled(false);
   RefreshDatabases();
 }

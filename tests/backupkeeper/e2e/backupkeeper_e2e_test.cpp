@@ -263,6 +263,22 @@ TEST_F(BackupKeeperE2eTest, NoRegistryKeySaysSoAndTheSchedulerRunsOn) {
   EXPECT_TRUE(headless->WaitFor(10s));
 }
 
+TEST_F(BackupKeeperE2eTest, AServerThatNeverAnswersIsGivenUpAfterTheTimeOuts) {
+  DbServer server(home_.Path(), {"--slow-ms", "60000"});
+  PointRegistryAt(server.Port());
+  home_.Write("program/backupkeeper.ini", "[backupkeeper]\nLoginTimeout=1\nQueryTimeout=1\n");
+  auto listed = Run({"plans"});
+  EXPECT_EQ(listed.exitCode, 1) << listed.output;
+  EXPECT_NE(listed.output.find("连接数据库失败"), std::string::npos) << listed.output;
+  auto headless = StartHeadless();
+  EXPECT_TRUE(e2e::WaitUntil(
+      [&] { return headless->Output().find("连接数据库失败") != std::string::npos; }, 30s))
+      << headless->Output();
+  EXPECT_TRUE(headless->Running());
+  headless->Signal(SIGTERM);
+  EXPECT_TRUE(headless->WaitFor(20s));
+}
+
 TEST_F(BackupKeeperE2eTest, ARefusedLoginIsReported) {
   DbServer server(home_.Path(), {"--refuse-login"});
   PointRegistryAt(server.Port());
