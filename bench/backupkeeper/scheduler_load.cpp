@@ -127,6 +127,11 @@ int main() {
   setenv("ORVANTA_REGISTRY", (home / "registry.ini").c_str(), 1);
   backupkeeper::database::IsolateFromFreeTdsConfiguration();
 
+  // Started before this driver opens a connection of its own, which it would otherwise inherit
+  // (the driver's sockets are not closed on exec).
+  const pid_t keeper = bench::SpawnWithOutput(
+      {Bin("backupkeeper"), "--home", (home / "program").string(), "--headless"},
+      home / "backupkeeper.out");
   backupkeeper::service::PlanDesk desk(
       home / "program",
       backupkeeper::service::ServerLink(backupkeeper::service::LoadSettings(home / "program"),
@@ -137,9 +142,6 @@ int main() {
     desk.Add(Plan("idle" + std::to_string(i), Plus(std::chrono::seconds(3600 + 17 * i)), backups));
   }
 
-  const pid_t keeper = bench::SpawnWithOutput(
-      {Bin("backupkeeper"), "--home", (home / "program").string(), "--headless"},
-      home / "backupkeeper.out");
   std::this_thread::sleep_for(5s);
   const long ticksPerSecond = sysconf(_SC_CLK_TCK);
   const long before = CpuTicks(keeper);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "backupkeeper/plans/backup_log.h"
 #include "platform/autostart.h"
 
 namespace orvanta::backupkeeper::ui {
@@ -113,6 +114,7 @@ void PlanListPresenter::DeletePlan() {
   }
   if (!view_.Confirm("确定删除此数据备份计划", "删除计划")) return;
   const std::string name = *selected_;
+  view_.Inform(plans::kPlanDeleted + name);
   try {
     if (auto entry = desk_.Remove(name)) Logged(*entry);
     ShowPlans(desk_.Plans());
