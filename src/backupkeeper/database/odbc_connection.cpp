@@ -11,7 +11,7 @@ namespace orvanta::backupkeeper::database {
 namespace {
 
 constexpr std::size_t kMaxErrorBytes = 400;
-constexpr std::size_t kMaxValueBytes = 64 * 1024;
+constexpr std::size_t kMaxValueBytes = std::size_t{64} * 1024;
 
 // The diagnostic records of a handle, joined: the server's messages without the driver's
 // bracketed prefixes.

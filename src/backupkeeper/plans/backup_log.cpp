@@ -10,9 +10,9 @@
 namespace orvanta::backupkeeper::plans {
 namespace {
 
-constexpr std::uintmax_t kMaxLogBytes = 4 * 1024 * 1024;
+constexpr std::uintmax_t kMaxLogBytes = std::uintmax_t{4} * 1024 * 1024;
 constexpr std::size_t kMaxEntryBytes = 1024;
-constexpr std::size_t kMaxReadBytes = 8 * 1024 * 1024;
+constexpr std::size_t kMaxReadBytes = std::size_t{8} * 1024 * 1024;
 
 }  // namespace
 
