@@ -1,6 +1,7 @@
 #include "sql_engine.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <numeric>
 
 #include "backup_file.h"
@@ -446,10 +447,11 @@ class Runner {
     result.messages.push_back({4035, 1, 0,
                                "Processed " + std::to_string(pages) + " pages for database '" +
                                    db->name + "', file '" + db->name + "' on file 1."});
+    char rate[32];
+    std::snprintf(rate, sizeof rate, "%.3f", static_cast<double>(pages) * 8192 / 0.010 / 1048576);
     result.messages.push_back({3014, 1, 0,
                                "BACKUP DATABASE successfully processed " + std::to_string(pages) +
-                                   " pages in 0.010 seconds (" +
-                                   std::to_string(pages * 8192 / 10486) + ".000 MB/sec)."});
+                                   " pages in 0.010 seconds (" + rate + " MB/sec)."});
   }
 
   void Use(const UseStatement& s, StatementResult& result) {
@@ -498,6 +500,13 @@ std::vector<StatementResult> SqlEngine::Run(std::string_view sql, SessionState& 
     results.push_back(Runner(store_, faults_, session, std::move(context)).Run(statement));
   }
   return results;
+}
+
+std::optional<std::string> SqlEngine::DatabaseNamed(std::string_view name) {
+  const auto lock = store_.Lock();
+  const Database* db = store_.Find(name);
+  if (!db) return std::nullopt;
+  return db->name;
 }
 
 }  // namespace dbserver_sim

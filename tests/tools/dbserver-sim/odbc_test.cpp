@@ -64,8 +64,8 @@ TEST_F(DbServerSimTest, LoginIsCheckedAgainstTheConfiguredUserAndPassword) {
     bool accepted;
   };
   for (const Case& c : {Case{"front", "s3cret", true}, Case{"front", "wrong", false},
-                        Case{"trnlux", "qv_mirt", false}, Case{"FRONT", "s3cret", false},
-                        Case{"front", "", false}}) {
+                        Case{"trnlux", "qv_mirt", false}, Case{"FRONT", "s3cret", true},
+                        Case{"front", "S3CRET", false}, Case{"front", "", false}}) {
     OdbcClient client;
     const OdbcOutcome login =
         client.Connect(OdbcClient::ConnectionString(sim->Port(), c.user, c.password));
