@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <numeric>
+#include <unordered_set>
 
 #include "backup_file.h"
 #include "overloaded.h"
@@ -217,18 +217,13 @@ class Runner {
   void CheckKeys(const Table& table, const std::vector<std::vector<Value>>& rows) {
     for (std::size_t k = 0; k < table.columns.size(); ++k) {
       if (!table.columns[k].primaryKey) continue;
-      std::vector<std::size_t> order(rows.size());
-      std::iota(order.begin(), order.end(), 0);
-      std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return dbserver_sim::Compare(rows[a][k], rows[b][k]) < 0;
-      });
-      for (std::size_t i = 1; i < order.size(); ++i) {
-        const Value& v = rows[order[i]][k];
-        if (dbserver_sim::Compare(rows[order[i - 1]][k], v) == 0) {
+      std::unordered_set<std::string> seen;
+      for (const auto& row : rows) {
+        if (!seen.insert(KeyText(row[k])).second) {
           throw SqlError(2627, 1, 14,
                          "Violation of PRIMARY KEY constraint 'PK_" + table.name +
                              "'. Cannot insert duplicate key in object 'dbo." + table.name +
-                             "'. The duplicate key value is (" + ValueText(v) + ").");
+                             "'. The duplicate key value is (" + ValueText(row[k]) + ").");
         }
       }
     }

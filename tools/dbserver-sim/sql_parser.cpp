@@ -431,6 +431,10 @@ class Parser {
       ExpectSymbol(")");
       return Make(Call{"GETDATE", {}}, TextFrom(first));
     }
+    if (name.Is("SCOPE_IDENTITY")) {
+      ExpectSymbol(")");
+      return Make(Parameter{"@@IDENTITY"}, TextFrom(first));
+    }
     if (name.Is("COUNT")) {
       ExpectSymbol("*");
       ExpectSymbol(")");
