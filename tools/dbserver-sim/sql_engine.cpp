@@ -94,6 +94,7 @@ class Runner {
     }
     // The columns, with * spelled out.
     std::vector<ExprPtr> values;
+    std::vector<std::string> aliases;  // beside `values`
     ResultSet set;
     bool counting = false;
     for (const SelectItem& item : s.items) {
@@ -101,6 +102,7 @@ class Runner {
         if (!table) throw SqlError(263, 1, 16, "Must specify table to select from.");
         for (const ColumnDefinition& c : table->columns) {
           values.push_back(std::make_shared<const Expr>(Expr{ColumnRef{c.name}, c.name}));
+          aliases.emplace_back();
           set.columns.push_back({c.name, c.type});
         }
         continue;
@@ -114,6 +116,7 @@ class Runner {
         counting = true;
       }
       values.push_back(item.value);
+      aliases.push_back(item.alias);
       set.columns.push_back({name, type});
     }
     if (s.where) CheckCondition(*s.where, table, context_);
@@ -141,7 +144,7 @@ class Runner {
       }
       set.rows.push_back(std::move(out));
     } else {
-      Order(s, values, table, rows);
+      Order(s, values, aliases, table, rows);
       for (const auto* row : rows) {
         if (s.top && set.rows.size() >= static_cast<std::size_t>(std::max<std::int64_t>(*s.top, 0)))
           break;
@@ -155,7 +158,8 @@ class Runner {
     result.rows = std::move(set);
   }
 
-  void Order(const SelectStatement& s, const std::vector<ExprPtr>& values, const Table* table,
+  void Order(const SelectStatement& s, const std::vector<ExprPtr>& values,
+             const std::vector<std::string>& aliases, const Table* table,
              std::vector<const std::vector<Value>*>& rows) {
     if (s.orderBy.empty()) return;
     // ORDER BY names a select item by its alias or its position, else any expression.
@@ -171,8 +175,8 @@ class Runner {
         }
         key = values[static_cast<std::size_t>(*n - 1)];
       } else if (const auto* c = std::get_if<ColumnRef>(&item.value->node)) {
-        for (std::size_t i = 0; i < s.items.size() && i < values.size(); ++i) {
-          if (!s.items[i].alias.empty() && orvanta::text::EqualsNoCase(s.items[i].alias, c->name)) {
+        for (std::size_t i = 0; i < values.size(); ++i) {
+          if (!aliases[i].empty() && orvanta::text::EqualsNoCase(aliases[i], c->name)) {
             key = values[i];
           }
         }
