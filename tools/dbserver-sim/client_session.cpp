@@ -213,7 +213,7 @@ bool ClientSession::Rpc(const std::string& payload) {
     out.Done(DoneKind::kDoneProc, kDoneError, CommandKind::kOther, 0);
     return SendTokens(out);
   }
-  auto fail = [&](ServerMessage m) {
+  auto fail = [&](const ServerMessage& m) {
     Log("rpc " + Cut(call.procedureName) + ": " + Cut(m.text));
     out.Error(m);
     out.Done(DoneKind::kDoneProc, kDoneError, CommandKind::kOther, 0);

@@ -149,6 +149,7 @@ class Runner {
         if (s.top && set.rows.size() >= static_cast<std::size_t>(std::max<std::int64_t>(*s.top, 0)))
           break;
         std::vector<Value> out;
+        out.reserve(values.size());
         for (const ExprPtr& v : values)
           out.push_back(Evaluate(*v, table, table ? row : nullptr, context_));
         set.rows.push_back(std::move(out));

@@ -225,10 +225,12 @@ TEST_F(SqlEngineTest, ABatchThatCannotBeReadRunsNothing) {
 }
 
 TEST_F(SqlEngineTest, SetAndTheDriversSessionStatementsAreAccepted) {
-  for (const std::string sql : {"SET TEXTSIZE 2147483647", "set quoted_identifier on",
-                                "SET DATEFORMAT ymd", "select @@VERSION", "select @@SPID"}) {
+  for (const std::string sql :
+       {"SET TEXTSIZE 2147483647", "set quoted_identifier on", "SET DATEFORMAT ymd",
+        "SET TRANSACTION ISOLATION LEVEL READ COMMITTED", "select @@VERSION", "select @@SPID"}) {
     EXPECT_EQ(ErrorOf(sql), 0) << sql;
   }
+  EXPECT_EQ(Run("SET NOCOUNT ON select 1; SET ANSI_NULLS ON").size(), 3u);
 }
 
 TEST_F(SqlEngineTest, DataFolderKeepsTablesAndItsDatabases) {
