@@ -7,6 +7,7 @@
 #include "tds_login.h"
 #include "tds_rpc.h"
 #include "tds_tokens.h"
+#include "text/gbk_width.h"
 #include "text/utf8.h"
 
 namespace dbserver_sim {
@@ -96,21 +97,21 @@ bool ClientSession::Login() {
   };
   if (login.tdsVersion < kTds71) return refuse("TDS versions before 7.1 are not spoken here");
   if (options_.refuseLogin) return refuse("--refuse-login");
-  if (login.userName != options_.user || login.password != options_.password) {
+  // Login names compare as the server's collation compares them (without regard to case);
+  // passwords exactly.
+  if (!orvanta::text::EqualsNoCase(login.userName, options_.user) ||
+      login.password != options_.password) {
     return refuse("wrong user or password");
   }
   const std::string database = login.database.empty() ? "master" : login.database;
-  {
-    SessionState probe;
-    const auto found = engine_.Run("USE [" + database + "]", probe, {});
-    if (found.front().failed) {
-      out.Error(
-          {4060, 1, 11,
-           "Cannot open database \"" + database + "\" requested by the login. The login failed."});
-      return refuse("no database " + Cut(database));
-    }
-    state_.database = probe.database;
+  const std::optional<std::string> found = engine_.DatabaseNamed(database);
+  if (!found) {
+    out.Error(
+        {4060, 1, 11,
+         "Cannot open database \"" + database + "\" requested by the login. The login failed."});
+    return refuse("no database " + Cut(database));
   }
+  state_.database = *found;
   user_ = login.userName;
   const std::uint32_t packetSize = PacketSize(login.packetSize);
   out.DatabaseChange(state_.database, "master");
@@ -121,9 +122,10 @@ bool ClientSession::Login() {
   out.LoginAck(kProgramName);
   out.PacketSizeChange(packetSize);
   out.Done(DoneKind::kDone, kDoneFinal, CommandKind::kOther, 0);
-  Log("'" + Cut(user_) + "' logged in from " + Cut(login.hostName) + " (" + Cut(login.appName) +
-      "), TDS " + std::to_string(tdsVersion_ >> 28) + "." +
-      std::to_string(tdsVersion_ >> 24 & 0xF) + ", database " + state_.database);
+  Log("'" + Cut(user_) + "' logged in from " + Cut(login.hostName) +
+      (login.appName.empty() ? "" : " (" + Cut(login.appName) + ")") + ", TDS " +
+      std::to_string(tdsVersion_ >> 28) + "." + std::to_string(tdsVersion_ >> 24 & 0xF) +
+      ", database " + state_.database);
   if (!SendTokens(out)) return false;
   wire_.SetPacketSize(packetSize);
   return true;
@@ -211,7 +213,7 @@ bool ClientSession::Rpc(const std::string& payload) {
     out.Done(DoneKind::kDoneProc, kDoneError, CommandKind::kOther, 0);
     return SendTokens(out);
   }
-  auto fail = [&](ServerMessage m) {
+  auto fail = [&](const ServerMessage& m) {
     Log("rpc " + Cut(call.procedureName) + ": " + Cut(m.text));
     out.Error(m);
     out.Done(DoneKind::kDoneProc, kDoneError, CommandKind::kOther, 0);

@@ -13,6 +13,8 @@
 
 namespace dbserver_sim {
 
+class TokenWriter;
+
 // A line for the console; each line is whole.
 using LogLine = std::function<void(const std::string&)>;
 
@@ -34,9 +36,8 @@ class ClientSession {
   bool Batch(const std::string& payload);
   bool Rpc(const std::string& payload);
   // The results as tokens; DONEINPROC inside a procedure, DONE otherwise.
-  void WriteResults(class TokenWriter& out, const std::vector<StatementResult>& results,
-                    bool inProc);
-  bool SendTokens(class TokenWriter& out);
+  void WriteResults(TokenWriter& out, const std::vector<StatementResult>& results, bool inProc);
+  bool SendTokens(TokenWriter& out);
   void Wait();
   void Log(const std::string& what);
 

@@ -135,12 +135,13 @@ Database* DatabaseStore::Find(std::string_view name) {
 
 void DatabaseStore::Save(const Database& database) const {
   if (!dataFolder_ || orvanta::text::EqualsNoCase(database.name, "tempdb")) return;
-  orvanta::platform::WriteFileAtomically(*dataFolder_ / (database.name + ".json"),
-                                         DatabaseJson(database).dump(1) + "\n");
+  orvanta::platform::WriteFileAtomically(
+      *dataFolder_ / (database.name + ".json"),
+      DatabaseJson(database).dump(1, ' ', false, json::error_handler_t::replace) + "\n");
 }
 
 std::string DatabaseStore::Content(const Database& database) const {
-  return DatabaseJson(database).dump(1) + "\n";
+  return DatabaseJson(database).dump(1, ' ', false, json::error_handler_t::replace) + "\n";
 }
 
 void DatabaseStore::Load(const std::filesystem::path& file) {

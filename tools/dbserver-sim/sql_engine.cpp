@@ -1,7 +1,8 @@
 #include "sql_engine.h"
 
 #include <algorithm>
-#include <numeric>
+#include <cstdio>
+#include <unordered_set>
 
 #include "backup_file.h"
 #include "overloaded.h"
@@ -93,6 +94,7 @@ class Runner {
     }
     // The columns, with * spelled out.
     std::vector<ExprPtr> values;
+    std::vector<std::string> aliases;  // beside `values`
     ResultSet set;
     bool counting = false;
     for (const SelectItem& item : s.items) {
@@ -100,6 +102,7 @@ class Runner {
         if (!table) throw SqlError(263, 1, 16, "Must specify table to select from.");
         for (const ColumnDefinition& c : table->columns) {
           values.push_back(std::make_shared<const Expr>(Expr{ColumnRef{c.name}, c.name}));
+          aliases.emplace_back();
           set.columns.push_back({c.name, c.type});
         }
         continue;
@@ -113,6 +116,7 @@ class Runner {
         counting = true;
       }
       values.push_back(item.value);
+      aliases.push_back(item.alias);
       set.columns.push_back({name, type});
     }
     if (s.where) CheckCondition(*s.where, table, context_);
@@ -140,11 +144,12 @@ class Runner {
       }
       set.rows.push_back(std::move(out));
     } else {
-      Order(s, values, table, rows);
+      Order(s, values, aliases, table, rows);
       for (const auto* row : rows) {
         if (s.top && set.rows.size() >= static_cast<std::size_t>(std::max<std::int64_t>(*s.top, 0)))
           break;
         std::vector<Value> out;
+        out.reserve(values.size());
         for (const ExprPtr& v : values)
           out.push_back(Evaluate(*v, table, table ? row : nullptr, context_));
         set.rows.push_back(std::move(out));
@@ -154,7 +159,8 @@ class Runner {
     result.rows = std::move(set);
   }
 
-  void Order(const SelectStatement& s, const std::vector<ExprPtr>& values, const Table* table,
+  void Order(const SelectStatement& s, const std::vector<ExprPtr>& values,
+             const std::vector<std::string>& aliases, const Table* table,
              std::vector<const std::vector<Value>*>& rows) {
     if (s.orderBy.empty()) return;
     // ORDER BY names a select item by its alias or its position, else any expression.
@@ -170,8 +176,8 @@ class Runner {
         }
         key = values[static_cast<std::size_t>(*n - 1)];
       } else if (const auto* c = std::get_if<ColumnRef>(&item.value->node)) {
-        for (std::size_t i = 0; i < s.items.size() && i < values.size(); ++i) {
-          if (!s.items[i].alias.empty() && orvanta::text::EqualsNoCase(s.items[i].alias, c->name)) {
+        for (std::size_t i = 0; i < values.size(); ++i) {
+          if (!aliases[i].empty() && orvanta::text::EqualsNoCase(aliases[i], c->name)) {
             key = values[i];
           }
         }
@@ -216,18 +222,13 @@ class Runner {
   void CheckKeys(const Table& table, const std::vector<std::vector<Value>>& rows) {
     for (std::size_t k = 0; k < table.columns.size(); ++k) {
       if (!table.columns[k].primaryKey) continue;
-      std::vector<std::size_t> order(rows.size());
-      std::iota(order.begin(), order.end(), 0);
-      std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return dbserver_sim::Compare(rows[a][k], rows[b][k]) < 0;
-      });
-      for (std::size_t i = 1; i < order.size(); ++i) {
-        const Value& v = rows[order[i]][k];
-        if (dbserver_sim::Compare(rows[order[i - 1]][k], v) == 0) {
+      std::unordered_set<std::string> seen;
+      for (const auto& row : rows) {
+        if (!seen.insert(KeyText(row[k])).second) {
           throw SqlError(2627, 1, 14,
                          "Violation of PRIMARY KEY constraint 'PK_" + table.name +
                              "'. Cannot insert duplicate key in object 'dbo." + table.name +
-                             "'. The duplicate key value is (" + ValueText(v) + ").");
+                             "'. The duplicate key value is (" + ValueText(row[k]) + ").");
         }
       }
     }
@@ -446,10 +447,11 @@ class Runner {
     result.messages.push_back({4035, 1, 0,
                                "Processed " + std::to_string(pages) + " pages for database '" +
                                    db->name + "', file '" + db->name + "' on file 1."});
+    char rate[32];
+    std::snprintf(rate, sizeof rate, "%.3f", static_cast<double>(pages) * 8192 / 0.010 / 1048576);
     result.messages.push_back({3014, 1, 0,
                                "BACKUP DATABASE successfully processed " + std::to_string(pages) +
-                                   " pages in 0.010 seconds (" +
-                                   std::to_string(pages * 8192 / 10486) + ".000 MB/sec)."});
+                                   " pages in 0.010 seconds (" + rate + " MB/sec)."});
   }
 
   void Use(const UseStatement& s, StatementResult& result) {
@@ -498,6 +500,13 @@ std::vector<StatementResult> SqlEngine::Run(std::string_view sql, SessionState& 
     results.push_back(Runner(store_, faults_, session, std::move(context)).Run(statement));
   }
   return results;
+}
+
+std::optional<std::string> SqlEngine::DatabaseNamed(std::string_view name) {
+  const auto lock = store_.Lock();
+  const Database* db = store_.Find(name);
+  if (!db) return std::nullopt;
+  return db->name;
 }
 
 }  // namespace dbserver_sim

@@ -73,6 +73,8 @@ class SqlEngine {
   // `parameters` maps "@P1" (any case) to its value.
   std::vector<StatementResult> Run(std::string_view sql, SessionState& session,
                                    const std::map<std::string, Value>& parameters);
+  // The database's name as the server spells it, or nullopt when there is none of that name.
+  std::optional<std::string> DatabaseNamed(std::string_view name);
 
  private:
   DatabaseStore& store_;

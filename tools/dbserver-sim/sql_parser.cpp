@@ -299,14 +299,23 @@ class Parser {
   }
 
   SetStatement Set() {
-    // SET QUOTED_IDENTIFIER ON, SET TEXTSIZE 2147483647, SET DATEFORMAT ymd, ...
+    // SET QUOTED_IDENTIFIER ON, SET TEXTSIZE 2147483647, SET TRANSACTION ISOLATION LEVEL READ
+    // COMMITTED, ...: words and numbers up to the end of the statement.
     Name();
-    if (Peek().kind == TokenKind::kWord || Peek().kind == TokenKind::kNumber) {
+    if (Peek().kind != TokenKind::kWord && Peek().kind != TokenKind::kNumber) Fail();
+    while ((Peek().kind == TokenKind::kWord && !StartsStatement(Peek())) ||
+           Peek().kind == TokenKind::kNumber) {
       Next();
-    } else {
-      Fail();
     }
     return {};
+  }
+
+  static bool StartsStatement(const Token& t) {
+    for (std::string_view k :
+         {"SELECT", "INSERT", "UPDATE", "DELETE", "CREATE", "BACKUP", "USE", "SET"}) {
+      if (t.Is(k)) return true;
+    }
+    return false;
   }
 
   // Expressions, lowest precedence first.
@@ -430,6 +439,10 @@ class Parser {
     if (name.Is("GETDATE") || name.Is("CURRENT_TIMESTAMP")) {
       ExpectSymbol(")");
       return Make(Call{"GETDATE", {}}, TextFrom(first));
+    }
+    if (name.Is("SCOPE_IDENTITY")) {
+      ExpectSymbol(")");
+      return Make(Parameter{"@@IDENTITY"}, TextFrom(first));
     }
     if (name.Is("COUNT")) {
       ExpectSymbol("*");

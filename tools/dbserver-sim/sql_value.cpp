@@ -313,6 +313,11 @@ int Compare(const Value& a, const Value& b) {
   return order(std::get<DateTime>(a), std::get<DateTime>(b));
 }
 
+std::string KeyText(const Value& v) {
+  if (const auto* s = std::get_if<std::string>(&v)) return "'" + ForCompare(*s);
+  return ValueText(v);
+}
+
 bool Like(std::string_view text, std::string_view pattern) {
   const std::string t = orvanta::text::ToLowerAscii(text);
   const std::string p = orvanta::text::ToLowerAscii(pattern);
@@ -328,7 +333,8 @@ bool Like(std::string_view text, std::string_view pattern) {
       ++ti;
     } else if (starP != std::string::npos) {
       pi = starP + 1;
-      ti = ++starT;
+      starT = orvanta::text::Utf8CharEnd(t, starT);
+      ti = starT;
     } else {
       return false;
     }

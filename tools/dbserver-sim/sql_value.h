@@ -71,6 +71,10 @@ Value ConvertTo(const Value& value, const SqlType& type, bool truncate);
 // they cannot be compared.
 int Compare(const Value& a, const Value& b);
 
+// The value as a key column compares it: two values of one column are the same key when their
+// key texts are equal (text without regard to case or trailing blanks).
+std::string KeyText(const Value& v);
+
 // LIKE with % and _, without regard to case.
 bool Like(std::string_view text, std::string_view pattern);
 

@@ -30,15 +30,17 @@ void ByteWriter::U64(std::uint64_t v) {
 }
 
 void ByteWriter::BVarChar(std::string_view utf8) {
+  constexpr std::size_t kMostBytes = 510;  // 255 characters
   std::string ucs2 = ToUcs2(utf8);
-  if (ucs2.size() > 255 * 2) ucs2.resize(255 * 2);
+  if (ucs2.size() > kMostBytes) ucs2.resize(kMostBytes);
   U8(static_cast<std::uint8_t>(ucs2.size() / 2));
   Raw(ucs2);
 }
 
 void ByteWriter::UsVarChar(std::string_view utf8) {
+  constexpr std::size_t kMostBytes = 8000;  // 4000 characters
   std::string ucs2 = ToUcs2(utf8);
-  if (ucs2.size() > 4000 * 2) ucs2.resize(4000 * 2);
+  if (ucs2.size() > kMostBytes) ucs2.resize(kMostBytes);
   U16(static_cast<std::uint16_t>(ucs2.size() / 2));
   Raw(ucs2);
 }

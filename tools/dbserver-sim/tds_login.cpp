@@ -18,12 +18,12 @@ constexpr std::uint32_t kMaxLoginSize = 8192;
 std::string Field(std::string_view payload, std::size_t pairAt) {
   ByteReader pair(payload.substr(pairAt, 4));
   const std::uint16_t offset = pair.U16();
-  const std::uint16_t chars = pair.U16();
-  if (chars == 0) return {};
-  if (static_cast<std::size_t>(offset) + chars * 2u > payload.size()) {
+  const std::size_t bytes = std::size_t{pair.U16()} * 2;
+  if (bytes == 0) return {};
+  if (offset + bytes > payload.size()) {
     throw ProtocolError("a LOGIN7 field runs past the end of the message");
   }
-  return std::string(payload.substr(offset, chars * 2u));
+  return std::string(payload.substr(offset, bytes));
 }
 
 }  // namespace

@@ -64,8 +64,8 @@ TEST_F(DbServerSimTest, LoginIsCheckedAgainstTheConfiguredUserAndPassword) {
     bool accepted;
   };
   for (const Case& c : {Case{"front", "s3cret", true}, Case{"front", "wrong", false},
-                        Case{"trnlux", "qv_mirt", false}, Case{"FRONT", "s3cret", false},
-                        Case{"front", "", false}}) {
+                        Case{"trnlux", "qv_mirt", false}, Case{"FRONT", "s3cret", true},
+                        Case{"front", "S3CRET", false}, Case{"front", "", false}}) {
     OdbcClient client;
     const OdbcOutcome login =
         client.Connect(OdbcClient::ConnectionString(sim->Port(), c.user, c.password));
@@ -159,6 +159,38 @@ TEST_F(DbServerSimTest, PlanTableLifeAsBackupkeeperLivesIt) {
   ASSERT_EQ(left.results.size(), 1u);
   ASSERT_EQ(left.results[0].rows.size(), 1u);
   EXPECT_EQ(left.results[0].rows[0][0], "noon");
+}
+
+TEST_F(DbServerSimTest, EveryTdsVersionFromSevenOneOnIsSpoken) {
+  auto sim = Start({"--database", "vemarv7_demo"});
+  {
+    auto client = Connect(*sim);
+    ASSERT_TRUE(client->Execute(kCreatePlanTable).ok);
+  }
+  int n = 0;
+  for (const std::string version : {"7.1", "7.2", "7.3", "7.4"}) {
+    OdbcClient client;
+    const OdbcOutcome login =
+        client.Connect(OdbcClient::ConnectionString(sim->Port(), kUser, kPassword, "", version));
+    ASSERT_TRUE(login.ok) << version << ": " << login.message;
+    const std::string name = "plan" + std::to_string(++n);
+    const OdbcOutcome inserted =
+        client.Execute(kInsertPlan, Plan(name, "vemarv7_demo", {2026, 12, 13, 10, 20, 30}), true);
+    EXPECT_TRUE(inserted.ok) << version << ": " << inserted.message;
+    const OdbcOutcome read = client.Execute(
+        "select bId, CONVERT(varchar(100), bbacktime, 108) from backup_plan where bname = ?",
+        {name});
+    ASSERT_EQ(read.results.size(), 1u) << version << ": " << read.message;
+    EXPECT_EQ(read.results[0].rows,
+              (std::vector<std::vector<Cell>>{{std::to_string(n), "10:20:30"}}))
+        << version;
+    const OdbcOutcome refused =
+        client.Execute(kInsertPlan, Plan(name, "vemarv7_demo", {2026, 1, 1, 0, 0, 0}));
+    EXPECT_EQ(refused.nativeError, 2627) << version << ": " << refused.message;
+  }
+  OdbcClient old;
+  EXPECT_FALSE(
+      old.Connect(OdbcClient::ConnectionString(sim->Port(), kUser, kPassword, "", "7.0")).ok);
 }
 
 TEST_F(DbServerSimTest, PlansTheServerRefusesAreReportedWithItsErrors) {

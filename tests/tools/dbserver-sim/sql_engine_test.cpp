@@ -117,6 +117,19 @@ TEST_F(SqlEngineTest, WhereOrderAndTopReadThePlanTable) {
   }
 }
 
+TEST_F(SqlEngineTest, LikeMatchesWholeCharacters) {
+  struct Case {
+    std::string text, pattern;
+    bool matches;
+  };
+  for (const Case& c :
+       {Case{"午夜备份", "_夜%", true}, Case{"午夜备份", "%_份", true},
+        Case{"午夜备份", "午夜_", false}, Case{"vemarv7_2024", "VEMARV7%", true},
+        Case{"vemarv7", "%v7%", true}, Case{"abc", "a%c%d", false}, Case{"", "%", true}}) {
+    EXPECT_EQ(Like(c.text, c.pattern), c.matches) << c.text << " LIKE " << c.pattern;
+  }
+}
+
 TEST_F(SqlEngineTest, ParametersStandWhereValuesGo) {
   MakePlans();
   EXPECT_EQ(
@@ -159,6 +172,7 @@ TEST_F(SqlEngineTest, ChangesThatBreakTheTablesRulesChangeNothing) {
   // Refused rows take no number.
   ASSERT_EQ(ErrorOf("insert into backup_plan (bname) values ('d')"), 0);
   EXPECT_EQ(session_.lastIdentity, 4);
+  EXPECT_EQ(Rows("select SCOPE_IDENTITY()"), (std::vector<std::vector<std::string>>{{"4"}}));
 }
 
 TEST_F(SqlEngineTest, CatalogueTablesShowTheDatabasesAndTheirTables) {
@@ -211,10 +225,12 @@ TEST_F(SqlEngineTest, ABatchThatCannotBeReadRunsNothing) {
 }
 
 TEST_F(SqlEngineTest, SetAndTheDriversSessionStatementsAreAccepted) {
-  for (const std::string sql : {"SET TEXTSIZE 2147483647", "set quoted_identifier on",
-                                "SET DATEFORMAT ymd", "select @@VERSION", "select @@SPID"}) {
+  for (const std::string sql :
+       {"SET TEXTSIZE 2147483647", "set quoted_identifier on", "SET DATEFORMAT ymd",
+        "SET TRANSACTION ISOLATION LEVEL READ COMMITTED", "select @@VERSION", "select @@SPID"}) {
     EXPECT_EQ(ErrorOf(sql), 0) << sql;
   }
+  EXPECT_EQ(Run("SET NOCOUNT ON select 1; SET ANSI_NULLS ON").size(), 3u);
 }
 
 TEST_F(SqlEngineTest, DataFolderKeepsTablesAndItsDatabases) {
