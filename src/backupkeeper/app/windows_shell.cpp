@@ -21,7 +21,7 @@ constexpr int kSignalCheckMs = 200;
 
 }  // namespace
 
-WindowsShell::WindowsShell(std::filesystem::path folder, std::filesystem::path registryPath,
+WindowsShell::WindowsShell(std::filesystem::path folder, const std::filesystem::path& registryPath,
                            platform::Clock clock)
     : folder_(std::move(folder)), clock_(std::move(clock)) {
   const service::Settings settings = service::LoadSettings(folder_);

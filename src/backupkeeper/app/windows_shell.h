@@ -18,7 +18,7 @@ class WindowsShell : public QObject {
   Q_OBJECT
 
  public:
-  WindowsShell(std::filesystem::path folder, std::filesystem::path registryPath,
+  WindowsShell(std::filesystem::path folder, const std::filesystem::path& registryPath,
                platform::Clock clock);
   ~WindowsShell() override;
 
