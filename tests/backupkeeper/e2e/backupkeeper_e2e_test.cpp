@@ -172,14 +172,15 @@ TEST_F(BackupKeeperE2eTest, TheSchedulerBacksUpAtThePlannedSecondIntoEachPlansFo
   DbServer server(home_.Path());
   PointRegistryAt(server.Port());
   std::filesystem::create_directories(home_ / "second");
-  const std::string at = SecondsFromNow(4);
+  // Far enough ahead for two commands and the start, even on a slow machine.
+  const std::string at = SecondsFromNow(8);
   ASSERT_EQ(
       Run({"plan", "add", "first", "vemarv7_demo", (home_ / "backups").string(), at}).exitCode, 0);
   ASSERT_EQ(
       Run({"plan", "add", "second", "vemarv7_demo", (home_ / "second").string(), at}).exitCode, 0);
   auto headless = StartHeadless();
   ASSERT_TRUE(e2e::WaitUntil(
-      [&] { return BackupFiles().size() == 1 && BackupFiles("second").size() == 1; }, 20s))
+      [&] { return BackupFiles().size() == 1 && BackupFiles("second").size() == 1; }, 30s))
       << headless->Output();
   EXPECT_TRUE(BackupFiles()[0].starts_with("vemarv7_demo")) << BackupFiles()[0];
   // yymmdd hhmmss: the file's stamp ends with the planned time.
@@ -222,10 +223,12 @@ TEST_F(BackupKeeperE2eTest, AFailingBackupIsLoggedAndAConnectionDroppedMidBackup
 TEST_F(BackupKeeperE2eTest, AServerDownAtTheStartThatComesBackRunsThePlanItMissed) {
   const int port = e2e::FreeTcpAndUdpPort();
   std::string at;
+  std::chrono::system_clock::time_point due;
   {
     DbServer server(home_.Path(), {}, port);
     PointRegistryAt(port);
-    at = SecondsFromNow(3);
+    at = SecondsFromNow(6);
+    due = std::chrono::system_clock::now() + 6s;
     ASSERT_EQ(
         Run({"plan", "add", "missed", "vemarv7_demo", (home_ / "backups").string(), at}).exitCode,
         0);
@@ -238,7 +241,7 @@ TEST_F(BackupKeeperE2eTest, AServerDownAtTheStartThatComesBackRunsThePlanItMisse
         [&] { return headless->Output().find("连接数据库失败") != std::string::npos; }, 20s))
         << headless->Output();
     // The plan's second passes while the server is down.
-    std::this_thread::sleep_for(5s);
+    std::this_thread::sleep_until(due + 2s);
     EXPECT_TRUE(BackupFiles().empty());
   }
   DbServer back(home_.Path(), {}, port);
