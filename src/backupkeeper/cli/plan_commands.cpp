@@ -1,6 +1,8 @@
 #include "backupkeeper/cli/plan_commands.h"
 
+#include <filesystem>
 #include <ostream>
+#include <system_error>
 
 #include "backupkeeper/plans/backup_plan.h"
 #include "backupkeeper/plans/plan_checks.h"
@@ -17,6 +19,17 @@ void SetTimeFields(const std::string& text, plans::PlanInput& input) {
   input.hours = text.substr(0, first);
   input.minutes = text.substr(first + 1, second - first - 1);
   input.seconds = text.substr(second + 1);
+}
+
+// A folder as the folder chooser gives it: absolute (the server resolves a relative one against
+// its own working folder), ending with one separator.
+std::string ChosenFolder(const std::string& folder) {
+  if (folder.empty()) return folder;
+  std::error_code ec;
+  const std::filesystem::path path(folder);
+  const std::filesystem::path absolute =
+      path.is_absolute() ? path : std::filesystem::absolute(path, ec);
+  return plans::WithTrailingSeparator(ec ? folder : absolute.lexically_normal().string());
 }
 
 int Usage(std::ostream& err) {
@@ -42,7 +55,7 @@ int AddPlan(const std::vector<std::string>& words, service::PlanDesk& desk, std:
   plans::PlanInput input;
   input.name = words[2];
   input.databases = {words[3]};
-  input.folder = words[4].empty() ? "" : plans::WithTrailingSeparator(words[4]);
+  input.folder = ChosenFolder(words[4]);
   SetTimeFields(words[5], input);
   if (words.size() == 8) {
     if (words[6] != "--delete-older") return Usage(err);
@@ -93,7 +106,7 @@ int RunCommand(const std::vector<std::string>& command, service::PlanDesk& desk,
         err << plans::kNoFolder << '\n';
         return 1;
       }
-      const auto outcome = desk.BackupNow(command[1], plans::WithTrailingSeparator(command[2]),
+      const auto outcome = desk.BackupNow(command[1], ChosenFolder(command[2]),
                                           [&](const std::string& line) { err << line << '\n'; });
       if (!outcome.logEntry.empty()) (outcome.succeeded ? out : err) << outcome.logEntry << '\n';
       return outcome.succeeded ? 0 : 1;
