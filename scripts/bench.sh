@@ -3,7 +3,7 @@
 # and noisy, so compare the ratios each program measures in one run.
 #   scripts/bench.sh [catalogue|exchange|gateway|memory|reliability|attacks|shoplink|answers|online|
 #                     shoplink_attacks|radiohub|radiohub_attacks|radiohub_download|ordering|tablet|
-#                     billquery|quickcode ...]
+#                     billquery|quickcode|backupkeeper ...]
 #   (default: all)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,7 +11,8 @@ bash scripts/build.sh >/dev/null
 
 what=("$@")
 [ ${#what[@]} -eq 0 ] && what=(catalogue exchange gateway memory reliability attacks shoplink answers online
-  shoplink_attacks radiohub radiohub_attacks radiohub_download ordering tablet billquery quickcode)
+  shoplink_attacks radiohub radiohub_attacks radiohub_download ordering tablet billquery quickcode
+  backupkeeper)
 
 # A gateway with frontdesk-sim on a fresh copy of the demo restaurant, on a free port.
 start_gateway() {
@@ -94,6 +95,9 @@ ss=[socket.socket() for _ in range(3)]
 print(*[s.getsockname()[1] for s in ss])')
       build/bin/gateway_attacks --bin build/bin --demo examples/demo \
         --port "$gport" --discovery-port "$dport" --relay-port "$rport" ;;
+    backupkeeper)
+      echo "== backupkeeper: 200 plans idle for 60 s (CPU, connections), 50 plans due within a minute"
+      build/bin/bench_backupkeeper ;;
     shoplink)
       echo "== shoplink store: 10,000 online orders of 5 lines stored and loaded, against a bare loop"
       build/bin/bench_shoplink_store

@@ -34,7 +34,7 @@ done
 
 echo "Building the programs (the first run installs packages and takes a few minutes) ..."
 bash scripts/build.sh --target waiterhub frontdesk-sim devclient platform-sim shoplink \
-  >/tmp/orvanta-demo-build.log 2>&1 || { cat /tmp/orvanta-demo-build.log; exit 1; }
+  backupkeeper dbserver-sim >/tmp/orvanta-demo-build.log 2>&1 || { cat /tmp/orvanta-demo-build.log; exit 1; }
 
 home=${home:-$(mktemp -d /tmp/orvanta-demo.XXXXXX)}
 cp -r examples/demo/. "$home/"
@@ -191,6 +191,40 @@ if [ "$verbose" = 1 ]; then
 fi
 trap stop EXIT
 # --- end of the online path ---
+
+# --- the night's backup (backupkeeper) ---
+echo
+echo "Backups: dbserver-sim plays the front desk's SQL Server with two databases; backupkeeper finds it"
+echo "through the front desk's registry key and backs up vemarv7_demo by a plan due a few seconds on."
+keeper="$home/backupkeeper"
+mkdir -p "$keeper/program" "$keeper/backups"
+build/bin/dbserver-sim --quiet --port 0 --database vemarv7_demo --database wanlov5_demo \
+  --data "$keeper/data" >"$keeper/dbserver-sim.log" 2>&1 &
+dbserver=$!
+stop_keeper() {
+  for pid in ${keeper_pid:-} "$dbserver"; do
+    kill -TERM "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+}
+trap 'stop_keeper; stop' EXIT
+for _ in $(seq 50); do grep -q "listening on" "$keeper/dbserver-sim.log" && break; sleep 0.1; done
+db_port=$(grep -o "listening on [0-9]*" "$keeper/dbserver-sim.log" | tr -dc '0-9')
+printf '[HKEY_LOCAL_MACHINE\\Software\\Qarnix\\nyrdak8]\r\nServerName=127.0.0.1,%s\r\n' "$db_port" \
+  >"$keeper/registry.ini"
+export ORVANTA_REGISTRY="$keeper/registry.ini"
+due=$(date -d "+4 seconds" +%H:%M:%S)
+echo "  the plan: $(build/bin/backupkeeper --home "$keeper/program" plan add nightly vemarv7_demo \
+  "$keeper/backups" "$due")"
+build/bin/backupkeeper --home "$keeper/program" --headless >"$keeper/backupkeeper.log" 2>&1 &
+keeper_pid=$!
+for _ in $(seq 100); do [ -n "$(ls -A "$keeper/backups")" ] && break; sleep 0.1; done
+sleep 0.5
+echo "  the backup file: $(ls "$keeper/backups" | head -1) in $keeper/backups"
+echo "  the log line:    $(iconv -f GBK -t UTF-8 "$keeper/program/日志/backup_log.txt" | tail -1)"
+stop_keeper
+trap stop EXIT
+# --- end of the night's backup ---
 
 echo "Finished: the demo ran to its end. Its program folder is $home"
 if [ "$verbose" = 0 ]; then

@@ -1,4 +1,4 @@
-#include "platform/registry_file.h"
+#include "platform/system_registry.h"
 
 #include <cstdlib>
 #include <optional>
@@ -14,7 +14,7 @@
 namespace orvanta::platform {
 namespace {
 
-class RegistryFile : public ::testing::Test {
+class SystemRegistryPathTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (const char* v = std::getenv("ORVANTA_REGISTRY")) saved_ = v;
@@ -31,34 +31,34 @@ class RegistryFile : public ::testing::Test {
   testing::TempFolder folder_;
 };
 
-TEST_F(RegistryFile, TheSystemFileServesAFolderWithoutItsOwn) {
-  EXPECT_EQ(RegistryFilePath(folder_.Path()), "/etc/orvanta/registry.ini");
+TEST_F(SystemRegistryPathTest, TheSystemFileServesAFolderWithoutItsOwn) {
+  EXPECT_EQ(SystemRegistryPath(folder_.Path()), "/etc/orvanta/registry.ini");
   // A folder of that name is no registry file.
   std::filesystem::create_directory(folder_ / "registry.ini");
-  EXPECT_EQ(RegistryFilePath(folder_.Path()), "/etc/orvanta/registry.ini");
+  EXPECT_EQ(SystemRegistryPath(folder_.Path()), "/etc/orvanta/registry.ini");
 }
 
-TEST_F(RegistryFile, TheProgramFolderFileComesBeforeTheSystemOne) {
+TEST_F(SystemRegistryPathTest, TheProgramFolderFileComesBeforeTheSystemOne) {
   const auto own = folder_.Write("Registry.INI",
                                  "[HKEY_LOCAL_MACHINE\\Software\\Qarnix\\nyrdak8]\r\n"
                                  "ServerName=FRONTDESK\\SQL\r\n");
-  EXPECT_EQ(RegistryFilePath(folder_.Path()), own);
-  IniFile registry(RegistryFilePath(folder_.Path()));
+  EXPECT_EQ(SystemRegistryPath(folder_.Path()), own);
+  IniFile registry(SystemRegistryPath(folder_.Path()));
   EXPECT_EQ(registry.ReadString("HKEY_LOCAL_MACHINE\\SOFTWARE\\Qarnix\\nyrdak8", "servername"),
             "FRONTDESK\\SQL");
 }
 
-TEST_F(RegistryFile, TheEnvironmentNamesItAboveAll) {
+TEST_F(SystemRegistryPathTest, TheEnvironmentNamesItAboveAll) {
   folder_.Write("registry.ini", "");
   ::setenv("ORVANTA_REGISTRY", "/srv/restaurant/registry.ini", 1);
-  EXPECT_EQ(RegistryFilePath(folder_.Path()), "/srv/restaurant/registry.ini");
+  EXPECT_EQ(SystemRegistryPath(folder_.Path()), "/srv/restaurant/registry.ini");
   ::setenv("ORVANTA_REGISTRY", "", 1);  // empty counts as unset
-  EXPECT_EQ(RegistryFilePath(folder_.Path()), folder_ / "registry.ini");
+  EXPECT_EQ(SystemRegistryPath(folder_.Path()), folder_ / "registry.ini");
 }
 
 // The file the package installs as /etc/orvanta/registry.ini: every key commented out, and taking
 // the ";" off a section and its ServerName, as its comments say, gives the server.
-TEST_F(RegistryFile, TheInstalledFileHoldsNoKeyUntilOneIsTakenIn) {
+TEST_F(SystemRegistryPathTest, TheInstalledFileHoldsNoKeyUntilOneIsTakenIn) {
   const std::string shipped =
       ReadFileOrThrow(std::filesystem::path(ORVANTA_SOURCE) / "packaging/registry.ini");
   ASSERT_FALSE(shipped.empty());
