@@ -128,6 +128,7 @@ bool ClientSession::Login() {
       ", database " + state_.database);
   if (!SendTokens(out)) return false;
   wire_.SetPacketSize(packetSize);
+  wire_.SetIdleLimit(std::chrono::milliseconds::zero());
   return true;
 }
 

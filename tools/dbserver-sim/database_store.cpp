@@ -97,7 +97,11 @@ DatabaseStore::DatabaseStore(const std::vector<std::string>& names,
                              orvanta::platform::Clock clock)
     : dataFolder_(std::move(dataFolder)), clock_(std::move(clock)) {
   if (dataFolder_) {
-    std::filesystem::create_directories(*dataFolder_);
+    std::error_code ec;
+    std::filesystem::create_directories(*dataFolder_, ec);
+    if (!std::filesystem::is_directory(*dataFolder_, ec)) {
+      throw std::runtime_error("no data folder " + dataFolder_->string());
+    }
     for (const auto& entry : std::filesystem::directory_iterator(*dataFolder_)) {
       if (entry.is_regular_file() && entry.path().extension() == ".json" &&
           IsPlainDatabaseName(entry.path().stem().string())) {

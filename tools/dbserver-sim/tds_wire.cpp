@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace dbserver_sim {
@@ -15,14 +16,15 @@ constexpr int kPollSliceMs = 200;  // how soon a stopping server is noticed
 }  // namespace
 
 bool TdsWire::ReadExact(char* into, std::size_t count, std::chrono::milliseconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::max(limit, std::chrono::milliseconds::zero());
   std::size_t done = 0;
   while (done < count) {
     if (stopping_) {
       failure_ = "the server stops";
       return false;
     }
-    if (std::chrono::steady_clock::now() >= deadline) {
+    if (limit.count() > 0 && std::chrono::steady_clock::now() >= deadline) {
       failure_ = "the client was silent too long";
       return false;
     }

@@ -2,7 +2,7 @@
 // TDS packets on a connected socket: a message is one or more packets of the same type, each
 // with an 8-byte header (type, status with end-of-message bit, big-endian length, SPID, packet
 // number, window). Incoming packets and messages are bounded; a client that stalls mid-message
-// or stays silent too long is let go.
+// or stays silent too long before its login is let go.
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -28,9 +28,11 @@ struct TdsMessage {
 };
 
 struct WireLimits {
-  std::size_t maxPacket = 32767;              // what the client may send in one packet
-  std::size_t maxMessage = 4u << 20;          // a whole request (batch text, parameters)
-  std::chrono::milliseconds idle{600'000};    // waiting for the next request
+  std::size_t maxPacket = 32767;      // what the client may send in one packet
+  std::size_t maxMessage = 4u << 20;  // a whole request (batch text, parameters)
+  // Waiting for the next request: a client that has not logged in yet gets 30 s; one that has
+  // may stay idle as long as it likes, as with the real server (connections are bounded).
+  std::chrono::milliseconds idle{30'000};     // zero: no limit
   std::chrono::milliseconds stalled{30'000};  // waiting for the rest of a request
 };
 
@@ -47,6 +49,8 @@ class TdsWire {
   bool Send(PacketType type, std::string_view payload);
 
   void SetPacketSize(std::size_t size) { packetSize_ = size; }
+  // Zero: no limit.
+  void SetIdleLimit(std::chrono::milliseconds limit) { limits_.idle = limit; }
   void SetSpid(std::uint16_t spid) { spid_ = spid; }
   // Why the last Read gave up, for the log.
   const std::string& Failure() const { return failure_; }
