@@ -191,7 +191,12 @@ std::optional<std::string> PictureTabPresenter::SetDescription(const std::string
     }
     platform::IniFile ini = catalogue::OpenDishExtensions(folder_);
     catalogue::DishExtension extension = catalogue::ReadDishExtension(ini, set.Value().Id());
-    extension.memo = gbk;  // written on one line
+    // On one line: each CR LF becomes one blank.
+    std::string memo = gbk;
+    for (std::size_t at = memo.find("\r\n"); at != std::string::npos; at = memo.find("\r\n", at)) {
+      memo.replace(at, 2, " ");
+    }
+    extension.memo = memo;
     catalogue::WriteDishExtension(ini, set.Value().Id(), extension);
   } catch (const std::exception& e) {
     return "简介没有保存：" + ViewText(e.what());
@@ -246,6 +251,7 @@ Loaded<std::string> PictureTabPresenter::ImportMedium(const std::string& pid,
   std::filesystem::path partial = target;
   partial += ".part";
   std::error_code ec;
+  std::filesystem::create_directories(target.parent_path(), ec);
   // Copied beside the target and renamed over it: a device fetching the medium meanwhile gets the
   // old copy or the new one.
   std::filesystem::copy_file(source, partial, std::filesystem::copy_options::overwrite_existing, ec);
