@@ -16,6 +16,7 @@
 #include <csignal>
 
 #include "headless_view.h"
+#include "admin_windows.h"
 #include "main_window.h"
 #include "platform/file_names.h"
 #include "platform/local_time.h"
@@ -103,7 +104,10 @@ bool GatewayApp::Start() {
   };
   core_ = std::make_unique<GatewayCore>(folder_, settings_, handles, poster, status);
   presenter_ = std::make_unique<MainWindowPresenter>(view, prompter, core_->Log());
-  if (window_) window_->Attach(presenter_.get());
+  if (window_) {
+    window_->Attach(presenter_.get());
+    ConnectAdminWindows(*window_, *core_);
+  }
   presenter_->SetCaption(settings_.Caption());
 
   // Before the window is on the bus: whoever finds it there may end it with a signal.
