@@ -73,14 +73,16 @@ void MakePhotos(const Options& o) {
 
 // The program folder: one dish for each photo.
 fs::path MakeRestaurant(const Options& o) {
-  const fs::path home = fs::temp_directory_path() / ("orvanta-bench-import-" + std::to_string(::getpid()));
+  const fs::path home =
+      fs::temp_directory_path() / ("orvanta-bench-import-" + std::to_string(::getpid()));
   fs::remove_all(home);
   std::vector<orvanta::catalogue::DishRow> dishes;
   for (int i = 0; i < o.photos; ++i) {
     dishes.push_back({PhotoName(i), "01", "dish", "10", "u", "0", "", "Q", "", ""});
   }
-  orvanta::platform::WriteFileAtomically(home / "txt" / "菜品表.TXT",
-                                         orvanta::catalogue::WriteRows<orvanta::catalogue::DishRow>(dishes));
+  orvanta::platform::WriteFileAtomically(
+      home / "txt" / "菜品表.TXT",
+      orvanta::catalogue::WriteRows<orvanta::catalogue::DishRow>(dishes));
   fs::create_directories(home / "CaipPic");
   return home;
 }
@@ -143,20 +145,25 @@ int main(int argc, char** argv) {
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string flag = argv[i];
     const std::string value = argv[i + 1];
-    if (flag == "--admin") o.admin = value;
-    else if (flag == "--photos") o.photos = std::stoi(value);
-    else if (flag == "--width") o.width = std::stoi(value);
-    else if (flag == "--height") o.height = std::stoi(value);
-    else if (flag == "--cache") o.cache = value;
+    if (flag == "--admin")
+      o.admin = value;
+    else if (flag == "--photos")
+      o.photos = std::stoi(value);
+    else if (flag == "--width")
+      o.width = std::stoi(value);
+    else if (flag == "--height")
+      o.height = std::stoi(value);
+    else if (flag == "--cache")
+      o.cache = value;
     else {
       std::fprintf(stderr, "unknown option %s\n", flag.c_str());
       return 2;
     }
   }
   if (o.cache.empty()) {
-    o.cache = fs::temp_directory_path() / ("orvanta-bench-photos-" + std::to_string(o.photos) +
-                                           "-" + std::to_string(o.width) + "x" +
-                                           std::to_string(o.height));
+    o.cache =
+        fs::temp_directory_path() / ("orvanta-bench-photos-" + std::to_string(o.photos) + "-" +
+                                     std::to_string(o.width) + "x" + std::to_string(o.height));
   }
   MakePhotos(o);
   const fs::path home = MakeRestaurant(o);
@@ -172,8 +179,8 @@ int main(int argc, char** argv) {
   std::printf("import's peak resident memory %.0f MB, four decoded photos %.0f MB: %s\n",
               import.peakMb, 4 * photoMb, import.peakMb <= 4 * photoMb ? "ok" : "MISSED");
   const std::string told = orvanta::platform::ReadFile(home / "import.out").value_or("");
-  const bool all = told.find(std::to_string(o.photos) + " pictures imported, 0 failed, 0 skipped") !=
-                   std::string::npos;
+  const bool all = told.find(std::to_string(o.photos) +
+                             " pictures imported, 0 failed, 0 skipped") != std::string::npos;
   if (!all) std::printf("the import did not make every picture:\n%s", told.c_str());
   fs::remove_all(home);
   return import.status == 0 && all ? 0 : 1;

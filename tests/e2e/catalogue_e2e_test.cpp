@@ -101,11 +101,12 @@ TEST_F(CatalogueTest, APictureImportedByTheAdminIsFetchedAtTheNextRequest) {
   const fs::path photos = Home() / "photos";
   fs::create_directories(photos);
   fs::copy_file(Home() / "CaipPic" / "02009.bmp", photos / "03001.jpg");
-  const RunResult import = RunProgram(
-      {.argv = {(fs::path(ORVANTA_BIN) / "waiterhub-admin").string(), "--home", Home().string(),
-                "pictures", "import", photos.string()},
-       .output = Home() / "admin.out"},
-      60s);
+  const RunResult import =
+      RunProgram({.argv = {(fs::path(ORVANTA_BIN) / "waiterhub-admin").string(), "--home",
+                           Home().string(), "pictures", "import", photos.string()},
+                  .env = {},
+                  .output = Home() / "admin.out"},
+                 60s);
   ASSERT_EQ(import.exitCode, 0) << import.output;
   const std::string picture = Read(Home() / "CaipPic" / "03001.bmp");
   ASSERT_GT(picture.size(), 1024u);  // made anew at PICSIZE: more than the scrambled head

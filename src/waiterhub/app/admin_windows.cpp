@@ -1,10 +1,10 @@
 #include "admin_windows.h"
 
-#include <QPrinterInfo>
+#include <unistd.h>
 #include <QCoreApplication>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <cerrno>
-#include <unistd.h>
 
 #include "pad_tools_window.h"
 #include "platform/file_names.h"
@@ -60,8 +60,8 @@ void ConnectAdminWindows(MainWindow& window, service::GatewayCore& core) {
         settings::AutostartEntry(
             settings::AutostartEntry::UserAutostartFolder().value_or(folder / "autostart")),
         QCoreApplication::applicationFilePath().toStdString(), InstalledPrinters());
-    SettingsWindow settings(presenter, [&window, folder] { OpenPadTools(&window, folder); },
-                            &window);
+    SettingsWindow settings(
+        presenter, [&window, folder] { OpenPadTools(&window, folder); }, &window);
     if (settings.exec() != QDialog::Accepted) return;
     if (auto loaded = core.Registry().Load(); !loaded) {
       window.AppendStatus(loaded.Reason());

@@ -15,8 +15,8 @@
 #include <QUdpSocket>
 #include <csignal>
 
-#include "headless_view.h"
 #include "admin_windows.h"
+#include "headless_view.h"
 #include "main_window.h"
 #include "platform/file_names.h"
 #include "platform/local_time.h"

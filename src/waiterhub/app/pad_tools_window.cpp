@@ -80,10 +80,10 @@ PadToolsWindow::PadToolsWindow(std::filesystem::path programFolder,
     menu_ = std::make_unique<catalogue::TMenuList>(catalogue::Variant::Waiterhub);
   }
   categories_.refresh();
-  const int cateLevel = settings::OpenSettingsFile(folder_).ReadInteger(
-      settings::kSettingsSection, "CateLevel", 0);
-  suggestions_ = std::make_unique<ui::SuggestionPresenter>(folder_ / "CaipPic", *menu_,
-                                                           categories_, cateLevel);
+  const int cateLevel =
+      settings::OpenSettingsFile(folder_).ReadInteger(settings::kSettingsSection, "CateLevel", 0);
+  suggestions_ = std::make_unique<ui::SuggestionPresenter>(folder_ / "CaipPic", *menu_, categories_,
+                                                           cateLevel);
   pictures_ = std::make_unique<ui::PictureTabPresenter>(folder_, *menu_, categories_, codec);
   padMenus_ = std::make_unique<ui::PadMenuPresenter>(folder_, *menu_);
   chooseDish = [this]() -> std::optional<std::string> {
@@ -121,8 +121,9 @@ void PadToolsWindow::Tell(const std::optional<std::string>& message) {
 QWidget* PadToolsWindow::MakeSuggestionTab() {
   auto* tab = new QWidget;
   auto* layout = new QHBoxLayout(tab);
-  suggestionGrid_ = Grid(tab, "AdvStringGrid2",
-                         {QStringLiteral("编号"), QStringLiteral("套餐名称"), QStringLiteral("人数")});
+  suggestionGrid_ =
+      Grid(tab, "AdvStringGrid2",
+           {QStringLiteral("编号"), QStringLiteral("套餐名称"), QStringLiteral("人数")});
   StretchColumn(suggestionGrid_, 1);
   layout->addWidget(suggestionGrid_, 2);
   auto* right = new QVBoxLayout;
@@ -146,7 +147,8 @@ QWidget* PadToolsWindow::MakeSuggestionTab() {
     bottom->addWidget(b);
   };
   button("新建套餐", [this] {
-    const auto name = dialogs_.askText(QStringLiteral("新建套餐"), QStringLiteral("请输入套餐名称"));
+    const auto name =
+        dialogs_.askText(QStringLiteral("新建套餐"), QStringLiteral("请输入套餐名称"));
     if (!name) return;
     Tell(suggestions_->Add(FromQ(*name)));
     ShowSuggestions();
@@ -168,7 +170,8 @@ QWidget* PadToolsWindow::MakeSuggestionTab() {
   });
   button("删除套餐", [this] {
     if (suggestions_->Current() < 0) return;
-    if (!dialogs_.confirm(QStringLiteral("注意！！！"), ToQ(suggestions_->DeleteQuestion()))) return;
+    if (!dialogs_.confirm(QStringLiteral("注意！！！"), ToQ(suggestions_->DeleteQuestion())))
+      return;
     Tell(suggestions_->Delete());
     ShowSuggestions();
   });
@@ -257,10 +260,10 @@ QWidget* PadToolsWindow::MakePictureTab() {
   thumbnailWidth_->setMaximumWidth(60);
   top->addWidget(thumbnailWidth_);
   left->addLayout(top);
-  dishGrid_ = Grid(tab, "gd",
-                   {QString(), QStringLiteral("编码"), QStringLiteral("菜品名称"),
-                    QStringLiteral("单位"), QStringLiteral("介绍"), QStringLiteral("图片"),
-                    QStringLiteral("语音"), QString()});
+  dishGrid_ =
+      Grid(tab, "gd",
+           {QString(), QStringLiteral("编码"), QStringLiteral("菜品名称"), QStringLiteral("单位"),
+            QStringLiteral("介绍"), QStringLiteral("图片"), QStringLiteral("语音"), QString()});
   dishGrid_->setWordWrap(false);
   StretchColumn(dishGrid_, 2);
   left->addWidget(dishGrid_);
@@ -313,18 +316,17 @@ QWidget* PadToolsWindow::MakePictureTab() {
   connect(category_, &QComboBox::currentIndexChanged, this, [this] { ShowPictureRows(); });
   connect(featured, &QPushButton::clicked, this, [this] { ShowPictureRows(); });
   connect(fresh, &QPushButton::clicked, this, [this] { ShowPictureRows(); });
-  featured->setToolTip(QStringLiteral("厨师推荐.TXT"));
-  fresh->setToolTip(QStringLiteral("每日新菜.TXT"));
+  // No connection to the front desk's database lists its featured and new dishes.
   featured->setEnabled(false);
   fresh->setEnabled(false);
   connect(pictureWidth_, &QLineEdit::textEdited, this,
           [this](const QString& text) { Tell(pictures_->SetPictureWidthText(FromQ(text))); });
   connect(thumbnailWidth_, &QLineEdit::textEdited, this,
           [this](const QString& text) { Tell(pictures_->SetThumbnailWidthText(FromQ(text))); });
-  connect(dishGrid_, &QTableWidget::currentCellChanged, this,
-          [this](int row) { ShowDish(row); });
+  connect(dishGrid_, &QTableWidget::currentCellChanged, this, [this](int row) { ShowDish(row); });
   connect(english_, &QLineEdit::textEdited, this, [this](const QString& text) {
-    if (!loading_ && !CurrentPid().empty()) Tell(pictures_->SetEnglishName(CurrentPid(), FromQ(text)));
+    if (!loading_ && !CurrentPid().empty())
+      Tell(pictures_->SetEnglishName(CurrentPid(), FromQ(text)));
   });
   connect(memo_, &QPlainTextEdit::textChanged, this, [this] {
     if (loading_ || CurrentPid().empty()) return;
@@ -336,7 +338,8 @@ QWidget* PadToolsWindow::MakePictureTab() {
   connect(media, &QPushButton::clicked, this, [this] { ImportMedium(); });
   connect(remake, &QPushButton::clicked, this, [this] {
     if (CurrentPid().empty()) return;
-    if (auto made = pictures_->RemakeThumbnail(CurrentPid(), FromQ(thumbnailWidth_->text())); !made) {
+    if (auto made = pictures_->RemakeThumbnail(CurrentPid(), FromQ(thumbnailWidth_->text()));
+        !made) {
       dialogs_.tell(ToQ(made.Reason()));
     }
     ShowDish(dishGrid_->currentRow());
@@ -399,12 +402,14 @@ void PadToolsWindow::ShowDish(int row) {
   medium_->setText(ToQ(details.medium));
   if (!details.picture.empty()) {
     QPixmap thumb(ToQ(details.thumbnail), "BMP");
-    if (!thumb.isNull()) thumbnail_->setPixmap(thumb.scaled(thumbnail_->size(), Qt::KeepAspectRatio));
+    if (!thumb.isNull())
+      thumbnail_->setPixmap(thumb.scaled(thumbnail_->size(), Qt::KeepAspectRatio));
     if (details.encrypted) {
       encrypted_->show();
     } else {
       QPixmap picture(ToQ(details.picture), "JPEG");
-      picture_->setPixmap(picture.scaled(picture_->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+      picture_->setPixmap(
+          picture.scaled(picture_->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     }
   }
   loading_ = false;
@@ -413,8 +418,8 @@ void PadToolsWindow::ShowDish(int row) {
 void PadToolsWindow::ImportPicture() {
   const std::string pid = CurrentPid();
   if (pid.empty()) return;
-  const QString file =
-      dialogs_.chooseFile(QStringLiteral("选择照片"), QStringLiteral("jpg File (*.jpg)"), lastFile_);
+  const QString file = dialogs_.chooseFile(QStringLiteral("选择照片"),
+                                           QStringLiteral("jpg File (*.jpg)"), lastFile_);
   if (file.isEmpty()) return;
   lastFile_ = file;
   const auto imported = pictures_->ImportPicture(pid, FromQ(file), FromQ(pictureWidth_->text()),
@@ -429,9 +434,9 @@ void PadToolsWindow::ImportPicture() {
 void PadToolsWindow::ImportMedium() {
   const std::string pid = CurrentPid();
   if (pid.empty()) return;
-  const QString file = dialogs_.chooseFile(
-      QStringLiteral("选择媒体文件"), QStringLiteral("媒体文件 (*.avi *.wav *.mpg *.mp3 *.mp4)"),
-      lastFile_);
+  const QString file =
+      dialogs_.chooseFile(QStringLiteral("选择媒体文件"),
+                          QStringLiteral("媒体文件 (*.avi *.wav *.mpg *.mp3 *.mp4)"), lastFile_);
   if (file.isEmpty()) return;
   lastFile_ = file;
   const auto copied = pictures_->ImportMedium(pid, FromQ(file));
@@ -450,8 +455,9 @@ QWidget* PadToolsWindow::MakePadMenuTab() {
   auto* tab = new QWidget;
   auto* layout = new QHBoxLayout(tab);
   auto* left = new QVBoxLayout;
-  menuGrid_ = Grid(tab, "sgCaipu",
-                   {QString(), QStringLiteral("编码"), QStringLiteral("菜谱名称"), QStringLiteral("菜品")});
+  menuGrid_ =
+      Grid(tab, "sgCaipu",
+           {QString(), QStringLiteral("编码"), QStringLiteral("菜谱名称"), QStringLiteral("菜品")});
   StretchColumn(menuGrid_, 2);
   left->addWidget(menuGrid_);
   auto* group = new QGroupBox(QStringLiteral("请输入菜谱编号和名称"), tab);
@@ -509,7 +515,8 @@ QWidget* PadToolsWindow::MakePadMenuTab() {
   connect(remove, &QPushButton::clicked, this, [this] {
     const int row = menuGrid_->currentRow();
     if (row < 0) return;
-    if (!dialogs_.confirm(QStringLiteral("提示"), ToQ(ui::PadMenuPresenter::RemoveQuestion()))) return;
+    if (!dialogs_.confirm(QStringLiteral("提示"), ToQ(ui::PadMenuPresenter::RemoveQuestion())))
+      return;
     Tell(padMenus_->Remove(FromQ(menuGrid_->item(row, 1)->text())));
     ShowPadMenus();
   });

@@ -1,6 +1,6 @@
 #pragma once
-// The pad menu designer "电子菜牌管理": three tabs ("智能配菜", "菜品图片", "多菜谱"), thin views over
-// their presenters. It works on a menu and a category list of its own, read from the program
+// The pad menu designer "电子菜牌管理": three tabs ("智能配菜", "菜品图片", "多菜谱"), thin views
+// over their presenters. It works on a menu and a category list of its own, read from the program
 // folder when it opens: the lists the request worker uses are never touched from this thread.
 #include <QDialog>
 #include <filesystem>

@@ -38,8 +38,8 @@ QWidget* Between(const QString& before, QLineEdit* edit, const QString& after, Q
 
 }  // namespace
 
-SettingsWindow::SettingsWindow(ui::SettingsPresenter& presenter,
-                               std::function<void()> openPadTools, QWidget* parent)
+SettingsWindow::SettingsWindow(ui::SettingsPresenter& presenter, std::function<void()> openPadTools,
+                               QWidget* parent)
     : QDialog(parent),
       presenter_(presenter),
       openPadTools_(std::move(openPadTools)),
@@ -58,14 +58,13 @@ SettingsWindow::SettingsWindow(ui::SettingsPresenter& presenter,
   billTime_ = new QLineEdit(basic);
   billTime_->setObjectName("BillTimeOut");
   form->addRow(Between(QStringLiteral("闲置"), idle_, QStringLiteral("秒返回主界面"), basic));
-  form->addRow(
-      Between(QStringLiteral("上菜时间倒计时"), billTime_, QStringLiteral("分钟"), basic));
+  form->addRow(Between(QStringLiteral("上菜时间倒计时"), billTime_, QStringLiteral("分钟"), basic));
   printer_ = new QComboBox(basic);
   printer_->setObjectName("DefaultPrinter");
   form->addRow(QStringLiteral("打印机："), printer_);
   selfOrder_ = new QComboBox(basic);
-  selfOrder_->addItems({QStringLiteral("1.先刷卡"), QStringLiteral("2.后结算"),
-                        QStringLiteral("3.收银台结算")});
+  selfOrder_->addItems(
+      {QStringLiteral("1.先刷卡"), QStringLiteral("2.后结算"), QStringLiteral("3.收银台结算")});
   form->addRow(QStringLiteral("自助模式"), selfOrder_);
   cateLevel_ = new QComboBox(basic);
   cateLevel_->addItems({QStringLiteral("一层分类（按明细类）"),
@@ -243,7 +242,9 @@ ui::SettingsForm SettingsWindow::Form() const {
 std::vector<ui::DeviceRow> SettingsWindow::Rows() const {
   std::vector<ui::DeviceRow> rows;
   for (int r = 0; r < devices_->rowCount(); ++r) {
-    auto text = [&](int c) { return devices_->item(r, c) ? FromQ(devices_->item(r, c)->text()) : ""; };
+    auto text = [&](int c) {
+      return devices_->item(r, c) ? FromQ(devices_->item(r, c)->text()) : "";
+    };
     rows.push_back(ui::DeviceRow{text(kNumber), text(kUid), text(kName), !text(kChanged).empty()});
   }
   return rows;

@@ -89,7 +89,8 @@ int ImportPictures(const std::vector<std::string>& args, const AdminContext& con
   const std::filesystem::path source = args[2];
   std::vector<std::filesystem::path> photos;
   std::error_code ec;
-  for (std::filesystem::directory_iterator it(source, ec), end; !ec && it != end; it.increment(ec)) {
+  for (std::filesystem::directory_iterator it(source, ec), end; !ec && it != end;
+       it.increment(ec)) {
     if (it->is_regular_file(ec) && IsPhoto(it->path())) photos.push_back(it->path());
   }
   if (ec) throw Failed{"cannot read the folder " + source.string() + ": " + ec.message()};
@@ -136,8 +137,8 @@ int ImportPictures(const std::vector<std::string>& args, const AdminContext& con
   if (!jobs.empty()) err << "\n";
   std::sort(failures.begin(), failures.end());
   for (const auto& failure : failures) err << kProgram << failure << "\n";
-  out << (jobs.size() - failures.size()) << " pictures imported, " << failures.size()
-      << " failed, " << (photos.size() - jobs.size()) << " skipped\n";
+  out << (jobs.size() - failures.size()) << " pictures imported, " << failures.size() << " failed, "
+      << (photos.size() - jobs.size()) << " skipped\n";
   return failures.empty() ? 0 : 1;
 }
 
@@ -270,7 +271,8 @@ int Devices(const std::vector<std::string>& args, const AdminContext& context, s
   if (verb == "add" || verb == "rename") {
     Need(args, 4);
     const std::string uid(text::Trim(args[2]));
-    auto found = std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return r.uid == uid; });
+    auto found =
+        std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return r.uid == uid; });
     if (verb == "add") {
       if (found != rows.end()) throw Failed{"设备已登记：" + uid};
       rows.push_back(ui::DeviceRow{"", uid, args[3], true});

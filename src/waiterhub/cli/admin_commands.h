@@ -13,11 +13,11 @@
 namespace orvanta::waiterhub::cli {
 
 struct AdminContext {
-  std::filesystem::path folder;             // the program folder
+  std::filesystem::path folder;                   // the program folder
   const pictures::PictureCodec* codec = nullptr;  // for "pictures import"
-  std::filesystem::path gatewayProgram;     // what the autostart entry starts
-  std::filesystem::path autostartFolder;    // where the autostart entry goes
-  unsigned importThreads = 2;               // photos decoded at once
+  std::filesystem::path gatewayProgram;           // what the autostart entry starts
+  std::filesystem::path autostartFolder;          // where the autostart entry goes
+  unsigned importThreads = 2;                     // photos decoded at once
   platform::Clock clock = platform::LocalNow;
 };
 

@@ -30,7 +30,8 @@ int main(int argc, char** argv) {
     }
     if (!inCommand && (arg.starts_with("--home=") || arg == "--headless")) continue;
     if (!inCommand && arg.starts_with("--")) {
-      std::cerr << "waiterhub-admin: unknown option " << arg << "\n" << waiterhub::cli::AdminUsage();
+      std::cerr << "waiterhub-admin: unknown option " << arg << "\n"
+                << waiterhub::cli::AdminUsage();
       return 2;
     }
     inCommand = true;

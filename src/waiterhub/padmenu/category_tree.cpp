@@ -22,7 +22,8 @@ CategoryNode* NodeAt(CategoryNode& root, const NodePath& path) {
 
 void AppendLines(const CategoryNode& node, std::string& bytes) {
   for (const CategoryNode& child : node.children) {
-    bytes += catalogue::WriteRow(catalogue::PadMenuCategoryRow{child.id, child.label, child.parentId});
+    bytes +=
+        catalogue::WriteRow(catalogue::PadMenuCategoryRow{child.id, child.label, child.parentId});
     bytes += "\r\n";
     AppendLines(child, bytes);
   }

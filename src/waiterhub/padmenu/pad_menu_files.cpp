@@ -44,7 +44,8 @@ void AddPadMenu(const std::filesystem::path& folder, std::string_view typedId,
   }
   std::string list = catalogue::ReadCatalogueFile(folder, files::kPadMenus).value_or("");
   if (!list.empty() && list.back() != '\n') list += "\r\n";
-  list += catalogue::WriteRow(catalogue::PadMenuRow{text::FitWidth(id, 5), text::FitWidth(name, 10)});
+  list +=
+      catalogue::WriteRow(catalogue::PadMenuRow{text::FitWidth(id, 5), text::FitWidth(name, 10)});
   list += "\r\n";
   // The dish file first: a list line never names a menu without its file.
   catalogue::WriteCatalogueFile(folder, content, "");

@@ -21,7 +21,8 @@ class AutostartEntry {
   std::filesystem::path File() const { return folder_ / kAutostartEntryName; }
   bool Exists() const;
   // Writes the entry whole (the folder is created). Throws std::runtime_error with the reason.
-  void Write(const std::filesystem::path& program, const std::filesystem::path& programFolder) const;
+  void Write(const std::filesystem::path& program,
+             const std::filesystem::path& programFolder) const;
   // Removes the entry; a missing one is no error. Throws std::runtime_error.
   void Remove() const;
 

@@ -9,7 +9,8 @@ namespace orvanta::waiterhub::ui {
 namespace {
 
 bool StartsWithNoCase(std::string_view value, std::string_view prefix) {
-  return value.size() >= prefix.size() && text::EqualsNoCase(value.substr(0, prefix.size()), prefix);
+  return value.size() >= prefix.size() &&
+         text::EqualsNoCase(value.substr(0, prefix.size()), prefix);
 }
 
 }  // namespace
@@ -20,8 +21,10 @@ DishChooserPresenter::DishChooserPresenter(const std::filesystem::path& programF
   const std::filesystem::path caipPic = platform::ResolveName(programFolder, "CaipPic");
   for (int i = 0; i < menu.Count(); ++i) {
     const catalogue::TProduct& dish = menu[i];
-    ChooserRow row{text::GbkToUtf8(dish.PID()), text::GbkToUtf8(dish.Name1()),
-                   dish.Price().ToString() + text::GbkToUtf8(dish.Units()), {},
+    ChooserRow row{text::GbkToUtf8(dish.PID()),
+                   text::GbkToUtf8(dish.Name1()),
+                   dish.Price().ToString() + text::GbkToUtf8(dish.Units()),
+                   {},
                    text::GbkToUtf8(dish.QCode())};
     if (auto set = pictures::DishPictureSet::For(caipPic, dish.PID()); set && set->HasPicture()) {
       row.picture = set->Thumbnail().string();

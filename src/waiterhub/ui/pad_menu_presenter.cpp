@@ -4,9 +4,9 @@
 #include <exception>
 
 #include "text/codec.h"
-#include "waiterhub/ui/view_text.h"
 #include "text/gbk_width.h"
 #include "waiterhub/padmenu/pad_menu_files.h"
+#include "waiterhub/ui/view_text.h"
 
 namespace orvanta::waiterhub::ui {
 PadMenuPresenter::PadMenuPresenter(std::filesystem::path programFolder,
@@ -58,9 +58,9 @@ std::vector<PadMenuDishRow> PadMenuPresenter::Dishes() const {
   std::vector<PadMenuDishRow> rows;
   for (int i = 0; i < menu_.Count(); ++i) {
     const catalogue::TProduct& dish = menu_[i];
-    const bool chosen =
-        std::find(dishIds_.begin(), dishIds_.end(), dish.PID()) != dishIds_.end();
-    rows.push_back(PadMenuDishRow{ViewText(dish.PID()), ViewText(dish.Name1()), ViewText(dish.Units()), chosen});
+    const bool chosen = std::find(dishIds_.begin(), dishIds_.end(), dish.PID()) != dishIds_.end();
+    rows.push_back(PadMenuDishRow{ViewText(dish.PID()), ViewText(dish.Name1()),
+                                  ViewText(dish.Units()), chosen});
   }
   return rows;
 }

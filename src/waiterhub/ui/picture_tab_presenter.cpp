@@ -9,9 +9,9 @@
 #include "platform/files.h"
 #include "platform/ini_file.h"
 #include "text/codec.h"
-#include "waiterhub/ui/view_text.h"
 #include "text/gbk_width.h"
 #include "waiterhub/settings/gateway_settings.h"
+#include "waiterhub/ui/view_text.h"
 
 namespace orvanta::waiterhub::ui {
 namespace {
@@ -23,10 +23,10 @@ constexpr std::size_t kMaxDescriptionBytes = 64 * 1024;
 
 std::string PathText(const std::filesystem::path& path) { return path.string(); }
 
-
 Loaded<pictures::DishPictureSet> SetOf(const std::filesystem::path& caipPic, std::string_view id) {
   std::optional<pictures::DishPictureSet> set = pictures::DishPictureSet::For(caipPic, id);
-  if (!set) return Loaded<pictures::DishPictureSet>::Failed("菜品编码不能用作文件名：" + ViewText(id));
+  if (!set)
+    return Loaded<pictures::DishPictureSet>::Failed("菜品编码不能用作文件名：" + ViewText(id));
   return *set;
 }
 
@@ -59,12 +59,13 @@ PictureWidths ReadPictureWidths(const std::filesystem::path& programFolder) {
 }
 
 Loaded<> ImportDishPicture(const std::filesystem::path& caipPic, std::string_view dishId,
-                           const std::filesystem::path& source,
-                           const pictures::PictureCodec& codec, PictureWidths widths) {
+                           const std::filesystem::path& source, const pictures::PictureCodec& codec,
+                           PictureWidths widths) {
   auto set = SetOf(caipPic, dishId);
   if (!set) return Loaded<>::Failed(set.Reason());
   auto bytes = codec.MakePictureAndThumbnail(source, widths.picture, widths.thumbnail);
-  if (!bytes) return Loaded<>::Failed("照片无法读取：" + PathText(source) + " (" + bytes.Reason() + ")");
+  if (!bytes)
+    return Loaded<>::Failed("照片无法读取：" + PathText(source) + " (" + bytes.Reason() + ")");
   try {
     set.Value().WritePicture(bytes.Value().picture, bytes.Value().thumbnail);
   } catch (const std::exception& e) {
@@ -97,7 +98,8 @@ std::vector<std::string> PictureTabPresenter::CategoryChoices() const {
 
 std::vector<PictureRow> PictureTabPresenter::Rows(int choice) const {
   const bool all = choice <= 0 || choice > static_cast<int>(choiceIds_.size());
-  const std::string category = all ? std::string() : choiceIds_[static_cast<std::size_t>(choice - 1)];
+  const std::string category =
+      all ? std::string() : choiceIds_[static_cast<std::size_t>(choice - 1)];
   std::vector<PictureRow> rows;
   for (int i = 0; i < menu_.Count(); ++i) {
     const catalogue::TProduct& dish = menu_[i];
@@ -135,17 +137,19 @@ DishDetails PictureTabPresenter::Select(const std::string& pid) const {
 }
 
 std::string PictureTabPresenter::PictureWidthText() const {
-  return ViewText(settings::OpenSettingsFile(folder_).ReadString(settings::kSettingsSection, "PICSIZE", "1024"));
+  return ViewText(settings::OpenSettingsFile(folder_).ReadString(settings::kSettingsSection,
+                                                                 "PICSIZE", "1024"));
 }
 
 std::string PictureTabPresenter::ThumbnailWidthText() const {
-  return ViewText(settings::OpenSettingsFile(folder_).ReadString(settings::kSettingsSection, "SMALLPIC", "266"));
+  return ViewText(settings::OpenSettingsFile(folder_).ReadString(settings::kSettingsSection,
+                                                                 "SMALLPIC", "266"));
 }
 
 std::optional<std::string> PictureTabPresenter::SetPictureWidthText(const std::string& text) {
   try {
     settings::OpenSettingsFile(folder_).WriteString(settings::kSettingsSection, "PICSIZE",
-                                      std::to_string(PictureWidthOr(text, 1024)));
+                                                    std::to_string(PictureWidthOr(text, 1024)));
   } catch (const std::exception& e) {
     return "设置没有保存：" + ViewText(e.what());
   }
@@ -155,7 +159,7 @@ std::optional<std::string> PictureTabPresenter::SetPictureWidthText(const std::s
 std::optional<std::string> PictureTabPresenter::SetThumbnailWidthText(const std::string& text) {
   try {
     settings::OpenSettingsFile(folder_).WriteString(settings::kSettingsSection, "SMALLPIC",
-                                      std::to_string(PictureWidthOr(text, 260)));
+                                                    std::to_string(PictureWidthOr(text, 260)));
   } catch (const std::exception& e) {
     return "设置没有保存：" + ViewText(e.what());
   }
@@ -208,9 +212,9 @@ Loaded<> PictureTabPresenter::ImportPicture(const std::string& pid,
                                             const std::filesystem::path& source,
                                             const std::string& widthText,
                                             const std::string& thumbnailWidthText) {
-  return ImportDishPicture(CaipPic(), FileText(pid), source, codec_,
-                           PictureWidths{PictureWidthOr(widthText, 583),
-                                         PictureWidthOr(thumbnailWidthText, 260)});
+  return ImportDishPicture(
+      CaipPic(), FileText(pid), source, codec_,
+      PictureWidths{PictureWidthOr(widthText, 583), PictureWidthOr(thumbnailWidthText, 260)});
 }
 
 Loaded<> PictureTabPresenter::RemakeThumbnail(const std::string& pid,
@@ -254,7 +258,8 @@ Loaded<std::string> PictureTabPresenter::ImportMedium(const std::string& pid,
   std::filesystem::create_directories(target.parent_path(), ec);
   // Copied beside the target and renamed over it: a device fetching the medium meanwhile gets the
   // old copy or the new one.
-  std::filesystem::copy_file(source, partial, std::filesystem::copy_options::overwrite_existing, ec);
+  std::filesystem::copy_file(source, partial, std::filesystem::copy_options::overwrite_existing,
+                             ec);
   if (!ec) std::filesystem::rename(partial, target, ec);
   if (ec) {
     std::error_code ignored;

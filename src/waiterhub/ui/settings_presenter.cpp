@@ -6,16 +6,14 @@
 #include "platform/file_names.h"
 #include "platform/ini_file.h"
 #include "text/codec.h"
-#include "waiterhub/ui/view_text.h"
 #include "text/gbk_width.h"
 #include "waiterhub/settings/gateway_settings.h"
+#include "waiterhub/ui/view_text.h"
 
 namespace orvanta::waiterhub::ui {
 namespace {
 
 using settings::kSettingsSection;
-
-
 
 void WriteSwitch(platform::IniFile& ini, const char* key, bool on) {
   if (on) {
@@ -80,7 +78,8 @@ SettingsForm SettingsPresenter::Form() const {
 std::vector<DeviceRow> SettingsPresenter::Devices() const {
   std::vector<DeviceRow> rows;
   for (const registry::Mobile& device : registry_.Items()) {
-    rows.push_back(DeviceRow{std::to_string(device.ID), ViewText(device.UID), ViewText(device.Name), false});
+    rows.push_back(
+        DeviceRow{std::to_string(device.ID), ViewText(device.UID), ViewText(device.Name), false});
   }
   return rows;
 }
@@ -142,7 +141,8 @@ std::vector<std::string> SettingsPresenter::StoreDevices(const std::vector<Devic
   std::vector<std::string> messages;
   std::vector<std::string> names;  // of the rows before, as stored
   int nextNumber = 1;
-  for (const registry::Mobile& device : registry_.Items()) nextNumber = std::max(nextNumber, device.ID + 1);
+  for (const registry::Mobile& device : registry_.Items())
+    nextNumber = std::max(nextNumber, device.ID + 1);
   for (const DeviceRow& row : rows) {
     const std::string uid = FileText(text::Trim(row.uid));
     if (uid.empty()) continue;
@@ -167,7 +167,8 @@ std::vector<std::string> SettingsPresenter::StoreDevices(const std::vector<Devic
       }
       index = registry_.AddMobile(uid, "", nextNumber);
       if (index < 0) {
-        messages.push_back("设备名称重复，没有保存：" + ViewText(text::PadLeft(std::to_string(nextNumber), '0', 4)));
+        messages.push_back("设备名称重复，没有保存：" +
+                           ViewText(text::PadLeft(std::to_string(nextNumber), '0', 4)));
         continue;
       }
       ++nextNumber;

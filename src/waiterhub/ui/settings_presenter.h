@@ -13,9 +13,9 @@
 namespace orvanta::waiterhub::ui {
 
 struct SettingsForm {
-  std::string idleToBack;   // IdleToBack, "60" when missing
-  std::string billTimeOut;  // BillTimeOut, "15" when missing
-  std::string printer;      // DefaultPrinter
+  std::string idleToBack;             // IdleToBack, "60" when missing
+  std::string billTimeOut;            // BillTimeOut, "15" when missing
+  std::string printer;                // DefaultPrinter
   std::vector<std::string> printers;  // the machine's printers, and DefaultPrinter when missing
   std::string aliShopId, aliShopKey;
   std::string wxShopId, wxShopKey, wxAppId;
@@ -49,7 +49,8 @@ class SettingsPresenter {
   std::vector<DeviceRow> Devices() const;
 
   // OK: writes the keys in their order, stores the device rows, saves the registry. The messages
-  // to show, one by one: each refused row, a failed write, and last "新设置将在下次启动程序后才会有效！".
+  // to show, one by one: each refused row, a failed write, and last
+  // "新设置将在下次启动程序后才会有效！".
   std::vector<std::string> Save(const SettingsForm& form, const std::vector<DeviceRow>& rows);
 
   // The device rows alone (the command line's "devices"): stored and the registry saved. The

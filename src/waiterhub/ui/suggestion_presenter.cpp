@@ -4,12 +4,11 @@
 #include <limits>
 
 #include "text/codec.h"
-#include "waiterhub/ui/view_text.h"
 #include "text/gbk_width.h"
+#include "waiterhub/ui/view_text.h"
 
 namespace orvanta::waiterhub::ui {
 namespace {
-
 
 const catalogue::TProduct* Dish(const catalogue::TProductList& menu, std::string_view id) {
   const int index = menu.IndexOf(id);
@@ -38,8 +37,7 @@ text::Currency SuggestionTotal(const std::vector<padmenu::SuggestionLine>& lines
 
 SuggestionPresenter::SuggestionPresenter(const std::filesystem::path& caipPic,
                                          const catalogue::TProductList& menu,
-                                         const catalogue::TCategoryList& categories,
-                                         int cateLevel)
+                                         const catalogue::TCategoryList& categories, int cateLevel)
     : book_(padmenu::SuggestionBook::Open(caipPic)),
       menu_(menu),
       categories_(categories),
@@ -137,8 +135,9 @@ std::optional<std::string> SuggestionPresenter::DishIdOf(int row) const {
 
 std::string SuggestionPresenter::RemoveDishQuestion(int row) const {
   const auto rows = Content();
-  const std::string name =
-      (row >= 0 && row < static_cast<int>(rows.size())) ? rows[static_cast<std::size_t>(row)].dishName : "";
+  const std::string name = (row >= 0 && row < static_cast<int>(rows.size()))
+                               ? rows[static_cast<std::size_t>(row)].dishName
+                               : "";
   return "是否要移去这个菜品？[" + name + "]";
 }
 

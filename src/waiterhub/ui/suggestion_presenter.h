@@ -48,10 +48,10 @@ class SuggestionPresenter {
   std::optional<std::string> SetName(int index, const std::string& name);
   std::optional<std::string> SetPersons(int index, const std::string& persons);
   std::optional<std::string> AddDish(const std::string& dishId);  // "添加菜品"
-  std::string RemoveDishQuestion(int row) const;                  // "是否要移去这个菜品？[…]"
-  std::optional<std::string> RemoveDish(int row);                 // "移去菜品"
-  std::string DeleteQuestion() const;                             // "是否要删除这个套餐？[…]"
-  std::optional<std::string> Delete();                            // "删除套餐"
+  std::string RemoveDishQuestion(int row) const;   // "是否要移去这个菜品？[…]"
+  std::optional<std::string> RemoveDish(int row);  // "移去菜品"
+  std::string DeleteQuestion() const;              // "是否要删除这个套餐？[…]"
+  std::optional<std::string> Delete();             // "删除套餐"
   std::optional<std::string> SetQuantity(int row, const std::string& quantity);
   std::optional<std::string> SetByDefault(int row, bool byDefault);
 

@@ -15,7 +15,6 @@
 #include "platform/files.h"
 #include "qtshell/qt_picture_codec.h"
 #include "settings_window.h"
-#include "support/offscreen_application.h"
 #include "support/temp_folder.h"
 #include "waiterhub/padmenu/suggestion_book.h"
 
@@ -24,8 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-[[maybe_unused]] ::testing::Environment* const kApp = ::testing::AddGlobalTestEnvironment(
-    new orvanta::testing::OffscreenApplication("waiterhub_admin_window_tests"));
+// The binary's one QApplication is made by main_window_test.cpp's environment.
 
 void Grab(QWidget& widget, const char* name) {
   const QByteArray folder = qgetenv("ORVANTA_WINDOW_GRABS");

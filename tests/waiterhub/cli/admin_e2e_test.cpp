@@ -25,7 +25,7 @@ class AdminE2eTest : public ::testing::Test {
  protected:
   AdminE2eTest() {
     fs::copy(kDemo, home_.Path(), fs::copy_options::recursive);
-    fs::create_directories(home_ / "photos");
+    fs::create_directories(home_ / "import");
   }
 
   e2e::RunResult Admin(std::vector<std::string> args) {
@@ -44,17 +44,19 @@ class AdminE2eTest : public ::testing::Test {
 
 TEST_F(AdminE2eTest, PicturesImportMakesEveryDishPhotoAndTellsTheRest) {
   const std::string jpeg = Read("CaipPic/02009.bmp");  // the demo's pictures are JPEG data
-  home_.Write("photos/01001.jpg", jpeg);
-  home_.Write("photos/02001.JPEG", jpeg);
-  home_.Write("photos/77777.png", jpeg);  // names no dish
-  home_.Write("photos/03001.jpg", jpeg.substr(0, jpeg.size() / 3));  // truncated
-  home_.Write("photos/06001.png", "no picture at all");
+  home_.Write("import/01001.jpg", jpeg);
+  home_.Write("import/02001.JPEG", jpeg);
+  home_.Write("import/77777.png", jpeg);                             // names no dish
+  home_.Write("import/03001.jpg", jpeg.substr(0, jpeg.size() / 3));  // truncated
+  home_.Write("import/06001.png", "no picture at all");
   // A PNG claiming 30,000 × 30,000 pixels.
-  home_.Write("photos/02013.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x75\x30\0\0\x75\x30\x08\x02\0\0\0", 29) +
-                                      std::string(64, '\0'));
-  home_.Write("photos/notes.txt", "not a photo");
+  home_.Write(
+      "import/02013.png",
+      std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x75\x30\0\0\x75\x30\x08\x02\0\0\0", 29) +
+          std::string(64, '\0'));
+  home_.Write("import/notes.txt", "not a photo");
   const std::string before = Read("CaipPic/03001.bmp");
-  const e2e::RunResult run = Admin({"pictures", "import", (home_ / "photos").string()});
+  const e2e::RunResult run = Admin({"pictures", "import", (home_ / "import").string()});
   EXPECT_EQ(run.exitCode, 1) << run.output;
   EXPECT_NE(run.output.find("skipped 77777.png: no dish 77777"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("2 pictures imported, 3 failed, 1 skipped"), std::string::npos);
@@ -69,10 +71,10 @@ TEST_F(AdminE2eTest, PicturesImportMakesEveryDishPhotoAndTellsTheRest) {
   EXPECT_EQ(fs::file_size(home_ / "CaipPic" / "01001.bmp"),
             fs::file_size(home_ / "CaipPic" / "02001.bmp"));  // alike from alike photos
 
-  fs::remove(home_ / "photos" / "03001.jpg");
-  fs::remove(home_ / "photos" / "06001.png");
-  fs::remove(home_ / "photos" / "02013.png");
-  EXPECT_EQ(Admin({"pictures", "import", (home_ / "photos").string()}).exitCode, 0);
+  fs::remove(home_ / "import" / "03001.jpg");
+  fs::remove(home_ / "import" / "06001.png");
+  fs::remove(home_ / "import" / "02013.png");
+  EXPECT_EQ(Admin({"pictures", "import", (home_ / "import").string()}).exitCode, 0);
 }
 
 TEST_F(AdminE2eTest, PadMenusAreAddedFilledListedAndRemoved) {

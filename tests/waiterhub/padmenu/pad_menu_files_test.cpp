@@ -44,7 +44,8 @@ TEST_F(PadMenuFilesTest, AnExistingMenuFileRefusesTheMenuAndChangesNothing) {
 }
 
 TEST_F(PadMenuFilesTest, IdsThatWouldLeaveTheTxtFolderAreRefused) {
-  for (const std::string& id : std::vector<std::string>{"../x", "a/b", "a\\b", "..", std::string("a\0b", 3)}) {
+  for (const std::string& id :
+       std::vector<std::string>{"../x", "a/b", "a\\b", "..", std::string("a\0b", 3)}) {
     EXPECT_THROW(AddPadMenu(home_.Path(), id, "X"), EPadMenu) << id;
     EXPECT_THROW(WritePadMenuDishes(home_.Path(), id, {"1"}), EPadMenu) << id;
   }

@@ -59,8 +59,8 @@ TEST_F(SuggestionBookTest, ReadsTheMarkAndLeadingZeroVariantsAndSingleByteText) 
 }
 
 TEST_F(SuggestionBookTest, AFileThatIsNoSuggestionBookIsKeptAsBadAtTheFirstSave) {
-  for (const std::string& bytes : {std::string("not xml at all"), std::string("<other/>"),
-                                   std::string(17u << 20, '<')}) {
+  for (const std::string& bytes :
+       {std::string("not xml at all"), std::string("<other/>"), std::string(17u << 20, '<')}) {
     home_.Write("CaipPic/Wiz.dat", bytes);
     auto book = SuggestionBook::Open(home_ / "CaipPic");
     EXPECT_FALSE(book.Problem());
@@ -133,8 +133,8 @@ TEST_F(SuggestionBookTest, AReadOnlyFolderKeepsTheEarlierFile) {
   book.Add("A");
   book.Save();
   const std::string before = platform::ReadFile(Wiz()).value();
-  std::filesystem::permissions(home_ / "CaipPic", std::filesystem::perms::owner_read |
-                                                      std::filesystem::perms::owner_exec);
+  std::filesystem::permissions(
+      home_ / "CaipPic", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   book.Add("B");
   EXPECT_THROW(book.Save(), std::runtime_error);
   std::filesystem::permissions(home_ / "CaipPic", std::filesystem::perms::owner_all);

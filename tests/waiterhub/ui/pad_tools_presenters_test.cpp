@@ -37,9 +37,9 @@ TEST_F(SuggestionPresenterTest, TheTotalCountsDefaultDishesTheMenuKnowsWithWhole
   EXPECT_EQ(p.Total(), "104");  // 2 × 18 + 68
 
   // A dish removed from the catalogue since: "[已删除]", nothing in the total.
-  home_.Write("txt/菜品表.TXT", catalogue::WriteRows<catalogue::DishRow>(
-                                   std::vector<catalogue::DishRow>{catalogue::DishRow{
-                                       "02002", "02", G("水煮鱼"), "68", G("份  份  ")}}));
+  home_.Write("txt/菜品表.TXT",
+              catalogue::WriteRows<catalogue::DishRow>(std::vector<catalogue::DishRow>{
+                  catalogue::DishRow{"02002", "02", G("水煮鱼"), "68", G("份  份  ")}}));
   menu_->Refresh();
   const auto rows = p.Content();
   ASSERT_EQ(rows.size(), 3u);
@@ -96,8 +96,8 @@ TEST_F(PadMenuPresenterTest, MenusTicksAndTheTree) {
   EXPECT_EQ(p.MoveDown({0}), (padmenu::NodePath{1}));
   EXPECT_EQ(p.SaveTree(), std::nullopt);
   EXPECT_EQ(platform::ReadFile(home_ / "txt/类别菜谱1.TXT").value(),
-            "0902" + G("热菜") + "      0902\r\n" + "0901" + G("凉菜") + "      0901\r\n" +
-                "0903" + G("汤") + "        0903\r\n");
+            "0902" + G("热菜") + "      0902\r\n" + "0901" + G("凉菜") + "      0901\r\n" + "0903" +
+                G("汤") + "        0903\r\n");
   p.Select("1");  // read back from the menu's own file
   EXPECT_EQ(text::GbkToUtf8(p.Tree().Root().children[0].label), "热菜");
 

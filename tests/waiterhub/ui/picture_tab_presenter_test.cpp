@@ -1,8 +1,8 @@
 #include "waiterhub/ui/picture_tab_presenter.h"
 
+#include <gtest/gtest.h>
 #include <QImage>
 #include <QString>
-#include <gtest/gtest.h>
 
 #include "catalogue/dish_extensions.h"
 #include "platform/files.h"
@@ -28,7 +28,9 @@ class PictureTabTest : public ::testing::Test, protected testing::PadToolsFixtur
     image.load(QString::fromStdString(path.string()), format);
     return image;
   }
-  std::string Bytes(const char* name) { return platform::ReadFile(home_ / name).value_or("<none>"); }
+  std::string Bytes(const char* name) {
+    return platform::ReadFile(home_ / name).value_or("<none>");
+  }
 
   qtshell::QtPictureCodec codec_;
   PictureTabPresenter p_{home_.Path(), *menu_, categories_, codec_};
@@ -115,7 +117,8 @@ TEST_F(PictureTabTest, EnglishNameAndDescriptionGoToTheExtensionFileAndTheTextFi
 
 TEST_F(PictureTabTest, DishIdsThatWouldLeaveCaipPicWriteNothing) {
   const auto photo = Photo("photo.png", 30, 20);
-  for (const std::string& id : std::vector<std::string>{"../x", "a/b", "a\\b", "..", std::string("a\0b", 3)}) {
+  for (const std::string& id :
+       std::vector<std::string>{"../x", "a/b", "a\\b", "..", std::string("a\0b", 3)}) {
     EXPECT_FALSE(ImportDishPicture(home_ / "CaipPic", id, photo, codec_, {20, 10})) << id;
     EXPECT_FALSE(p_.DeletePicture(id));
     EXPECT_FALSE(p_.ImportMedium(id, photo));

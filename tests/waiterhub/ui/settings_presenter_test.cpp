@@ -46,7 +46,7 @@ TEST_F(SettingsPresenterTest, SaveWritesTheKeysInOrderRemovesLongSocketAndKeepsT
   auto presenter = Presenter();
   SettingsForm form = presenter.Form();
   EXPECT_TRUE(form.longSocket);
-  EXPECT_TRUE(form.debug);  // missing: checked
+  EXPECT_TRUE(form.debug);                   // missing: checked
   EXPECT_EQ(form.printers.front(), "Gone");  // kept in the list though not installed
   form.printer = "Bar";
   form.delSend = false;
@@ -123,8 +123,8 @@ TEST_F(SettingsPresenterTest, AnUnwritableAutostartFolderOrSettingsFileIsToldNot
   EXPECT_TRUE(message->starts_with("开机启动设置失败："));
 
   home_.Write("radaru.ini", "[REVUDAD]\r\nDEBUG=NO\r\n");
-  std::filesystem::permissions(home_.Path(), std::filesystem::perms::owner_read |
-                                                 std::filesystem::perms::owner_exec);
+  std::filesystem::permissions(
+      home_.Path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   const auto messages = presenter.Save(presenter.Form(), {});
   std::filesystem::permissions(home_.Path(), std::filesystem::perms::owner_all);
   ASSERT_GE(messages.size(), 2u);
