@@ -54,7 +54,7 @@ admin padmenu dishes 00003 01001 01002 02001 02002 02003 02005
 admin suggestion add 双人餐
 admin suggestion dish 双人餐 01001 1 --default
 admin suggestion dish 双人餐 02002 1 --default
-admin suggestion list | head -1 | awk -F'\t' '{print "  set meal " $2 " for " $3 ", total " $4}'
+admin suggestion list | head -1 | awk -F'\t' '{print "  set meal " $2 ", " $3 " person(s), total " $4}'
 export ORVANTA_BUS="$home/bus"
 devices_log="$home/devices.log"
 : >"$devices_log"

@@ -16,7 +16,7 @@ namespace orvanta::waiterhub::app {
 class DishChooserDialog : public QDialog {
   Q_OBJECT
  public:
-  DishChooserDialog(const ui::DishChooserPresenter& presenter, QWidget* parent = nullptr);
+  explicit DishChooserDialog(const ui::DishChooserPresenter& presenter, QWidget* parent = nullptr);
   // The dish of the current row (UTF-8), once accepted.
   std::optional<std::string> Chosen() const;
 

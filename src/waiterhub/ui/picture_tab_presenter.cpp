@@ -19,7 +19,7 @@ namespace {
 using platform::Loaded;
 
 // A description file larger than this is not shown.
-constexpr std::size_t kMaxDescriptionBytes = 64 * 1024;
+constexpr std::size_t kMaxDescriptionBytes = std::size_t{64} * 1024;
 
 std::string PathText(const std::filesystem::path& path) { return path.string(); }
 
