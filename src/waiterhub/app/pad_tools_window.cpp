@@ -19,6 +19,7 @@
 
 #include "dish_chooser_dialog.h"
 #include "pad_tools_views.h"
+#include "platform/file_names.h"
 #include "platform/ini_file.h"
 #include "text/codec.h"
 #include "waiterhub/settings/gateway_settings.h"
@@ -82,8 +83,8 @@ PadToolsWindow::PadToolsWindow(std::filesystem::path programFolder,
   categories_.refresh();
   const int cateLevel =
       settings::OpenSettingsFile(folder_).ReadInteger(settings::kSettingsSection, "CateLevel", 0);
-  suggestions_ = std::make_unique<ui::SuggestionPresenter>(folder_ / "CaipPic", *menu_, categories_,
-                                                           cateLevel);
+  suggestions_ = std::make_unique<ui::SuggestionPresenter>(
+      platform::ResolveName(folder_, "CaipPic"), *menu_, categories_, cateLevel);
   pictures_ = std::make_unique<ui::PictureTabPresenter>(folder_, *menu_, categories_, codec);
   padMenus_ = std::make_unique<ui::PadMenuPresenter>(folder_, *menu_);
   chooseDish = [this]() -> std::optional<std::string> {
