@@ -3,7 +3,7 @@
 # and noisy, so compare the ratios each program measures in one run.
 #   scripts/bench.sh [catalogue|exchange|gateway|memory|reliability|attacks|shoplink|answers|online|
 #                     shoplink_attacks|radiohub|radiohub_attacks|radiohub_download|ordering|tablet|
-#                     billquery|quickcode|backupkeeper ...]
+#                     billquery|quickcode|backupkeeper|pictures ...]
 #   (default: all)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,7 +12,7 @@ bash scripts/build.sh >/dev/null
 what=("$@")
 [ ${#what[@]} -eq 0 ] && what=(catalogue exchange gateway memory reliability attacks shoplink answers online
   shoplink_attacks radiohub radiohub_attacks radiohub_download ordering tablet billquery quickcode
-  backupkeeper)
+  backupkeeper pictures)
 
 # A gateway with frontdesk-sim on a fresh copy of the demo restaurant, on a free port.
 start_gateway() {
@@ -140,6 +140,11 @@ print(*[s.getsockname()[1] for s in ss])')
     tablet)
       echo "== a tablet's first start: 2,000 dishes and 2,000 pictures of 50 KB, then a 20 MB download"
       build/bin/bench_tablet_start ;;
+    pictures)
+      echo "== pictures: waiterhub-admin pictures import of 500 photos of 3000x2000 against a plain"
+      echo "   one-thread loop of the same Qt work (targets: at most 0.65x its time, peak memory at"
+      echo "   most four decoded photos)"
+      build/bin/bench_picture_import --admin build/bin/waiterhub-admin ;;
     billquery)
       echo "== bill query: the bill reader on a bill of 200 dish lines against reading its R-file, then"
       echo "   the deskdetail round trip of a table of 200 lines through waiterhub and frontdesk-sim"

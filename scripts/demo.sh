@@ -33,7 +33,7 @@ while [ $# -gt 0 ]; do
 done
 
 echo "Building the programs (the first run installs packages and takes a few minutes) ..."
-bash scripts/build.sh --target waiterhub frontdesk-sim devclient platform-sim shoplink \
+bash scripts/build.sh --target waiterhub waiterhub-admin frontdesk-sim devclient platform-sim shoplink \
   backupkeeper dbserver-sim >/tmp/orvanta-demo-build.log 2>&1 || { cat /tmp/orvanta-demo-build.log; exit 1; }
 
 home=${home:-$(mktemp -d /tmp/orvanta-demo.XXXXXX)}
@@ -42,6 +42,19 @@ if [ -n "$port" ]; then
   sed -i "s/^PORT=[0-9]*/PORT=$port/" "$home/radaru.ini"
 fi
 port=$(grep -a '^PORT=' "$home/radaru.ini" | tr -dc '0-9')
+
+# The pad menu designer's work, scripted: pictures from the photos the demo generator made, a pad
+# menu for the evening and a set-meal suggestion (the same files the window writes).
+admin() { build/bin/waiterhub-admin --home "$home" "$@" 2>>"$home/admin.log"; }
+echo "The restaurant prepares its pads with waiterhub-admin: four dish photos become pictures and"
+echo "thumbnails, a pad menu 晚市 and a set meal 双人餐 are made:"
+admin pictures import "$home/photos" | sed 's/^/  /'
+admin padmenu add 00003 晚市
+admin padmenu dishes 00003 01001 01002 02001 02002 02003 02005
+admin suggestion add 双人餐
+admin suggestion dish 双人餐 01001 1 --default
+admin suggestion dish 双人餐 02002 1 --default
+admin suggestion list | head -1 | awk -F'\t' '{print "  set meal " $2 ", " $3 " person(s), total " $4}'
 export ORVANTA_BUS="$home/bus"
 devices_log="$home/devices.log"
 : >"$devices_log"
@@ -127,6 +140,12 @@ device --uid DEVCLIENT02 bill 0105
 echo "The table tablet TABLET0101 (table 0101) starts for the first time and fetches its whole"
 echo "catalogue into $home/tablet:"
 device --uid TABLET0101 --dev ipad --fetch "$home/tablet"
+if cmp -s "$home/tablet/CaipPic/02002.bmp" "$home/CaipPic/02002.bmp"; then
+  echo "  among them the picture of 鱼香肉丝 that waiterhub-admin made from its photo"
+else
+  echo "demo.sh: the tablet did not get the imported picture 02002.bmp" >&2
+  exit 1
+fi
 
 # --- the online path (shoplink) ---
 online="$home/online"

@@ -167,6 +167,16 @@ def png(width, height, colour_at):
             chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
 
 
+def dish_photo(colour, width=640, height=480):
+    """A photo of a plate as a camera would hand it over (a PNG): a dish of `colour` on a light
+    rim on a dark table. waiterhub-admin makes the dish's picture and thumbnail from it."""
+    def colour_at(x, y):
+        d = math.hypot((x - width / 2) / (width / 2), (y - height / 2) / (height / 2))
+        return colour if d < 0.55 else (236, 232, 224) if d < 0.85 else (70, 50, 40)
+
+    return png(width, height, colour_at)
+
+
 def skin(top, bottom, width=64, height=96):
     """A vertical gradient from `top` to `bottom`: a device's background."""
     def colour_at(_x, y):

@@ -332,6 +332,13 @@ PICTURES = {  # dish identifier: the dish's colour on its plate
     "699000070011": (60, 130, 60),  # 青岛啤酒
 }
 
+PHOTOS = {  # dish identifier: its colour; the demo imports them with waiterhub-admin (photos/)
+    "01002": (150, 40, 30),     # 夫妻肺片
+    "02002": (170, 80, 50),     # 鱼香肉丝
+    "02003": (200, 120, 60),    # 麻婆豆腐
+    "02005": (180, 50, 30),     # 水煮牛肉
+}
+
 PAD_MENUS = [  # id, name, dish identifiers, categories (id, name, parent)
     ("00001", "午市菜谱", ["01001", "01003", "02001", "02002", "02003", "02013", "04005", "05001",
                            "05002", "699000080010", "09001"],
@@ -462,6 +469,9 @@ def device_files():
         files[f"CaipPic/{dish_id}t.bmp"] = demo_pictures.dish_thumbnail(colour)
         if dish_id in memo:
             files[f"CaipPic/{dish_id}m.txt"] = encode(memo[dish_id]) + CRLF
+    assert set(PHOTOS) <= idents and not set(PHOTOS) & set(PICTURES)
+    for dish_id, colour in PHOTOS.items():
+        files[f"photos/{dish_id}.png"] = demo_pictures.dish_photo(colour)
     for name, top, bottom in SKINS:
         files[f"Skins/{name}"] = demo_pictures.skin(top, bottom)
     files["media/welcome.wav"] = demo_pictures.chime()

@@ -95,6 +95,37 @@ TEST_F(CatalogueTest, DownloadsOverTheWire) {
       std::string::npos);
 }
 
+TEST_F(CatalogueTest, APictureImportedByTheAdminIsFetchedAtTheNextRequest) {
+  StartGateway();
+  // A photo of the demo (JPEG data) named after a dish, imported while the gateway serves.
+  const fs::path photos = Home() / "photos";
+  fs::create_directories(photos);
+  fs::copy_file(Home() / "CaipPic" / "02009.bmp", photos / "03001.jpg");
+  const RunResult import =
+      RunProgram({.argv = {(fs::path(ORVANTA_BIN) / "waiterhub-admin").string(), "--home",
+                           Home().string(), "pictures", "import", photos.string()},
+                  .env = {},
+                  .output = Home() / "admin.out"},
+                 60s);
+  ASSERT_EQ(import.exitCode, 0) << import.output;
+  const std::string picture = Read(Home() / "CaipPic" / "03001.bmp");
+  ASSERT_GT(picture.size(), 1024u);  // made anew at PICSIZE: more than the scrambled head
+  EXPECT_TRUE(picture.starts_with("\xFF\xD8\xFF"));
+
+  auto connection = Connect();
+  devclient::DeviceRequest request =
+      RequestFromWords("getfile", {"", "", "", "03001.bmp", "bmp"}, kTablet);
+  request.dev = "ipad";
+  request.cmd = text::EncodeBase64(waiterhub::protocol::Scramble("getfile", kTablet));
+  ASSERT_TRUE(connection->Send(devclient::BuildRequest(request, devclient::Encoding::Gbk)));
+  const std::optional<std::string> sent = connection->ReadDownload(picture.size(), kAnswerBound);
+  ASSERT_TRUE(sent);
+  ASSERT_EQ(sent->size(), picture.size());
+  EXPECT_EQ(waiterhub::protocol::Unscramble(sent->substr(0, 1024), kTablet),
+            picture.substr(0, 1024));
+  EXPECT_EQ(sent->substr(1024), picture.substr(1024));
+}
+
 TEST_F(CatalogueTest, AMenuThatDoesNotExistLeavesTheMenuInUse) {
   StartGateway();
   auto connection = Connect();

@@ -15,6 +15,7 @@
 #include <QUdpSocket>
 #include <csignal>
 
+#include "admin_windows.h"
 #include "headless_view.h"
 #include "main_window.h"
 #include "platform/file_names.h"
@@ -107,7 +108,10 @@ bool GatewayApp::Start() {
   };
   core_ = std::make_unique<GatewayCore>(folder_, settings_, handles, poster, status);
   presenter_ = std::make_unique<MainWindowPresenter>(view, prompter, core_->Log());
-  if (window_) window_->Attach(presenter_.get());
+  if (window_) {
+    window_->Attach(presenter_.get());
+    ConnectAdminWindows(*window_, *core_);
+  }
   presenter_->SetCaption(settings_.Caption());
 
   // Before the window is on the bus: whoever finds it there may end it with a signal.

@@ -49,9 +49,13 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   clock_ = new QLabel(central);
   showRequests_ = new QCheckBox(QStringLiteral("显示运行日志"), central);
   auto* exit = new QPushButton(QStringLiteral("退出"), central);
+  auto* settings = new QPushButton(QStringLiteral("系统设置"), central);
+  auto* padTools = new QPushButton(QStringLiteral("资料管理(&P)"), central);
   top->addWidget(clock_);
   top->addStretch();
   top->addWidget(showRequests_);
+  top->addWidget(settings);
+  top->addWidget(padTools);
   top->addWidget(exit);
   layout->addLayout(top);
 
@@ -83,6 +87,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   connect(showRequests_, &QCheckBox::toggled, this,
           [this](bool on) { presenter_->SetShowRequestLog(on); });
   connect(exit, &QPushButton::clicked, this, [this] { presenter_->OnExitClicked(); });
+  connect(settings, &QPushButton::clicked, this, &MainWindow::settingsRequested);
+  connect(padTools, &QPushButton::clicked, this, &MainWindow::padToolsRequested);
 
   if (QSystemTrayIcon::isSystemTrayAvailable()) {
     tray_ = new QSystemTrayIcon(style()->standardIcon(QStyle::SP_ComputerIcon), this);

@@ -37,6 +37,8 @@ class MainWindow : public QMainWindow, public ui::GatewayView, public ui::Prompt
  signals:
   void shutdownRequested();
   void firstShown();
+  void settingsRequested();  // "系统设置"
+  void padToolsRequested();  // "资料管理(&P)"
 
  protected:
   void closeEvent(QCloseEvent* event) override;

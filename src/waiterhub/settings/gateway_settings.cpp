@@ -14,6 +14,10 @@ int PortOr(const platform::IniFile& ini, const char* key, int fallback) {
 
 }  // namespace
 
+platform::IniFile OpenSettingsFile(const std::filesystem::path& programFolder) {
+  return platform::IniFile(platform::ResolveName(programFolder, kSettingsFile));
+}
+
 GatewaySettings GatewaySettings::Read(const platform::IniFile& ini) {
   GatewaySettings s;
   const char* sec = kSettingsSection;
@@ -44,7 +48,7 @@ GatewaySettings GatewaySettings::Read(const platform::IniFile& ini) {
 }
 
 GatewaySettings GatewaySettings::Load(const std::filesystem::path& programFolder) {
-  return Read(platform::IniFile(platform::ResolveName(programFolder, kSettingsFile)));
+  return Read(OpenSettingsFile(programFolder));
 }
 
 std::string GatewaySettings::Caption() const {

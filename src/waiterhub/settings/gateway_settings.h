@@ -14,6 +14,9 @@ namespace orvanta::waiterhub::settings {
 inline constexpr const char* kSettingsFile = "radaru.ini";
 inline constexpr const char* kSettingsSection = "REVUDAD";
 
+// radaru.ini of `programFolder` (an empty profile when it is missing), for reading and writing.
+platform::IniFile OpenSettingsFile(const std::filesystem::path& programFolder);
+
 struct GatewaySettings {
   bool hasTitle = false;
   std::string title;           // GBK
