@@ -3,70 +3,81 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 
 #include "platform/files.h"
 
 namespace orvanta::platform {
 namespace {
 
-std::filesystem::path ConfigHome() {
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  if (config != nullptr && *config == '/') return config;
-  const char* home = std::getenv("HOME");
-  return std::filesystem::path(home != nullptr ? home : "/") / ".config";
-}
-
-// One argument of Exec=: quoted, with the characters the format reserves inside quotes escaped.
-// Desktop files take '\' as an escape of their own, so a backslash is written four times.
-std::string QuoteExecWord(std::string_view word) {
+std::string QuotedExecArgument(std::string_view argument) {
+  if (argument.find_first_of("\r\n") != std::string_view::npos) {
+    throw std::runtime_error("a line break cannot be started at login: " + std::string(argument));
+  }
   std::string quoted = "\"";
-  for (char c : word) {
-    if (c == '\\') {
-      quoted += "\\\\\\\\";
-      continue;
-    }
-    if (c == '"' || c == '`' || c == '$') quoted += "\\\\";
-    if (c == '%') {
-      quoted += "%%";
-      continue;
-    }
-    if (c == '\n' || c == '\r') continue;
-    quoted += c;
+  for (char c : argument) {
+    if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += "\\\\";
+    if (c == '\\') quoted += "\\\\";
+    if (c == '%') quoted += '%';
+    if (c != '\\') quoted += c;
   }
   return quoted + "\"";
 }
 
 }  // namespace
 
-std::filesystem::path AutostartEntryPath(std::string_view name) {
-  return ConfigHome() / "autostart" / (std::string(name) + ".desktop");
+std::optional<std::filesystem::path> UserAutostartFolder() {
+  if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config == '/') {
+    return std::filesystem::path(config) / "autostart";
+  }
+  if (const char* home = std::getenv("HOME"); home && *home) {
+    return std::filesystem::path(home) / ".config" / "autostart";
+  }
+  return std::nullopt;
 }
 
-std::string AutostartEntryText(std::string_view name, const std::vector<std::string>& command) {
+AutostartEntry::AutostartEntry(std::filesystem::path folder, std::string name)
+    : folder_(std::move(folder)), name_(std::move(name)) {}
+
+AutostartEntry AutostartEntry::ForUser(std::string name) {
+  return AutostartEntry(UserAutostartFolder().value_or("/.config/autostart"), std::move(name));
+}
+
+std::filesystem::path AutostartEntry::File() const { return folder_ / (name_ + ".desktop"); }
+
+bool AutostartEntry::Exists() const {
+  std::error_code ec;
+  return std::filesystem::exists(File(), ec);
+}
+
+std::string AutostartEntry::Text(std::string_view name, const std::vector<std::string>& command,
+                                 std::string_view comment) {
   std::string exec;
-  for (const std::string& word : command) {
+  for (const std::string& argument : command) {
     if (!exec.empty()) exec += ' ';
-    exec += QuoteExecWord(word);
+    exec += QuotedExecArgument(argument);
   }
   std::string text = "[Desktop Entry]\nType=Application\nName=";
   text += name;
-  text += "\nExec=" + exec + "\nX-GNOME-Autostart-enabled=true\n";
+  text += '\n';
+  if (!comment.empty()) {
+    text += "Comment=";
+    text += comment;
+    text += '\n';
+  }
+  text += "Exec=" + exec + "\nTerminal=false\nX-GNOME-Autostart-enabled=true\n";
   return text;
 }
 
-void WriteAutostartEntry(std::string_view name, const std::vector<std::string>& command) {
-  WriteFileAtomically(AutostartEntryPath(name), AutostartEntryText(name, command));
+void AutostartEntry::Write(const std::vector<std::string>& command,
+                           std::string_view comment) const {
+  WriteFileAtomically(File(), Text(name_, command, comment));
 }
 
-void RemoveAutostartEntry(std::string_view name) {
+void AutostartEntry::Remove() const {
   std::error_code ec;
-  std::filesystem::remove(AutostartEntryPath(name), ec);
-  if (ec) throw std::runtime_error("cannot remove " + AutostartEntryPath(name).string());
-}
-
-bool HasAutostartEntry(std::string_view name) {
-  std::error_code ec;
-  return std::filesystem::exists(AutostartEntryPath(name), ec);
+  std::filesystem::remove(File(), ec);
+  if (ec) throw std::runtime_error("cannot remove " + File().string() + ": " + ec.message());
 }
 
 }  // namespace orvanta::platform

@@ -181,7 +181,7 @@ void PlanListPresenter::ChooseCloudFolder(bool ticked) {
 
 void PlanListPresenter::AutostartOn() {
   try {
-    platform::WriteAutostartEntry(kAutostartName, autostartCommand_);
+    platform::AutostartEntry::ForUser(kAutostartName).Write(autostartCommand_);
   } catch (const std::exception& e) {
     view_.Inform(e.what(), kSystemCaption, BoxIcon::kError);
     return;
@@ -191,7 +191,7 @@ void PlanListPresenter::AutostartOn() {
 
 void PlanListPresenter::AutostartOff() {
   try {
-    platform::RemoveAutostartEntry(kAutostartName);
+    platform::AutostartEntry::ForUser(kAutostartName).Remove();
   } catch (const std::exception& e) {
     view_.Inform(e.what(), kSystemCaption, BoxIcon::kError);
     return;

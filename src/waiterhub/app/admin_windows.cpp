@@ -7,11 +7,11 @@
 #include <cerrno>
 
 #include "pad_tools_window.h"
+#include "platform/autostart.h"
 #include "platform/file_names.h"
 #include "qtshell/qt_picture_codec.h"
 #include "settings_window.h"
 #include "text/codec.h"
-#include "waiterhub/settings/autostart_entry.h"
 
 namespace orvanta::waiterhub::app {
 namespace {
@@ -57,8 +57,8 @@ void ConnectAdminWindows(MainWindow& window, service::GatewayCore& core) {
     const std::filesystem::path folder = core.ProgramFolder();
     ui::SettingsPresenter presenter(
         folder, core.Registry(),
-        settings::AutostartEntry(
-            settings::AutostartEntry::UserAutostartFolder().value_or(folder / "autostart")),
+        platform::AutostartEntry(platform::UserAutostartFolder().value_or(folder / "autostart"),
+                                 ui::kGatewayAutostartName),
         QCoreApplication::applicationFilePath().toStdString(), InstalledPrinters());
     SettingsWindow settings(
         presenter, [&window, folder] { OpenPadTools(&window, folder); }, &window);

@@ -251,7 +251,8 @@ int Suggestion(const std::vector<std::string>& args, const AdminContext& context
 std::unique_ptr<ui::SettingsPresenter> Settings(const AdminContext& context,
                                                 registry::TMobileMgr& registry) {
   return std::make_unique<ui::SettingsPresenter>(
-      context.folder, registry, settings::AutostartEntry(context.autostartFolder),
+      context.folder, registry,
+      platform::AutostartEntry(context.autostartFolder, ui::kGatewayAutostartName),
       context.gatewayProgram, std::vector<std::string>{});
 }
 

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/autostart.h"
 #include "platform/program_folder.h"
 #include "qtshell/qt_picture_codec.h"
 #include "waiterhub/cli/admin_commands.h"
-#include "waiterhub/settings/autostart_entry.h"
 
 int main(int argc, char** argv) {
   using namespace orvanta;
@@ -44,8 +44,7 @@ int main(int argc, char** argv) {
   std::error_code ec;
   const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
   context.gatewayProgram = (ec ? std::filesystem::path(argv[0]) : self).parent_path() / "waiterhub";
-  context.autostartFolder = waiterhub::settings::AutostartEntry::UserAutostartFolder().value_or(
-      context.folder / "autostart");
+  context.autostartFolder = platform::UserAutostartFolder().value_or(context.folder / "autostart");
   platform::SetProgramFolder(context.folder);
   return waiterhub::cli::RunAdminCommand(args, context, std::cout, std::cerr);
 }

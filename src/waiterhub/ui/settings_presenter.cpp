@@ -29,7 +29,7 @@ std::string NextStartMessage() { return "新设置将在下次启动程序后才
 
 SettingsPresenter::SettingsPresenter(std::filesystem::path programFolder,
                                      registry::TMobileMgr& registry,
-                                     settings::AutostartEntry autostart,
+                                     platform::AutostartEntry autostart,
                                      std::filesystem::path program,
                                      std::vector<std::string> printers)
     : folder_(std::move(programFolder)),
@@ -182,7 +182,8 @@ std::vector<std::string> SettingsPresenter::StoreDevices(const std::vector<Devic
 std::optional<std::string> SettingsPresenter::SetAutostart(bool on) {
   try {
     if (on) {
-      autostart_.Write(program_, folder_);
+      autostart_.Write({program_.string(), "--home", folder_.string()},
+                       "waiterhub, the gateway for waiters' PDAs and tablets");
     } else {
       autostart_.Remove();
     }

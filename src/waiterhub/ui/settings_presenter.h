@@ -7,10 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/autostart.h"
 #include "waiterhub/registry/mobile_mgr.h"
-#include "waiterhub/settings/autostart_entry.h"
 
 namespace orvanta::waiterhub::ui {
+
+// The gateway's autostart entry, OrvantaREVUdad.desktop.
+inline constexpr const char* kGatewayAutostartName = "OrvantaREVUdad";
 
 struct SettingsForm {
   std::string idleToBack;             // IdleToBack, "60" when missing
@@ -42,7 +45,7 @@ class SettingsPresenter {
  public:
   // `program` is the gateway program the autostart entry starts; `printers` the machine's.
   SettingsPresenter(std::filesystem::path programFolder, registry::TMobileMgr& registry,
-                    settings::AutostartEntry autostart, std::filesystem::path program,
+                    platform::AutostartEntry autostart, std::filesystem::path program,
                     std::vector<std::string> printers);
 
   SettingsForm Form() const;
@@ -65,7 +68,7 @@ class SettingsPresenter {
 
   std::filesystem::path folder_;
   registry::TMobileMgr& registry_;
-  settings::AutostartEntry autostart_;
+  platform::AutostartEntry autostart_;
   std::filesystem::path program_;
   std::vector<std::string> printers_;
 };

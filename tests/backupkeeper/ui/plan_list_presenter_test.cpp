@@ -159,10 +159,10 @@ TEST_F(PlanListPresenterTest, AutostartOnAndOff) {
   presenter_->AutostartOn();
   EXPECT_EQ(view_.boxes.back().text, "开启功能！");
   EXPECT_EQ(view_.boxes.back().caption, "系统提示");
-  EXPECT_TRUE(platform::HasAutostartEntry("backupkeeper"));
+  EXPECT_TRUE(platform::AutostartEntry::ForUser("backupkeeper").Exists());
   presenter_->AutostartOff();
   EXPECT_EQ(view_.boxes.back().text, "关闭功能！");
-  EXPECT_FALSE(platform::HasAutostartEntry("backupkeeper"));
+  EXPECT_FALSE(platform::AutostartEntry::ForUser("backupkeeper").Exists());
   unsetenv("XDG_CONFIG_HOME");
 }
 

@@ -51,9 +51,10 @@ class AdminWindowsTest : public ::testing::Test {
 };
 
 TEST_F(AdminWindowsTest, SettingsWindowSavesTheFormAndAddsATypedDevice) {
-  ui::SettingsPresenter presenter(home_.Path(), registry_,
-                                  settings::AutostartEntry(home_ / "autostart"),
-                                  "/opt/orvanta/waiterhub", {"Kitchen"});
+  ui::SettingsPresenter presenter(
+      home_.Path(), registry_,
+      platform::AutostartEntry(home_ / "autostart", ui::kGatewayAutostartName),
+      "/opt/orvanta/waiterhub", {"Kitchen"});
   bool padToolsOpened = false;
   SettingsWindow window(presenter, [&] { padToolsOpened = true; });
   window.Dialogs().tell = [this](const QString& message) { told_.push_back(message); };

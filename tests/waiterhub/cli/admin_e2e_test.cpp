@@ -128,7 +128,8 @@ TEST_F(AdminE2eTest, DevicesAndAutostart) {
 
   EXPECT_EQ(Admin({"autostart", "on"}).exitCode, 0);
   const std::string entry = Read("config/autostart/OrvantaREVUdad.desktop");
-  EXPECT_NE(entry.find("/waiterhub\" --home \"" + home_.Path().string() + "\""), std::string::npos)
+  EXPECT_NE(entry.find("/waiterhub\" \"--home\" \"" + home_.Path().string() + "\""),
+            std::string::npos)
       << entry;
   EXPECT_EQ(Admin({"autostart", "off"}).exitCode, 0);
   EXPECT_FALSE(fs::exists(home_ / "config" / "autostart" / "OrvantaREVUdad.desktop"));

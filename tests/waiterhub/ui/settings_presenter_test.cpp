@@ -18,7 +18,8 @@ class SettingsPresenterTest : public ::testing::Test {
   SettingsPresenterTest() { registry_.Load(); }
 
   SettingsPresenter Presenter() {
-    return SettingsPresenter(home_.Path(), registry_, settings::AutostartEntry(home_ / "autostart"),
+    return SettingsPresenter(home_.Path(), registry_,
+                             platform::AutostartEntry(home_ / "autostart", kGatewayAutostartName),
                              "/opt/orvanta/waiterhub", {"Kitchen", "Bar"});
   }
   std::string Ini() { return platform::ReadFile(home_ / "radaru.ini").value_or(""); }
@@ -106,8 +107,9 @@ TEST_F(SettingsPresenterTest, AutostartIsWrittenAndRemovedAtOnce) {
   auto presenter = Presenter();
   EXPECT_EQ(presenter.SetAutostart(true), std::nullopt);
   const std::string entry = platform::ReadFile(home_ / "autostart/OrvantaREVUdad.desktop").value();
-  EXPECT_NE(entry.find("Exec=\"/opt/orvanta/waiterhub\" --home \"" + home_.Path().string() + "\""),
-            std::string::npos);
+  EXPECT_NE(
+      entry.find("Exec=\"/opt/orvanta/waiterhub\" \"--home\" \"" + home_.Path().string() + "\""),
+      std::string::npos);
   EXPECT_TRUE(presenter.Form().autostart);
   EXPECT_EQ(presenter.SetAutostart(false), std::nullopt);
   EXPECT_FALSE(presenter.Form().autostart);
@@ -130,13 +132,6 @@ TEST_F(SettingsPresenterTest, AnUnwritableAutostartFolderOrSettingsFileIsToldNot
   ASSERT_GE(messages.size(), 2u);
   EXPECT_TRUE(messages.front().starts_with("设置没有保存："));
   EXPECT_EQ(Ini(), "[REVUDAD]\r\nDEBUG=NO\r\n");
-}
-
-TEST(AutostartEntryTest, ExecQuotesThePathsAsDesktopEntriesNeed) {
-  const std::string text = settings::AutostartEntry::Text("/a b/\"x\"$%/waiterhub", "/home/r");
-  EXPECT_NE(text.find("Exec=\"/a b/\\\"x\\\"\\$%%/waiterhub\" --home \"/home/r\"\n"),
-            std::string::npos);
-  EXPECT_THROW(settings::AutostartEntry::Text("/a\nb", "/r"), std::runtime_error);
 }
 
 }  // namespace
