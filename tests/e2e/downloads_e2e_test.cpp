@@ -8,13 +8,14 @@
 #include "gateway_fixture.h"
 #include "platform/files.h"
 #include "text/base64.h"
+#include "text/codec.h"
+#include "wait_until.h"
 #include "waiterhub/protocol/scrambler.h"
 
 namespace orvanta::e2e {
 namespace {
 
 namespace fs = std::filesystem;
-using DownloadsTest = GatewayTest;
 
 // Registered in the demo's wxlist0.dat.
 const std::string kWaiterDevice = "DEVCLIENT01";
@@ -26,17 +27,6 @@ std::string Pattern(std::size_t size) {
   return bytes;
 }
 
-devclient::DeviceRequest GetFile(const std::string& name, const std::string& type,
-                                 const std::string& uid, bool ipad = false) {
-  devclient::DeviceRequest request =
-      GatewayTest::RequestFromWords("getfile", {"", "", "", name, type}, uid);
-  if (ipad) {
-    request.dev = "ipad";
-    request.cmd = text::EncodeBase64(waiterhub::protocol::Scramble("getfile", uid));
-  }
-  return request;
-}
-
 std::string Wire(const devclient::DeviceRequest& request) {
   return devclient::BuildRequest(request, devclient::Encoding::Gbk);
 }
@@ -44,6 +34,19 @@ std::string Wire(const devclient::DeviceRequest& request) {
 void WriteFile(const fs::path& path, const std::string& bytes) {
   platform::WriteFileAtomically(path, bytes, platform::Durability::kTransient);
 }
+
+class DownloadsTest : public GatewayTest {
+ protected:
+  static devclient::DeviceRequest GetFile(const std::string& name, const std::string& type,
+                                          const std::string& uid, bool ipad = false) {
+    devclient::DeviceRequest request = RequestFromWords("getfile", {"", "", "", name, type}, uid);
+    if (ipad) {
+      request.dev = "ipad";
+      request.cmd = text::EncodeBase64(waiterhub::protocol::Scramble("getfile", uid));
+    }
+    return request;
+  }
+};
 
 TEST_F(DownloadsTest, FilesGoOutAsTheDevicesReadThemForAPdaAndAnIpad) {
   StartGateway();
