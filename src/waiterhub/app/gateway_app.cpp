@@ -439,7 +439,7 @@ void GatewayApp::Transmit(Connection& c, std::string bytes,
   if (!socket || socket->state() != QAbstractSocket::ConnectedState) return;
   if (file && file->BodyLength() > 0) {
     const gateway::FileSendProgress progress{file->bodyOffset, file->BodyLength()};
-    c.sending = Connection::Sending{std::move(*file), progress};
+    c.sending = Connection::Sending{std::move(*file), progress, 0};
     if (close) c.outgoing.push_back({{}, {}, true});
     ReportUnsent(c);
     PumpFile(id);

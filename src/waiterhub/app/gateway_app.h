@@ -64,6 +64,7 @@ class GatewayApp : public QObject {
     struct Sending {
       protocol::FileAnswer file;
       gateway::FileSendProgress progress;
+      std::size_t headSent = 0;  // of file.head
     };
     std::optional<Sending> sending;
     struct Outgoing {

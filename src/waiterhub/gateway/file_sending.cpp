@@ -1,11 +1,26 @@
 #include "waiterhub/gateway/file_sending.h"
 
 #include <sys/sendfile.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <cerrno>
 
 namespace orvanta::waiterhub::gateway {
+
+FileSendState SendHead(int socketFd, std::string_view head, std::size_t& sent) {
+  while (sent < head.size()) {
+    const ssize_t n = ::send(socketFd, head.data() + sent, head.size() - sent,
+                             MSG_MORE | MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) return FileSendState::kWouldBlock;
+      return FileSendState::kFailed;
+    }
+    sent += std::size_t(n);
+  }
+  return FileSendState::kDone;
+}
 
 FileSendState SendFileBody(int socketFd, int fileFd, FileSendProgress& progress,
                            std::size_t stepBytes) {

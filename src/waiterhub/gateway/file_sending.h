@@ -4,6 +4,7 @@
 // its file. The socket is non-blocking; the caller waits for it to take more.
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace orvanta::waiterhub::gateway {
 
@@ -21,6 +22,10 @@ struct FileSendProgress {
   std::uint64_t offset = 0;  // the next byte of the file to send
   std::uint64_t left = 0;    // bytes still to send
 };
+
+// Sends what is left of a download's head (built in memory) from `sent` on, telling the kernel
+// that the file's part follows, so that both leave in full segments. kDone once it is all out.
+FileSendState SendHead(int socketFd, std::string_view head, std::size_t& sent);
 
 // Sends from `fileFd` at `progress.offset` to `socketFd` until done, the socket is full or
 // `stepBytes` went out; `progress` follows what was sent.
