@@ -56,7 +56,7 @@ for w in "${what[@]}"; do
       stop_gateway
       median() { printf '%s\n' "$@" | sort -n | sed -n 3p; }
       g=$(median "${gw[@]}") e=$(median "${echo[@]}")
-      echo "gateway median $g/s, echo server median $e/s: $(( 100 * g / e ))% (target: at least 30%)" ;;
+      echo "gateway median $g/s, echo server median $e/s: $(( 100 * g / e ))% (target: at least 55%)" ;;
     memory)
       echo "== resident memory of waiterhub with the demo catalogue, after 10,000 check requests"
       start_gateway

@@ -129,7 +129,8 @@ void TabletFirstStart(const Options& o, const fs::path& home, int port, const ch
               last.requests);
   std::printf("  gateway                                  %7.3f s\n", gateway);
   std::printf(
-      "  plain socket, the same files copied      %7.3f s   gateway %.2fx (target: at most 2x)\n",
+      "  plain socket, the same files copied      %7.3f s   gateway %.2fx (target: at most "
+      "1.25x)\n",
       fileCopy, gateway / fileCopy);
   std::printf("  plain socket, same exchanges from memory %7.3f s   gateway %.2fx\n", pingPong,
               gateway / pingPong);
@@ -185,12 +186,13 @@ void MediaDownload(const Options& o, const GatewayChild& gateway, const fs::path
   const double mb = double(o.size.mediaBytes) / (1 << 20);
   std::printf("getfile of a %.0f MB media file\n", mb);
   std::printf("  gateway          %8.1f MB/s\n", mb / seconds);
-  std::printf("  plain socket     %8.1f MB/s   gateway %.2fx the time\n", mb / plain,
-              seconds / plain);
+  std::printf("  plain socket     %8.1f MB/s   gateway %.2fx the time (target: at most 1.2x)\n",
+              mb / plain, seconds / plain);
   std::printf("  the request handler alone, in process: %.3f s\n", handler);
   std::printf(
       "  gateway resident memory: %.1f MB before, at most %.1f MB while sending "
-      "(%.1f MB more, %.1f copies of the file); peak of the process %.1f MB\n",
+      "(%.1f MB more, %.1f copies of the file; target: at most 1 MB more); peak of the process "
+      "%.1f MB\n",
       before, highest, highest - before, (highest - before) / mb, gateway.PeakMb());
 }
 

@@ -2,6 +2,8 @@
 
 #include <signal.h>
 
+#include <thread>
+
 #include "demo_home.h"
 #include "loopback.h"
 #include "platform/file_names.h"
@@ -120,6 +122,18 @@ bool GatewayTest::StopGateway() {
 }
 
 std::string GatewayTest::DailyLog() const {
+  // Request lines reach the file a moment after their answers.
+  std::string all = DailyLogNow();
+  for (int i = 0; i < 40; ++i) {
+    std::this_thread::sleep_for(25ms);
+    std::string again = DailyLogNow();
+    if (again == all) break;
+    all = std::move(again);
+  }
+  return all;
+}
+
+std::string GatewayTest::DailyLogNow() const {
   std::string all;
   const std::filesystem::path folder = platform::ResolveName(home_, "log");
   std::error_code ec;

@@ -81,11 +81,14 @@ class GatewayTest : public ::testing::Test {
   // themselves within the bound; whatever is left is killed in any case.
   bool StopGateway();
   std::optional<int> FrontDeskExitCode() const { return frontDeskExit_; }
+  // A signal to frontdesk-sim: SIGSTOP holds every front-desk answer back, SIGCONT lets them go.
+  void SignalFrontDesk(int signal) { frontDesk_->Signal(signal); }
 
   const std::filesystem::path& Home() const { return home_; }
   int Port() const { return port_; }
   int DiscoveryPort() const { return discoveryPort_; }
-  // Every daily log of the program folder, GBK (a test may run across midnight).
+  // Every daily log of the program folder, GBK (a test may run across midnight), once the
+  // gateway's background writer has written what it holds (the files stop growing).
   std::string DailyLog() const;
   // Standard output of frontdesk-sim and of the headless gateway it started (they share it),
   // UTF-8.
@@ -118,6 +121,7 @@ class GatewayTest : public ::testing::Test {
 
  private:
   std::map<std::string, std::string> ChildEnvironment() const;
+  std::string DailyLogNow() const;
 
   orvanta::testing::TempFolder scratch_;  // program folder, bus directory, process output
   std::filesystem::path home_;

@@ -1,6 +1,7 @@
 #include "gateway_app.h"
 
 #include <malloc.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <QCoreApplication>
 #include <QHostAddress>
@@ -117,6 +118,13 @@ bool GatewayApp::Start() {
   // Before the window is on the bus: whoever finds it there may end it with a signal.
   std::signal(SIGINT, OnTerminationSignal);
   std::signal(SIGTERM, OnTerminationSignal);
+  // A device that hangs up during a download ends its sending with an error, not the program.
+  std::signal(SIGPIPE, SIG_IGN);
+  // A download holds its file open beside its connection.
+  if (rlimit files{}; ::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+    files.rlim_cur = files.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &files);
+  }
   try {
     bus_ = std::make_unique<platform::BusEndpoint>(own);
     bus_->RegisterTitle(text::GbkToUtf8(settings_.Caption()));
@@ -237,48 +245,90 @@ void GatewayApp::CloseForLimit(std::uint64_t id, const std::string& why) {
 void GatewayApp::OnReadable(std::uint64_t id) {
   auto it = connections_.find(id);
   if (it == connections_.end() || !it->second->socket) return;
-  Connection& c = *it->second;
   paused_.erase(id);
   std::vector<gateway::FramedRequest> complete;
-  while (!c.closeWhenAnswered) {
+  bool answeredHere = false;
+  Connection* c = it->second.get();
+  while (!c->closeWhenAnswered) {
+    // A download goes out before the connection's next requests are read: a device holds one
+    // open file at most.
+    if (c->sending) {
+      paused_.insert(id);
+      return;
+    }
     // Requests the framer held back come before new bytes; both stop at the connection's caps
     // and at the gateway's memory budget.
     const std::size_t room = ledger_.RequestRoom(id);
     gateway::FeedResult fed;
     if (room == 0) break;
-    if (c.heldBack) {
-      fed = c.framer.Feed({}, complete, room);
+    if (c->heldBack) {
+      fed = c->framer.Feed({}, complete, room);
     } else {
-      if (!ledger_.MayRead(id) || c.socket->bytesAvailable() <= 0) break;
-      const QByteArray chunk = c.socket->read(kReadChunkBytes);
-      fed = c.framer.Feed(std::string_view(chunk.constData(), std::size_t(chunk.size())), complete,
-                          room);
+      if (!ledger_.MayRead(id) || c->socket->bytesAvailable() <= 0) break;
+      const QByteArray chunk = c->socket->read(kReadChunkBytes);
+      fed = c->framer.Feed(std::string_view(chunk.constData(), std::size_t(chunk.size())), complete,
+                           room);
     }
-    c.heldBack = fed == gateway::FeedResult::kLimitReached;
-    for (gateway::FramedRequest& request : complete) Enqueue(c, std::move(request));
+    c->heldBack = fed == gateway::FeedResult::kLimitReached;
+    const std::string address = c->address;
+    for (gateway::FramedRequest& request : complete) {
+      answeredHere = Take(id, address, std::move(request)) || answeredHere;
+    }
     complete.clear();
-    ledger_.SetPending(id, c.framer.HeldBytes(), !c.heldBack && c.framer.PendingBytes() > 0, Now());
+    // Writing an answer may have found the connection gone.
+    it = connections_.find(id);
+    if (it == connections_.end() || !it->second->socket ||
+        it->second->socket->state() != QAbstractSocket::ConnectedState) {
+      return;
+    }
+    c = it->second.get();
+    ledger_.SetPending(id, c->framer.HeldBytes(), !c->heldBack && c->framer.PendingBytes() > 0,
+                       Now());
     if (fed == gateway::FeedResult::kTooLarge) {
       const std::string text = gateway::ConnectionErrorText(
-          platform::LocalNow(), c.address,
-          text::Utf8ToGbk("请求超过" + std::to_string(c.framer.MaxRequestBytes() >> 20) +
+          platform::LocalNow(), c->address,
+          text::Utf8ToGbk("请求超过" + std::to_string(c->framer.MaxRequestBytes() >> 20) +
                           "MB仍未结束，连接已关闭"),
           {}, {});
-      if (core_->LogLimited(c.address, text)) Status(text);
+      if (core_->LogLimited(c->address, text)) Status(text);
       // The requests completed before it are answered first.
-      c.closeWhenAnswered = true;
-      if (ledger_.WaitingRequests(id) == 0) c.socket->abort();
+      c->closeWhenAnswered = true;
+      if (ledger_.WaitingRequests(id) == 0) {
+        if (c->sending || !c->outgoing.empty()) {
+          Send(*c, {}, {}, true);
+        } else if (answeredHere) {
+          c->socket->disconnectFromHost();
+        } else {
+          c->socket->abort();
+        }
+      }
       return;
     }
   }
-  if (!c.closeWhenAnswered && (c.heldBack || c.socket->bytesAvailable() > 0)) paused_.insert(id);
+  if (!c->closeWhenAnswered && (c->heldBack || c->socket->bytesAvailable() > 0)) {
+    paused_.insert(id);
+  }
 }
 
-void GatewayApp::Enqueue(Connection& c, gateway::FramedRequest request) {
-  ledger_.Queued(c.id, request.text.size(), Now());
-  records_.MarkRequest(c.address, std::chrono::system_clock::now());
-  queue_.Push({c.id, c.address, std::move(request)});
+bool GatewayApp::Take(std::uint64_t id, const std::string& address,
+                      gateway::FramedRequest request) {
+  records_.MarkRequest(address, std::chrono::system_clock::now());
+  // Behind a request at the worker, the connection's later requests wait there too: its answers
+  // keep their order. So do those behind a download being sent, where the worker's queue bounds
+  // how many answers (and open files) wait for it.
+  auto it = connections_.find(id);
+  if (it != connections_.end() && !it->second->sending && it->second->outgoing.empty() &&
+      ledger_.WaitingRequests(id) == 0) {
+    if (std::optional<RequestOutcome> outcome = core_->ServeAtOnce(request, address)) {
+      const bool close = outcome->closeConnection;
+      Answer(id, std::move(*outcome), close);
+      return true;
+    }
+  }
+  ledger_.Queued(id, request.text.size(), Now());
+  queue_.Push({id, address, std::move(request)});
   PostServeNext();
+  return false;
 }
 
 void GatewayApp::PostServeNext() {
@@ -345,41 +395,143 @@ void GatewayApp::DeliverFinished() {
     batch.swap(finished_);
     deliveryPosted_ = false;
   }
-  for (const FinishedRequest& finished : batch) Deliver(finished);
+  for (FinishedRequest& finished : batch) Deliver(finished);
   ResumePaused();
 }
 
-void GatewayApp::Deliver(const FinishedRequest& finished) {
-  const RequestOutcome& outcome = finished.outcome;
-  for (const std::string& line : outcome.statusLines) Status(line);
-  if (!outcome.requestLogLine.empty()) presenter_->OnRequestLogged(outcome.requestLogLine);
+void GatewayApp::Deliver(FinishedRequest& finished) {
   ledger_.Done(finished.connection, finished.requestBytes);
-  auto it = connections_.find(finished.connection);
-  if (it == connections_.end() || !it->second->socket) return;
-  Connection& c = *it->second;
-  const bool closeNow = outcome.closeConnection ||
-                        (c.closeWhenAnswered && ledger_.WaitingRequests(finished.connection) == 0);
-  // A failed write or a close reports the disconnection at once, which removes the connection:
-  // hold the socket, not the record.
-  QPointer<QTcpSocket> socket = c.socket;
-  if (!outcome.bytes.empty()) {
-    socket->write(outcome.bytes.data(), qint64(outcome.bytes.size()));
-    socket->flush();  // out now rather than on the next turn of the event loop
-  }
-  if (!socket || socket->state() != QAbstractSocket::ConnectedState) return;
-  ledger_.SetUnsent(finished.connection, std::size_t(socket->bytesToWrite()), Now());
-  if (closeNow) {
-    socket->disconnectFromHost();
+  const std::uint64_t id = finished.connection;
+  auto it = connections_.find(id);
+  const bool closeWhenAnswered = it != connections_.end() && it->second->closeWhenAnswered;
+  const bool close =
+      finished.outcome.closeConnection || (closeWhenAnswered && ledger_.WaitingRequests(id) == 0);
+  Answer(id, std::move(finished.outcome), close);
+  it = connections_.find(id);
+  if (it == connections_.end() || !it->second->socket ||
+      it->second->socket->state() != QAbstractSocket::ConnectedState || close) {
     return;
   }
   // Reading paused at the connection's caps goes on now.
-  OnReadable(finished.connection);
+  OnReadable(id);
+}
+
+void GatewayApp::Answer(std::uint64_t id, RequestOutcome outcome, bool close) {
+  for (const std::string& line : outcome.statusLines) Status(line);
+  if (!outcome.requestLogLine.empty()) presenter_->OnRequestLogged(outcome.requestLogLine);
+  auto it = connections_.find(id);
+  if (it == connections_.end() || !it->second->socket) return;
+  Send(*it->second, std::move(outcome.bytes), std::move(outcome.file), close);
+}
+
+void GatewayApp::Send(Connection& c, std::string bytes, std::optional<protocol::FileAnswer> file,
+                      bool close) {
+  if (c.sending || !c.outgoing.empty()) {
+    c.outgoingBytes += bytes.size();
+    c.outgoing.push_back({std::move(bytes), std::move(file), close});
+    ReportUnsent(c);
+    return;
+  }
+  Transmit(c, std::move(bytes), std::move(file), close);
+}
+
+void GatewayApp::Transmit(Connection& c, std::string bytes,
+                          std::optional<protocol::FileAnswer> file, bool close) {
+  const std::uint64_t id = c.id;
+  // A failed write or a close reports the disconnection at once, which removes the connection:
+  // hold the socket, not the record.
+  QPointer<QTcpSocket> socket = c.socket;
+  if (!bytes.empty()) {
+    socket->write(bytes.data(), qint64(bytes.size()));
+    socket->flush();  // out now rather than on the next turn of the event loop
+  }
+  if (!socket || socket->state() != QAbstractSocket::ConnectedState) return;
+  if (file && file->BodyLength() > 0) {
+    const gateway::FileSendProgress progress{file->bodyOffset, file->BodyLength()};
+    c.sending = Connection::Sending{std::move(*file), progress, 0};
+    if (close) c.outgoing.push_back({{}, {}, true});
+    ReportUnsent(c);
+    PumpFile(id);
+    return;
+  }
+  ReportUnsent(c);
+  if (close) socket->disconnectFromHost();
+}
+
+void GatewayApp::PumpFile(std::uint64_t id) {
+  auto it = connections_.find(id);
+  if (it == connections_.end() || !it->second->socket || !it->second->sending) return;
+  Connection& c = *it->second;
+  QPointer<QTcpSocket> socket = c.socket;
+  // The head goes first; the socket's report of written bytes brings us back.
+  if (socket->bytesToWrite() > 0) return;
+  gateway::FileSendProgress& progress = c.sending->progress;
+  const std::uint64_t left = progress.left;
+  const gateway::FileSendState state =
+      gateway::SendFileBody(int(socket->socketDescriptor()), c.sending->file.file.Fd(), progress);
+  if (progress.left < left) ledger_.Progressed(id, Now());
+  switch (state) {
+    case gateway::FileSendState::kWouldBlock:
+      WatchWritable(c, true);
+      return;
+    case gateway::FileSendState::kShrunk: {
+      // The device counts on the size it was told: a download cut short cannot be finished.
+      const std::string line = gateway::ConnectionErrorText(
+          platform::LocalNow(), c.address,
+          text::Utf8ToGbk("文件在发送中变短，还差" + std::to_string(progress.left) +
+                          "字节，连接已关闭"),
+          {}, {});
+      if (core_->LogLimited(c.address, line)) Status(line);
+      WatchWritable(c, false);
+      socket->abort();
+      return;
+    }
+    case gateway::FileSendState::kFailed:
+      WatchWritable(c, false);
+      socket->abort();
+      return;
+    case gateway::FileSendState::kDone:
+      break;
+  }
+  WatchWritable(c, false);
+  c.sending.reset();
+  // The answers that waited behind the download, in their order, until the next download.
+  while (!c.sending && !c.outgoing.empty()) {
+    Connection::Outgoing next = std::move(c.outgoing.front());
+    c.outgoing.pop_front();
+    c.outgoingBytes -= next.bytes.size();
+    Transmit(c, std::move(next.bytes), std::move(next.file), next.close);
+    if (!socket || socket->state() != QAbstractSocket::ConnectedState) return;
+  }
+  ReportUnsent(c);
+  // Reading stopped for the download goes on.
+  ScheduleResume();
+}
+
+void GatewayApp::WatchWritable(Connection& c, bool on) {
+  if (!c.writable) {
+    if (!on) return;
+    c.writable =
+        new QSocketNotifier(c.socket->socketDescriptor(), QSocketNotifier::Write, c.socket.data());
+    const std::uint64_t id = c.id;
+    connect(c.writable, &QSocketNotifier::activated, this, [this, id] { PumpFile(id); });
+  }
+  c.writable->setEnabled(on);
+}
+
+void GatewayApp::ReportUnsent(Connection& c) {
+  // A download's file part holds no memory, but the device must go on taking it: it counts as
+  // one byte, so the unread-answer time-out watches it.
+  const std::size_t unsent =
+      std::size_t(c.socket->bytesToWrite()) + c.outgoingBytes + (c.sending ? std::size_t{1} : 0);
+  ledger_.SetUnsent(c.id, unsent, Now());
 }
 
 void GatewayApp::OnBytesWritten(std::uint64_t id) {
   auto it = connections_.find(id);
   if (it == connections_.end() || !it->second->socket) return;
-  ledger_.SetUnsent(id, std::size_t(it->second->socket->bytesToWrite()), Now());
+  ReportUnsent(*it->second);
+  if (it->second->sending) PumpFile(id);
   // The device read: this connection, or others held back by the budget, may go on.
   ScheduleResume();
 }
@@ -410,6 +562,7 @@ void GatewayApp::OnDisconnected(std::uint64_t id) {
   if (it == connections_.end()) return;
   Connection& c = *it->second;
   if (auto row = records_.Disconnect(c.address, id)) presenter_->OnDisconnected(*row, c.address);
+  if (c.writable) c.writable->setEnabled(false);
   ledger_.Closed(id);
   paused_.erase(id);
   if (c.socket) c.socket->deleteLater();

@@ -2,11 +2,13 @@
 // The gateway as a running program: the device server on TCP, the discovery query on UDP, the
 // front desk's messages on the bus, a timer that ticks once a second (the window's clock,
 // connections past their time limits, the log summaries, shutdown checks) and the worker that
-// processes one request at a time. Everything it decides comes from GatewayCore; it only moves
-// bytes and events.
+// processes one request at a time. Requests that never need the front desk are answered here, on
+// the I/O thread, when their connection has nothing waiting at the worker. Everything it decides
+// comes from GatewayCore; it only moves bytes and events.
 #include <QObject>
 #include <QPointer>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -20,6 +22,7 @@
 #include "waiterhub/gateway/connection_ledger.h"
 #include "waiterhub/gateway/connection_records.h"
 #include "waiterhub/gateway/fair_request_queue.h"
+#include "waiterhub/gateway/file_sending.h"
 #include "waiterhub/gateway/request_framer.h"
 #include "waiterhub/service/gateway_core.h"
 #include "waiterhub/service/relay_lane.h"
@@ -56,6 +59,22 @@ class GatewayApp : public QObject {
     bool heldBack = false;
     // A request passed the size cap: answer the earlier ones, then close.
     bool closeWhenAnswered = false;
+    // The download whose file part goes out now, straight from the file, and the answers that
+    // wait behind it in their order.
+    struct Sending {
+      protocol::FileAnswer file;
+      gateway::FileSendProgress progress;
+      std::size_t headSent = 0;  // of file.head
+    };
+    std::optional<Sending> sending;
+    struct Outgoing {
+      std::string bytes;
+      std::optional<protocol::FileAnswer> file;
+      bool close = false;
+    };
+    std::deque<Outgoing> outgoing;
+    std::size_t outgoingBytes = 0;
+    QSocketNotifier* writable = nullptr;  // enabled while the socket takes no more of the file
   };
   struct FinishedRequest {
     std::uint64_t connection = 0;
@@ -74,14 +93,27 @@ class GatewayApp : public QObject {
   void ScheduleResume();
   // Closes a connection the limits put an end to, with a line for the logs.
   void CloseForLimit(std::uint64_t id, const std::string& why);
-  void Enqueue(Connection& c, gateway::FramedRequest request);
+  // A complete request: answered at once when it can be and its connection has nothing waiting
+  // at the worker (true), else queued for the worker.
+  bool Take(std::uint64_t id, const std::string& address, gateway::FramedRequest request);
+  // Writes an answer (its log line to the window first), after what the connection still sends.
+  void Answer(std::uint64_t id, service::RequestOutcome outcome, bool close);
+  void Send(Connection& c, std::string bytes, std::optional<protocol::FileAnswer> file, bool close);
+  void Transmit(Connection& c, std::string bytes, std::optional<protocol::FileAnswer> file,
+                bool close);
+  // Sends the file part of the download in progress while the socket takes it; then the answers
+  // that waited behind it.
+  void PumpFile(std::uint64_t id);
+  void WatchWritable(Connection& c, bool on);
+  // What the connection has not sent yet, for its limits.
+  void ReportUnsent(Connection& c);
   // Worker side: processes the next request in the connections' turn. A request whose handler
   // asks the payment relay leaves the worker while the relay is asked, and comes back to it.
   void ServeNext();
   void PostServeNext();
   // Relay lane side: a relay call of the request is done; the request waits for its turn again.
   void RelayAnswered(gateway::QueuedRequest request, payrelay::RelayResult result);
-  void Deliver(const FinishedRequest& finished);
+  void Deliver(FinishedRequest& finished);
   // Worker side: hands a finished request to this thread. Under load many outcomes travel in one
   // event, so the window thread is woken once per batch rather than once per request.
   void Finished(FinishedRequest finished);

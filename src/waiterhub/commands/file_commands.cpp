@@ -41,6 +41,25 @@ std::string Shown(std::string_view name) {
   return text::CopyWhole(name, 1, int(kMaxServedNameBytes));
 }
 
+// A device text file under UTF-8: converted from GBK, so built in memory whole.
+void SendTextFile(CommandContext& ctx, const std::string& name, const std::string& log,
+                  std::string_view folder, const ServedFile& file) {
+  FileBytes read;
+  if (file) read = ReadServedFile(file.path);
+  if (!read.bytes) {
+    ctx.Fail(Gbk("无法读取文件：") + Shown(name));
+    return ctx.SetLog(log + ", " + std::string(folder) + ": " +
+                      (file ? read.problem : file.problem));
+  }
+  std::string bytes = text::GbkToUtf8(*read.bytes);
+  ctx.SetLog(log + Gbk(",大小") + std::to_string(bytes.size()));
+  if (bytes.empty()) {
+    ctx.Fail(Gbk("文件是空的：") + Shown(name));
+    return ctx.SetLog(log + ", empty file");
+  }
+  ctx.SetBinaryAnswer(std::move(bytes));
+}
+
 }  // namespace
 
 void GetFile(CommandContext& ctx) {
@@ -57,30 +76,35 @@ void GetFile(CommandContext& ctx) {
   }
 
   const ServedFile file = FindServedFile(ctx.ProgramFolder(), *folder, name);
-  FileBytes read;
-  if (file) read = ReadServedFile(file.path);
-  if (!read.bytes) {
+  if (utf8Text) return SendTextFile(ctx, name, log, *folder, file);
+  OpenedFile opened;
+  if (file) opened = OpenServedFile(file.path);
+  if (!opened.file) {
     ctx.Fail(Gbk("无法读取文件：") + Shown(name));
     return ctx.SetLog(log + ", " + std::string(*folder) + ": " +
-                      (file ? read.problem : file.problem));
+                      (file ? opened.problem : file.problem));
   }
-
-  std::string bytes = std::move(*read.bytes);
-  if (utf8Text) {
-    bytes = text::GbkToUtf8(bytes);
-  } else if (ScramblesPicture(ctx, name, type)) {
-    const std::size_t head = std::min(bytes.size(), kScrambledPictureBytes);
-    const std::string scrambled =
-        ctx.Scramble(std::string_view(bytes).substr(0, head), ctx.DeviceUid());
-    bytes.replace(0, head, scrambled);
+  protocol::FileAnswer answer;
+  answer.file = std::move(*opened.file);
+  if (ScramblesPicture(ctx, name, type)) {
+    // Only the head the devices unscramble is read; the rest goes out from the file as stored.
+    const std::size_t headBytes =
+        std::size_t(std::min<std::uint64_t>(answer.file.Size(), kScrambledPictureBytes));
+    const std::optional<std::string> head = answer.file.ReadAt(0, headBytes);
+    if (!head || head->size() != headBytes) {
+      ctx.Fail(Gbk("无法读取文件：") + Shown(name));
+      return ctx.SetLog(log + ", " + std::string(*folder) + ": cannot be read");
+    }
+    answer.head = ctx.Scramble(*head, ctx.DeviceUid());
+    answer.bodyOffset = headBytes;
   }
-  ctx.SetLog(log + Gbk(",大小") + std::to_string(bytes.size()));
-  if (bytes.empty()) {
+  ctx.SetLog(log + Gbk(",大小") + std::to_string(answer.Size()));
+  if (answer.Size() == 0) {
     // An empty download would reach the device as no answer at all.
     ctx.Fail(Gbk("文件是空的：") + Shown(name));
     return ctx.SetLog(log + ", empty file");
   }
-  ctx.SetBinaryAnswer(std::move(bytes));
+  ctx.SetFileAnswer(std::move(answer));
 }
 
 void GetUpdateList(CommandContext& ctx) {

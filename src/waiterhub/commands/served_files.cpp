@@ -81,6 +81,19 @@ FileBytes ReadServedFile(const fs::path& path) {
   return read;
 }
 
+OpenedFile OpenServedFile(const fs::path& path) {
+  OpenedFile opened;
+  std::string problem;
+  opened.file = platform::OpenFile::Open(path, &problem);
+  if (!opened.file) {
+    opened.problem = "cannot be read: " + problem;
+  } else if (opened.file->Size() > kMaxServedFileBytes) {
+    opened.file.reset();
+    opened.problem = "larger than " + std::to_string(kMaxServedFileBytes >> 20) + " MiB";
+  }
+  return opened;
+}
+
 std::uint32_t PackedFileDate(const platform::LocalTime& t) {
   const auto year = static_cast<std::uint32_t>(std::clamp(t.year - 1980, 0, 127));
   return year << 25 | static_cast<std::uint32_t>(t.month) << 21 |

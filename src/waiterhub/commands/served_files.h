@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/open_file.h"
 
 namespace orvanta::waiterhub::commands {
 
@@ -23,7 +24,7 @@ inline constexpr std::string_view kSkinFolder = "Skins";
 inline constexpr std::string_view kMediaFolder = "media";
 
 inline constexpr std::size_t kMaxServedNameBytes = 255;
-// A file larger than this is not sent: the answer is held in memory whole.
+// A file larger than this is not sent.
 inline constexpr std::uintmax_t kMaxServedFileBytes = 64u << 20;
 // A folder listing stops after this many files.
 inline constexpr std::size_t kMaxListedFiles = 50000;
@@ -47,6 +48,13 @@ struct FileBytes {
   std::string problem;
 };
 FileBytes ReadServedFile(const std::filesystem::path& path);
+
+// A found file opened to be sent from, or the reason it cannot be (too large, unreadable).
+struct OpenedFile {
+  std::optional<platform::OpenFile> file;
+  std::string problem;
+};
+OpenedFile OpenServedFile(const std::filesystem::path& path);
 
 // A packed date and time as the devices know file times: bits 25-31 the year since 1980, 21-24
 // the month, 16-20 the day, 11-15 the hour, 5-10 the minute, 0-4 the seconds halved.

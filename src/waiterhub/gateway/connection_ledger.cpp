@@ -162,6 +162,13 @@ void ConnectionLedger::SetUnsent(ConnectionId id, std::size_t bytes, SteadyTime 
   e->unsent = bytes;
 }
 
+void ConnectionLedger::Progressed(ConnectionId id, SteadyTime now) {
+  Entry* e = Find(id);
+  if (!e || !e->open) return;
+  e->unsentSince = now;
+  e->lastActivity = now;
+}
+
 bool ConnectionLedger::MayRead(ConnectionId id) const {
   const Entry* e = Find(id);
   if (!e || !e->open) return false;

@@ -63,6 +63,8 @@ class ConnectionLedger {
   void Done(ConnectionId id, std::size_t textBytes);
   // Answer bytes waiting for the device after a write or after the device read some.
   void SetUnsent(ConnectionId id, std::size_t bytes, SteadyTime now);
+  // The device took bytes of an answer sent from a file (which the unsent bytes do not count).
+  void Progressed(ConnectionId id, SteadyTime now);
 
   // Whether to read from the connection now (its own caps and the gateway's budget).
   bool MayRead(ConnectionId id) const;

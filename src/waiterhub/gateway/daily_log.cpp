@@ -26,6 +26,13 @@ std::filesystem::path DailyLog::YesterdayPath() const {
 }
 
 DailyLog::~DailyLog() {
+  {
+    std::lock_guard lock(waitingMutex_);
+    stopping_ = true;
+  }
+  wake_.notify_one();
+  if (writer_.joinable()) writer_.join();
+  Flush();
   if (fd_ >= 0) ::close(fd_);
 }
 
@@ -52,9 +59,7 @@ bool DailyLog::OpenFor(const std::string& day) {
   return fd_ >= 0;
 }
 
-bool DailyLog::Write(std::string_view bytes) {
-  std::lock_guard lock(mutex_);
-  if (!OpenFor(platform::CompactDate(clock_()))) return false;
+bool DailyLog::WriteNow(std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t n = ::write(fd_, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
@@ -64,10 +69,64 @@ bool DailyLog::Write(std::string_view bytes) {
   return true;
 }
 
+bool DailyLog::Write(const std::string& day, std::string_view bytes) {
+  return OpenFor(day) && WriteNow(bytes);
+}
+
+void DailyLog::WriteWaiting() {
+  std::vector<Waiting> batch;
+  {
+    std::lock_guard lock(waitingMutex_);
+    batch.swap(waiting_);
+    waitingBytes_ = 0;
+  }
+  for (const Waiting& w : batch) Write(w.day, w.bytes);
+}
+
 bool DailyLog::Append(std::string_view line) {
   std::string bytes(line);
   bytes += "\r\n";
-  return Write(bytes);
+  const std::string day = platform::CompactDate(clock_());
+  std::lock_guard lock(fileMutex_);
+  WriteWaiting();
+  return Write(day, bytes);
+}
+
+void DailyLog::AppendInBackground(std::string_view line) {
+  std::string day = platform::CompactDate(clock_());
+  bool full = false;
+  bool first = false;
+  {
+    std::lock_guard lock(waitingMutex_);
+    first = waiting_.empty();
+    if (waiting_.empty() || waiting_.back().day != day) waiting_.push_back({std::move(day), {}});
+    std::string& bytes = waiting_.back().bytes;
+    bytes.append(line);
+    bytes += "\r\n";
+    waitingBytes_ += line.size() + 2;
+    full = waitingBytes_ > kMaxWaitingLogBytes;
+    if (!writer_.joinable() && !stopping_) writer_ = std::thread([this] { RunWriter(); });
+  }
+  // The writer gathers what comes after the first line for a moment: one write for many lines.
+  if (first) wake_.notify_one();
+  if (full) Flush();
+}
+
+void DailyLog::Flush() {
+  std::lock_guard lock(fileMutex_);
+  WriteWaiting();
+}
+
+void DailyLog::RunWriter() {
+  for (;;) {
+    {
+      std::unique_lock lock(waitingMutex_);
+      wake_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
+      if (waiting_.empty()) return;  // stopping, nothing left
+      wake_.wait_for(lock, kLogGatherTime, [this] { return stopping_; });
+    }
+    Flush();
+  }
 }
 
 bool DailyLog::AppendFileText(std::string_view header, std::string_view fileText) {
@@ -76,7 +135,10 @@ bool DailyLog::AppendFileText(std::string_view header, std::string_view fileText
   bytes += "\r\n";
   bytes += fileText;
   if (!fileText.empty() && fileText.back() != '\n') bytes += "\r\n";
-  return Write(bytes);
+  const std::string day = platform::CompactDate(clock_());
+  std::lock_guard lock(fileMutex_);
+  WriteWaiting();
+  return Write(day, bytes);
 }
 
 }  // namespace orvanta::waiterhub::gateway

@@ -69,6 +69,11 @@ void CommandContext::SetBinaryAnswer(std::string bytes) {
   client_.FileStream = std::move(bytes);
 }
 
+void CommandContext::SetFileAnswer(FileAnswer file) {
+  client_.AnswerNow();
+  client_.fileAnswer_ = std::move(file);
+}
+
 const std::string& CommandContext::AnswerEncoding() const { return client_.sXmlEncoding; }
 
 bool CommandContext::ReplaceAnswerDocument(std::string_view xmlBytes) {

@@ -13,6 +13,7 @@
 
 #include "platform/clock.h"
 #include "waiterhub/protocol/answer_node.h"
+#include "waiterhub/protocol/file_answer.h"
 #include "waiterhub/protocol/request_node.h"
 
 namespace orvanta::catalogue {
@@ -96,6 +97,8 @@ class CommandContext {
   void FailWithCode(int code);
   // A file download: `bytes` are sent instead of the XML answer (completes the answer).
   void SetBinaryAnswer(std::string bytes);
+  // The same, sent from the open file: only the head is held in memory.
+  void SetFileAnswer(FileAnswer file);
   // The encoding the answer's declaration names ("UTF-8", "GBK", ...).
   const std::string& AnswerEncoding() const;
   // A ready-made answer: the whole answer document becomes the XML document of `xmlBytes` (read

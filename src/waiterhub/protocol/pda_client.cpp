@@ -82,6 +82,7 @@ void TPDAClient::ResetRequest() {
   Rpad.clear();
   FRetXml.clear();
   FileStream.clear();
+  fileAnswer_.reset();
   DocIn.reset();
   DocOut.reset();
   RetXML = {};
@@ -90,7 +91,9 @@ void TPDAClient::ResetRequest() {
   complete_ = false;
 }
 
-bool TPDAClient::ParserXml(std::string_view request) {
+bool TPDAClient::ParserXml(std::string_view request) { return *ParserXmlIf(request, {}); }
+
+std::optional<bool> TPDAClient::ParserXmlIf(std::string_view request, const WordFilter& serves) {
   ResetRequest();
   if (request.size() > kMaxParsedRequestBytes) {
     throw EBadRequestXml("request of " + std::to_string(request.size()) + " bytes is too large");
@@ -118,6 +121,7 @@ bool TPDAClient::ParserXml(std::string_view request) {
   requestEncoding_ = std::move(decoded.answerEncoding);
 
   ReadEnvelope();
+  if (serves && !serves(FCommand)) return std::nullopt;
   if (bEnc && FCommand == "query") {
     CreateAnswer("UTF-8", WireEncoding::Utf8);
   } else {
@@ -198,6 +202,7 @@ void TPDAClient::Dispatch() {
 }
 
 void TPDAClient::ReturnXml() {
+  registry_.SetIndexOfID(FSrcid);
   CreateAnswer(requestEncoding_, requestWire_);
   complete_ = true;
   if (Rpad.empty()) {
@@ -288,10 +293,21 @@ void TPDAClient::Serialise() {
 std::string TPDAClient::AnswerText() const { return StripIndentation(FRetXml); }
 
 std::optional<std::string> TPDAClient::TakeBinaryAnswer() {
+  if (std::optional<FileAnswer> file = TakeFileAnswer()) {
+    std::optional<std::string> body = file->file.ReadAt(file->bodyOffset, file->BodyLength());
+    if (!body) return std::nullopt;
+    return file->head + *body;
+  }
   if (FileStream.empty()) return std::nullopt;
   std::string bytes = std::move(FileStream);
   FileStream.clear();
   return bytes;
+}
+
+std::optional<FileAnswer> TPDAClient::TakeFileAnswer() {
+  std::optional<FileAnswer> file = std::move(fileAnswer_);
+  fileAnswer_.reset();
+  return file;
 }
 
 std::string TPDAClient::HeaderLine(std::string_view code) const {

@@ -2,8 +2,9 @@
 // The device request handler: parses one device request, dispatches it to its command handler,
 // and builds the answer, either at once or after the front-desk exchange (ReturnXml).
 //
-// One instance serves every connection; the gateway calls ParserXml, the exchange and ReturnXml
-// of one request without interleaving another. Not thread-safe beyond that.
+// The gateway calls ParserXml, the exchange and ReturnXml of one request on one instance without
+// interleaving another request; two instances never run handlers at the same time (they share the
+// registry's selection and the catalogue). Not thread-safe beyond that.
 //
 // Handlers see the request through their CommandContext; the gateway reads and gives what it
 // needs through the accessors. Text is GBK.
@@ -21,6 +22,7 @@
 #include "platform/clock.h"
 #include "waiterhub/protocol/answer_node.h"
 #include "waiterhub/protocol/command_table.h"
+#include "waiterhub/protocol/file_answer.h"
 #include "waiterhub/protocol/scrambler.h"
 #include "waiterhub/protocol/xml_encoding.h"
 #include "waiterhub/settings/gateway_settings.h"
@@ -72,13 +74,21 @@ class TPDAClient {
   // Throws EBadRequestXml for a request that is not well-formed XML, and std::logic_error when a
   // handler left neither T-file lines nor an answer. Exceptions of handlers pass through.
   bool ParserXml(std::string_view request);
-  // After the exchange, with the R-file lines given by SetRFileLines: completes the answer.
+  // ParserXml for a caller that serves some commands only: when `serves` refuses the decoded
+  // command word, nullopt, and no handler ran.
+  using WordFilter = std::function<bool(std::string_view word)>;
+  std::optional<bool> ParserXmlIf(std::string_view request, const WordFilter& serves);
+  // After the exchange, with the R-file lines given by SetRFileLines: completes the answer. The
+  // request's device is selected in the registry again (while the front desk answered, requests
+  // served beside it may have selected others).
   void ReturnXml();
   // The answer to send: the answer text with the indentation removed.
   std::string AnswerText() const;
   // The binary answer of a file download, which replaces the text when there is one; taking it
-  // leaves none.
+  // leaves none. A download answered from its file is read into memory here.
   std::optional<std::string> TakeBinaryAnswer();
+  // A download answered from its file (TakeBinaryAnswer then has none); taking it leaves none.
+  std::optional<FileAnswer> TakeFileAnswer();
 
   // --- what the gateway gives and reads around a request ---
   void SetPeerAddress(std::string address) { Fip = std::move(address); }
@@ -186,6 +196,7 @@ class TPDAClient {
   std::string sXmlEncoding;  // the answer declaration's encoding
   std::string FRetXml;       // answer text (before indentation stripping)
   std::string FileStream;    // binary answer of a file download; replaces the text when set
+  std::optional<FileAnswer> fileAnswer_;  // the same, sent from the file
 
   pugi::xml_node requestData_;
   WireEncoding requestWire_ = WireEncoding::Utf8;

@@ -123,16 +123,31 @@ void GatewayCore::Start(const std::string& version) {
 
   registry_ = std::make_unique<TMobileMgr>(folder_, settings_.userId, clock_);
   if (const platform::Loaded<> loaded = registry_->Load(); !loaded) status_(loaded.Reason());
-  client_ = std::make_unique<TPDAClient>(settings_, *registry_, folder_, clock_, catalogue_.get());
-  if (!client_->ScrambleKeyLoaded()) status_(client_->ScrambleKeyLoaded().Reason());
-  RegisterAllCommands(client_->Commands());
   paymentRelay_ = payrelay::HttpPaymentRelay::FromSettings(settings_);
+  client_ = MakeClient();
+  if (!client_->ScrambleKeyLoaded()) status_(client_->ScrambleKeyLoaded().Reason());
   client_->SetPaymentRelay(paymentRelay_.get());
-  client_->SetAdmission(RegistryAdmission(*registry_));
-  client_->SetDeviceTextGate(
+  atOnceClient_ = MakeClient();
+}
+
+std::unique_ptr<TPDAClient> GatewayCore::MakeClient() {
+  auto client =
+      std::make_unique<TPDAClient>(settings_, *registry_, folder_, clock_, catalogue_.get());
+  RegisterAllCommands(client->Commands());
+  client->SetAdmission(RegistryAdmission(*registry_));
+  client->SetDeviceTextGate(
       [this](std::string_view uid, std::string_view peerAddress, std::size_t bytes) {
         return MayWriteDeviceText(uid, peerAddress, bytes);
       });
+  return client;
+}
+
+bool GatewayCore::AnsweredAtOnce(std::string_view word) {
+  // Never the front desk, nor the payment relay; what they read is local (the catalogue, the
+  // text files, the program's folders, the registry).
+  static constexpr std::string_view kWords[] = {"check",   "query",         "treedata",
+                                                "getfile", "getupdatelist", "setcaipu"};
+  return std::find(std::begin(kWords), std::end(kWords), word) != std::end(kWords);
 }
 
 bool GatewayCore::MayWriteDeviceText(std::string_view uid, std::string_view peerAddress,
@@ -147,15 +162,15 @@ bool GatewayCore::MayWriteDeviceText(std::string_view uid, std::string_view peer
   return verdict == gateway::LogBudget::Verdict::kWrite;
 }
 
-std::string GatewayCore::ExchangeAndReturn(TPDAClient& client) {
-  exchange::ExchangeResult result = exchange_->Run(client.TFileLines(), client.CommandWord());
-  client.SetRFileLines(std::move(result.lines));
-  client.ReturnXml();
-  return client.AnswerText();
-}
-
 RequestOutcome GatewayCore::Process(const gateway::FramedRequest& request,
                                     const std::string& peerAddress, RelayProgress* relay) {
+  return *ProcessWith(*client_, false, request, peerAddress, relay);
+}
+
+std::optional<RequestOutcome> GatewayCore::ProcessWith(TPDAClient& client, bool atOnce,
+                                                       const gateway::FramedRequest& request,
+                                                       const std::string& peerAddress,
+                                                       RelayProgress* relay) {
   RequestOutcome out;
   const platform::LocalTime received = relay && relay->received ? *relay->received : clock_();
   if (relay) relay->received = received;
@@ -182,7 +197,6 @@ RequestOutcome GatewayCore::Process(const gateway::FramedRequest& request,
     return out;
   }
 
-  TPDAClient& client = *client_;
   gateway::RequestLogEntry entry;
   entry.received = received;
   entry.peerAddress = peerAddress;
@@ -211,19 +225,33 @@ RequestOutcome GatewayCore::Process(const gateway::FramedRequest& request,
     ~RelayInUse() { client.SetPaymentRelay(own); }
   } relayInUse{client, paymentRelay_.get()};
   if (deferred) client.SetPaymentRelay(&*deferred);
+  std::optional<protocol::FileAnswer> file;
+  std::unique_lock handlers(handlerMutex_);
   try {
     client.SetPeerAddress(envelope.address);
-    const bool complete = client.ParserXml(envelope.text);
+    const std::optional<bool> complete =
+        client.ParserXmlIf(envelope.text, atOnce ? AnsweredAtOnce : TPDAClient::WordFilter());
+    if (!complete) return std::nullopt;  // left to the worker; no handler ran
     entry.deviceName = client.DeviceName();
     entry.logText = client.LogText();
-    if (complete) {
+    if (*complete) {
       answer = client.AnswerText();
     } else {
       entry.exchanged = true;
-      answer = ExchangeAndReturn(client);
+      // The other lane serves its requests while this one waits for the front desk.
+      handlers.unlock();
+      exchange::ExchangeResult result = exchange_->Run(client.TFileLines(), client.CommandWord());
+      handlers.lock();
+      client.SetRFileLines(std::move(result.lines));
+      client.ReturnXml();
+      answer = client.AnswerText();
       entry.answerLogText = client.LogText();
     }
-    if (std::optional<std::string> bytes = client.TakeBinaryAnswer()) {
+    if ((file = client.TakeFileAnswer())) {
+      answer = std::move(file->head);
+      file->head.clear();
+      kind = gateway::AnswerKind::kBinary;
+    } else if (std::optional<std::string> bytes = client.TakeBinaryAnswer()) {
       answer = std::move(*bytes);
       kind = gateway::AnswerKind::kBinary;
     }
@@ -243,7 +271,8 @@ RequestOutcome GatewayCore::Process(const gateway::FramedRequest& request,
   std::string wire = kind == gateway::AnswerKind::kText ? TextForWire(answer, answer, request.utf16)
                                                         : std::move(answer);
   entry.answered = clock_();
-  entry.answerLength = gateway::LoggedAnswerLength(wire, kind, request.utf16);
+  entry.answerLength = file ? wire.size() + file->BodyLength()
+                            : gateway::LoggedAnswerLength(wire, kind, request.utf16);
   const std::string line = gateway::RequestLogLine(entry);
   // Every request of a registered device at work keeps its line. Devices outside the registry,
   // and requests the gateway turned away at once, could write lines without end: those are
@@ -254,10 +283,11 @@ RequestOutcome GatewayCore::Process(const gateway::FramedRequest& request,
   if (!unbounded) {
     if (deviceLineBudget_.Allow(gateway::LoggedText(client.DeviceUid()),
                                 std::chrono::steady_clock::now(), LineBytes(line))) {
-      log_.Append(line);
+      log_.AppendInBackground(line);
       out.requestLogLine = line;
     }
-  } else if (LogLimited(peerAddress, line)) {
+  } else if (logBudget_.Allow(peerAddress, std::chrono::steady_clock::now(), LineBytes(line))) {
+    log_.AppendInBackground(line);
     out.requestLogLine = line;
   }
   // A database failure counts only where the front desk speaks for itself: the message line of
@@ -272,6 +302,7 @@ RequestOutcome GatewayCore::Process(const gateway::FramedRequest& request,
   out.bytes = kind == gateway::AnswerKind::kBinary
                   ? std::move(wire)
                   : gateway::AnswerBytes(wire, kind, request.utf16);
+  out.file = std::move(file);
   out.closeConnection = envelope.closeAfterAnswer;
   return out;
 }
@@ -286,9 +317,21 @@ RequestOutcome GatewayCore::Failed(const std::string& peerAddress, std::string_v
 
 RequestOutcome GatewayCore::Serve(const gateway::FramedRequest& request,
                                   const std::string& peerAddress, RelayProgress* relay) noexcept {
+  return *Guarded(*client_, false, request, peerAddress, relay);
+}
+
+std::optional<RequestOutcome> GatewayCore::ServeAtOnce(const gateway::FramedRequest& request,
+                                                       const std::string& peerAddress) noexcept {
+  return Guarded(*atOnceClient_, true, request, peerAddress, nullptr);
+}
+
+std::optional<RequestOutcome> GatewayCore::Guarded(TPDAClient& client, bool atOnce,
+                                                   const gateway::FramedRequest& request,
+                                                   const std::string& peerAddress,
+                                                   RelayProgress* relay) noexcept {
   try {
     try {
-      return Process(request, peerAddress, relay);
+      return ProcessWith(client, atOnce, request, peerAddress, relay);
     } catch (const std::exception& e) {
       return Failed(peerAddress, peerAddress, e.what());
     } catch (...) {
@@ -296,7 +339,7 @@ RequestOutcome GatewayCore::Serve(const gateway::FramedRequest& request,
     }
   } catch (...) {
     // Not even the line could be made (memory ran out): no answer, and the caller goes on.
-    return {};
+    return RequestOutcome{};
   }
 }
 

@@ -1,13 +1,22 @@
 #pragma once
 // Everything the gateway does between bytes in and bytes out, without sockets or windows: the
-// start-up steps that touch files and the front desk, one device request at a time on the worker
-// (request handler, front-desk exchange, remembered answers, the daily log line), the t0 relay,
-// the front desk's answer message, the discovery query and the automatic shutdown flag.
+// start-up steps that touch files and the front desk, the device requests (request handler,
+// front-desk exchange, remembered answers, the daily log line), the t0 relay, the front desk's
+// answer message, the discovery query and the automatic shutdown flag.
+//
+// Requests are served in two lanes, each with a request handler of its own: the worker serves
+// whatever may need the front desk, one request at a time; the I/O thread serves at once the
+// requests that never do (the time, catalogue queries, folder listings, files, the menu), so that
+// none of them waits behind a front-desk exchange. Handlers of the two lanes never run at the same
+// time (they share the registry's selection and the catalogue): only the worker's wait for the
+// front desk runs beside the other lane.
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +32,7 @@
 #include "waiterhub/gateway/request_framer.h"
 #include "waiterhub/payrelay/deferred_relay.h"
 #include "waiterhub/payrelay/http_payment_relay.h"
+#include "waiterhub/protocol/file_answer.h"
 #include "waiterhub/protocol/pda_client.h"
 #include "waiterhub/registry/mobile_mgr.h"
 #include "waiterhub/settings/gateway_settings.h"
@@ -41,7 +51,9 @@ GatewayHandles HandlesFromArguments(const std::vector<std::string>& positional, 
 
 // What to do on the connection after one request.
 struct RequestOutcome {
-  std::string bytes;                     // to write; empty writes nothing
+  std::string bytes;  // to write; empty writes nothing
+  // A download sent from its file: after `bytes` (its head), the file from its body offset on.
+  std::optional<protocol::FileAnswer> file;
   bool closeConnection = false;          // dnt, disconnect
   std::string requestLogLine;            // the daily log line (GBK), empty when none was written
   std::vector<std::string> statusLines;  // for the status log (GBK)
@@ -84,6 +96,13 @@ class GatewayCore {
   // error, so the caller always gets an outcome and can release what the request held.
   RequestOutcome Serve(const gateway::FramedRequest& request, const std::string& peerAddress,
                        RelayProgress* relay = nullptr) noexcept;
+  // On the I/O thread: serves the request at once when it never needs the front desk (or is
+  // malformed, or a resume); nullopt, with nothing done, when it goes to the worker. Never throws,
+  // like Serve.
+  std::optional<RequestOutcome> ServeAtOnce(const gateway::FramedRequest& request,
+                                            const std::string& peerAddress) noexcept;
+  // The command words ServeAtOnce serves.
+  static bool AnsweredAtOnce(std::string_view word);
   // The payment relay, for the calls made beside the worker.
   payrelay::PaymentRelay& PayRelay() { return *paymentRelay_; }
   // On the worker: relays txt\t0.txt when it is there.
@@ -119,7 +138,16 @@ class GatewayCore {
   catalogue::Catalogue& Catalogue() { return *catalogue_; }
 
  private:
-  std::string ExchangeAndReturn(protocol::TPDAClient& client);
+  // The request with `client`; `atOnce` for the lane that serves at once (nullopt: left for the
+  // worker).
+  std::optional<RequestOutcome> ProcessWith(protocol::TPDAClient& client, bool atOnce,
+                                            const gateway::FramedRequest& request,
+                                            const std::string& peerAddress, RelayProgress* relay);
+  std::optional<RequestOutcome> Guarded(protocol::TPDAClient& client, bool atOnce,
+                                        const gateway::FramedRequest& request,
+                                        const std::string& peerAddress,
+                                        RelayProgress* relay) noexcept;
+  std::unique_ptr<protocol::TPDAClient> MakeClient();
   bool MayWriteDeviceText(std::string_view uid, std::string_view peerAddress, std::size_t bytes);
   RequestOutcome Failed(const std::string& peerAddress, std::string_view address,
                         std::string_view message);
@@ -149,7 +177,10 @@ class GatewayCore {
   std::unique_ptr<catalogue::Catalogue> catalogue_;
   std::unique_ptr<registry::TMobileMgr> registry_;
   std::unique_ptr<payrelay::HttpPaymentRelay> paymentRelay_;
-  std::unique_ptr<protocol::TPDAClient> client_;
+  std::unique_ptr<protocol::TPDAClient> client_;        // the worker's
+  std::unique_ptr<protocol::TPDAClient> atOnceClient_;  // the I/O thread's
+  // Held while a handler runs (either lane's), released while the worker waits for the front desk.
+  std::mutex handlerMutex_;
   std::atomic<bool> shutdownDue_{false};
 };
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <set>
 #include <string>
 #include <thread>
@@ -97,6 +98,67 @@ TEST(DailyLog, AFailingDiskIsReportedNotThrown) {
   home.Write("log", "a file where the folder should be");
   DailyLog log(home.Path(), [] { return Day(2024, 3, 5); });
   EXPECT_FALSE(log.Append("line"));
+}
+
+TEST(DailyLog, LinesWrittenInTheBackgroundKeepTheirPlaceAmongTheOthers) {
+  testing::TempFolder home;
+  DailyLog log(home.Path(), [] { return Day(2024, 3, 5); });
+  log.AppendInBackground("one");
+  log.Append("two");
+  log.AppendInBackground("three");
+  log.AppendFileText("----- T1.txt --------", "KT   01");
+  log.AppendInBackground("four");
+  log.Flush();
+  EXPECT_EQ(Read(log.TodayPath()),
+            "one\r\ntwo\r\nthree\r\n\r\n----- T1.txt --------\r\nKT   01\r\nfour\r\n");
+}
+
+TEST(DailyLog, BackgroundLinesGoIntoTheFileOfTheDayTheyWereAppendedOn) {
+  testing::TempFolder home;
+  std::mutex m;
+  platform::LocalTime now = Day(2024, 3, 5);
+  DailyLog log(home.Path(), [&] {
+    std::lock_guard lock(m);
+    return now;
+  });
+  log.AppendInBackground("late");
+  {
+    std::lock_guard lock(m);
+    now = Day(2024, 3, 6);
+  }
+  log.AppendInBackground("early");
+  log.Flush();
+  EXPECT_EQ(Read(home / "log/REVUDAD20240305.log"), "late\r\n");
+  EXPECT_EQ(Read(home / "log/REVUDAD20240306.log"), "early\r\n");
+}
+
+TEST(DailyLog, EveryBackgroundLineIsWrittenByTheTimeTheLogStops) {
+  testing::TempFolder home;
+  constexpr int kThreads = 4;
+  constexpr int kLines = 20000;  // past the buffer's bound, so callers write some themselves
+  {
+    DailyLog log(home.Path(), [] { return Day(2024, 3, 5); });
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+      threads.emplace_back([&log, t] {
+        for (int i = 0; i < kLines; ++i) {
+          log.AppendInBackground("thread " + std::to_string(t) + " line " + std::to_string(i) +
+                                 std::string(40, '.'));
+        }
+      });
+    }
+    for (std::thread& thread : threads) thread.join();
+  }  // no Flush: stopping writes what waits
+  const std::string written = Read(home / "log/REVUDAD20240305.log");
+  const std::vector<std::string_view> lines = text::SplitLines(written);
+  ASSERT_EQ(lines.size(), std::size_t(kThreads * kLines));
+  std::vector<int> next(kThreads, 0);
+  for (const std::string_view line : lines) {
+    const int t = line[7] - '0';
+    ASSERT_EQ(line, "thread " + std::to_string(t) + " line " + std::to_string(next[t]) +
+                        std::string(40, '.'));
+    ++next[t];
+  }
 }
 
 }  // namespace

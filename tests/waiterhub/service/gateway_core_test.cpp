@@ -17,12 +17,14 @@
 #include "support/fake_front_desk.h"
 #include "support/gbk.h"
 #include "support/temp_folder.h"
+#include "text/base64.h"
 #include "text/codec.h"
 #include "text/lines.h"
 #include "waiterhub/gateway/gateway_limits.h"
 #include "waiterhub/gateway/log_budget.h"
 #include "waiterhub/gateway/request_log_line.h"
 #include "waiterhub/protocol/command_context.h"
+#include "waiterhub/protocol/scrambler.h"
 
 namespace orvanta::waiterhub::service {
 
@@ -112,6 +114,7 @@ class GatewayCoreTest : public ::testing::Test {
 
   // The daily log's text: the file of the clock's day.
   std::string LogText() const {
+    if (core) core->Log().Flush();  // request lines are written in the background
     return platform::ReadFile(platform::ResolveName(home.Path(), "log\\REVUDAD20240305.log"))
         .value_or("");
   }
@@ -237,6 +240,97 @@ TEST_F(GatewayCoreTest, KnownDeviceNameAppearsInTheLogLine) {
   EXPECT_NE(out.requestLogLine.find("\t0012 ,"), std::string::npos) << out.requestLogLine;
 }
 
+TEST_F(GatewayCoreTest, OnlyRequestsThatNeverNeedTheFrontDeskAreServedAtOnce) {
+  StartCore();
+  RegisterProbe();
+  ASSERT_GE(core->Registry().AddMobile("DEV1", "", 12), 0);
+  // The I/O thread's lane: the time, and a malformed request (no answer, its line logged).
+  const std::optional<RequestOutcome> check =
+      core->ServeAtOnce(Framed(Request(R"(UID="DEV1" cmd="check" seq="1" dev="pda")")), "10.1.2.3");
+  ASSERT_TRUE(check);
+  EXPECT_NE(check->bytes.find("<time "), std::string::npos) << check->bytes;
+  EXPECT_NE(LogText().find(check->requestLogLine + "\r\n"), std::string::npos);
+  const std::optional<RequestOutcome> malformed =
+      core->ServeAtOnce(Framed("<orvanta UID=\"DEV1\" cmd=\"check\"><data></orvanta>"), "10.1.2.3");
+  ASSERT_TRUE(malformed);
+  EXPECT_TRUE(malformed->bytes.empty());
+  // A front-desk command is left to the worker untouched: no T-file, no line, no answer.
+  const std::string before = LogText();
+  EXPECT_FALSE(core->ServeAtOnce(Framed(Request(R"(UID="DEV1" cmd="probe")")), "10.1.2.3"));
+  EXPECT_EQ(LogText(), before);
+  EXPECT_TRUE(desk.PostedMessages().size() == 1u);  // the start-up announcement only
+  const RequestOutcome probe =
+      core->Process(Framed(Request(R"(UID="DEV1" cmd="probe")")), "10.1.2.3");
+  EXPECT_NE(probe.bytes.find("<result>"), std::string::npos) << probe.bytes;
+}
+
+TEST_F(GatewayCoreTest, RequestsServedAtOnceWhileTheFrontDeskAnswersLeaveTheWorkersDeviceSelected) {
+  StartCore();
+  ASSERT_GE(core->Registry().AddMobile("DEV1", "", 12), 0);
+  ASSERT_GE(core->Registry().AddMobile("DEV2", "", 13), 0);
+  std::string selectedAtAnswer;
+  core->Client().Commands().Register(CommandSpec{"probe", {"TST"}, [&](CommandContext& ctx) {
+                                                   if (!ctx.HasAnswer()) {
+                                                     ctx.BeginTFile("TST");
+                                                     ctx.AddLine("ZQE0000001");
+                                                     return;
+                                                   }
+                                                   selectedAtAnswer = ctx.Registry().GetName();
+                                                   ctx.Answer().Add("result", "ok");
+                                                 }});
+  // While the worker waits for the front desk, another device's requests are served at once (a
+  // handler lock held over the wait would never let them in) and select that device.
+  std::optional<RequestOutcome> besideTheWait;
+  route.reset();
+  desk.SetAnswered([this, &besideTheWait] {
+    besideTheWait = core->ServeAtOnce(
+        Framed(Request(R"(UID="DEV2" cmd="query" seq="1" dev="pda")", "<t>caipu</t>")), "10.1.2.4");
+    core->OnFrontDeskMessage(0, 0);
+  });
+  const RequestOutcome probe =
+      core->Process(Framed(Request(R"(UID="DEV1" cmd="probe")")), "10.1.2.3");
+  desk.SetAnswered({});
+  ASSERT_TRUE(besideTheWait);
+  EXPECT_NE(besideTheWait->bytes.find("<deskid"), std::string::npos) << besideTheWait->bytes;
+  EXPECT_NE(probe.bytes.find("<result>ok</result>"), std::string::npos) << probe.bytes;
+  EXPECT_EQ(selectedAtAnswer, "0012");
+}
+
+TEST_F(GatewayCoreTest, ADownloadIsAnsweredFromItsFileAsItWasBuiltInMemory) {
+  StartCore();
+  std::string picture(5000, '\0');
+  for (std::size_t i = 0; i < picture.size(); ++i) picture[i] = char((i * 13 + i / 256) & 0xFF);
+  platform::WriteFileAtomically(home / "CaipPic" / "01001.bmp", picture);
+  const std::string ipadUid(40, 'A');  // a 40-character UID scrambles whatever its type
+  ASSERT_GE(core->Registry().AddMobile("DEV1", "", 12), 0);
+  ASSERT_GE(core->Registry().AddMobile(ipadUid, "", 13), 0);
+  struct Case {
+    std::string uid;
+    std::string expected;
+  };
+  for (const Case& c :
+       {Case{"DEV1", picture}, Case{ipadUid, protocol::Scramble(picture.substr(0, 1024), ipadUid) +
+                                                 picture.substr(1024)}}) {
+    SCOPED_TRACE(c.uid);
+    const std::string cmd = c.uid == "DEV1"
+                                ? std::string("getfile")
+                                : text::EncodeBase64(protocol::Scramble("getfile", c.uid));
+    const std::optional<RequestOutcome> out =
+        core->ServeAtOnce(Framed(Request("UID=\"" + c.uid + "\" cmd=\"" + cmd + "\"",
+                                         "<a/><b/><c/><n>01001.bmp</n><t>bmp</t>")),
+                          "10.1.2.3");
+    ASSERT_TRUE(out);
+    ASSERT_TRUE(out->file) << out->bytes;
+    // The head in memory (the scrambled kilobyte, or nothing), the rest from the file.
+    EXPECT_EQ(out->bytes.size(), c.uid == "DEV1" ? 0u : 1024u);
+    const std::optional<std::string> body =
+        out->file->file.ReadAt(out->file->bodyOffset, out->file->BodyLength());
+    ASSERT_TRUE(body);
+    EXPECT_TRUE(out->bytes + *body == c.expected);
+    EXPECT_NE(out->requestLogLine.find(",A5000"), std::string::npos) << out->requestLogLine;
+  }
+}
+
 TEST_F(GatewayCoreTest, DisconnectClosesWithoutAnswerOrLogLine) {
   StartCore();
   const RequestOutcome out =
@@ -341,6 +435,7 @@ TEST_F(GatewayCoreTest, FailedProcessingLogsAnErrorLineAndSendsNoAnswer) {
     ASSERT_EQ(out.statusLines.size(), 1u);
     EXPECT_NE(out.statusLines[0].find(G("10.1.2.3,数据处理错误 ,")), std::string::npos)
         << out.statusLines[0];
+    gateway.Log().Flush();
     const std::string log = platform::ReadFile(gateway.Log().TodayPath()).value_or("");
     EXPECT_NE(log.find(out.statusLines[0] + "\r\n"), std::string::npos);
   }
