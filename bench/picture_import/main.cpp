@@ -2,7 +2,10 @@
 // against a plain single-threaded loop of the same Qt work in this process (decode, two smooth
 // scalings, a JPEG and a BMP encode per photo), in the same run. Prints both wall times, their
 // ratio (target: at most 0.65 on a two-core machine) and the import's peak resident memory
-// against four decoded photos (target: at most that).
+// against four decoded photos (target: at most that). The import's codec decodes a JPEG at a
+// reduced scale where libjpeg can (its own 1/2, 1/4, 1/8 transform), which the plain loop does
+// not; so the same codec is also timed in one thread, and the import against it shows what the
+// second core brings apart from the cheaper decode.
 //
 //   bench_picture_import [--admin PATH] [--photos N] [--width W] [--height H] [--cache DIR]
 //
@@ -26,6 +29,7 @@
 #include "catalogue/file_rows.h"
 #include "driven_process.h"
 #include "platform/files.h"
+#include "qtshell/qt_picture_codec.h"
 
 namespace {
 
@@ -115,6 +119,19 @@ double PlainLoopSeconds(const Options& o) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// The import's own codec, one photo after the other, nothing written.
+double CodecLoopSeconds(const Options& o) {
+  const orvanta::qtshell::QtPictureCodec codec;
+  const auto start = Clock::now();
+  std::size_t bytes = 0;
+  for (int i = 0; i < o.photos; ++i) {
+    auto made = codec.MakePictureAndThumbnail(o.cache / (PhotoName(i) + ".jpg"), 1024, 266);
+    if (made) bytes += made.Value().picture.size() + made.Value().thumbnail.size();
+  }
+  if (bytes == 0) std::fprintf(stderr, "the codec loop made nothing\n");
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
 struct ImportRun {
   double seconds = 0;
   double peakMb = 0;
@@ -169,11 +186,15 @@ int main(int argc, char** argv) {
   const fs::path home = MakeRestaurant(o);
 
   const double plain = PlainLoopSeconds(o);
+  const double codecAlone = CodecLoopSeconds(o);
   const ImportRun import = AdminImport(o, home);
   const double photoMb = static_cast<double>(o.width) * o.height * 4 / (1024.0 * 1024.0);
   std::printf("photos %d of %dx%d (%.1f MB decoded each)\n", o.photos, o.width, o.height, photoMb);
   std::printf("plain one-thread loop   %8.2f s\n", plain);
+  std::printf("the codec, one thread   %8.2f s\n", codecAlone);
   std::printf("waiterhub-admin import  %8.2f s  (exit %d)\n", import.seconds, import.status);
+  std::printf("import / the codec in one thread %.2f (what the second core brings)\n",
+              import.seconds / codecAlone);
   const double ratio = import.seconds / plain;
   std::printf("ratio %.2f (target <= 0.65): %s\n", ratio, ratio <= 0.65 ? "ok" : "MISSED");
   std::printf("import's peak resident memory %.0f MB, four decoded photos %.0f MB: %s\n",
