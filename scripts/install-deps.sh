@@ -17,6 +17,8 @@ packages=(
   xvfb trayer x11-utils libx11-dev libxcb1-dev
   # a Chinese font, so that the window tests measure the texts as a restaurant's desktop shows them
   fonts-wqy-microhei
+  # the readings the quick-code table is generated from (scripts/gen-quick-codes.py)
+  golang-github-mozillazg-go-pinyin-dev
 )
 
 missing=()

@@ -7,8 +7,8 @@ namespace {
 std::vector<Category> ReadCategories(store::Query& query) {
   std::vector<Category> categories;
   while (query.Step()) {
-    categories.push_back({query.Text("ID"), query.Text("Name"), query.Text("EName"),
-                          query.Text("ParentID")});
+    categories.push_back(
+        {query.Text("ID"), query.Text("Name"), query.Text("EName"), query.Text("ParentID")});
   }
   return categories;
 }
@@ -22,8 +22,8 @@ std::int64_t Count(store::Database& db, std::string_view sql, std::string_view i
 }  // namespace
 
 std::vector<Category> AllCategories(store::Database& db) {
-  store::Query query = db.Prepare(
-      "SELECT ID,Name,EName,ParentID FROM LEIB1 ORDER BY COALESCE(ParentID,'') || ID");
+  store::Query query =
+      db.Prepare("SELECT ID,Name,EName,ParentID FROM LEIB1 ORDER BY COALESCE(ParentID,'') || ID");
   return ReadCategories(query);
 }
 

@@ -25,8 +25,8 @@ void BindSeats(store::Query& query, const std::optional<int>& seats) {
 }  // namespace
 
 std::vector<DiningTable> AllTables(store::Database& db) {
-  store::Query query = db.Prepare(
-      "SELECT DESK_ID,DESKNAME,DESKCATE,DESK_AREAID,SEATS FROM ZHUOT ORDER BY rowid");
+  store::Query query =
+      db.Prepare("SELECT DESK_ID,DESKNAME,DESKCATE,DESK_AREAID,SEATS FROM ZHUOT ORDER BY rowid");
   return ReadTables(query);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The tastes of KOUW. Kind 0 is a taste entered in the taste window, kind 1 one that the dish
 // dialog added when a surcharge named it. Identifiers are three-digit texts ("001"); a new taste
-// gets the next free one, so that lookups by REQ_ID, the dishes' taste lists and the export find it.
+// gets the next free one, so that lookups by REQ_ID, the dishes' taste lists and the export find
+// it.
 #include <cstdint>
 #include <optional>
 #include <string>
