@@ -6,6 +6,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QStyle>
 #include <QSystemTrayIcon>
@@ -13,6 +14,7 @@
 
 #include "qt_text.h"
 
+#include "dish_window.h"
 #include "settings_dialog_view.h"
 
 namespace orvanta::shoplink::app {
@@ -97,6 +99,21 @@ void AdminWindow::ShowSettingsDialog(settings::SettingsDialogPresenter& dialog) 
 
 void AdminWindow::OpenFile(const std::filesystem::path& file) {
   QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file.string())));
+}
+
+void AdminWindow::ShowDishWindow(const std::filesystem::path& folder) {
+  // One dish window: asked again, the open one comes to the front.
+  if (!dishWindow_) {
+    try {
+      dishWindow_ = new DishWindow(folder);
+    } catch (const std::exception& e) {
+      QMessageBox::warning(this, Q(ui::kDishWindowCaption), Q(e.what()));
+      return;
+    }
+  }
+  dishWindow_->showMaximized();
+  dishWindow_->raise();
+  dishWindow_->activateWindow();
 }
 
 void AdminWindow::EndProgram() {

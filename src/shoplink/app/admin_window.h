@@ -2,6 +2,7 @@
 // The administration main window "资料维护": a thin view over AdminWindowPresenter. It starts
 // hidden with its icon in the notification area; the close box only hides it.
 #include <QMainWindow>
+#include <QPointer>
 
 #include "shoplink/ui/admin_window_presenter.h"
 
@@ -27,6 +28,9 @@ class AdminWindow : public QMainWindow, public ui::AdminView {
   void RestoreFromTray() override;
   void ShowSettingsDialog(settings::SettingsDialogPresenter& dialog) override;
   void OpenFile(const std::filesystem::path& file) override;
+  void ShowDishWindow(const std::filesystem::path& folder) override;
+  // The dish window while it is open.
+  QWidget* DishWindowShown() const { return dishWindow_; }
   void EndProgram() override;
 
  signals:
@@ -40,6 +44,7 @@ class AdminWindow : public QMainWindow, public ui::AdminView {
   QMdiArea* area_ = nullptr;
   QPlainTextEdit* memo_ = nullptr;
   QSystemTrayIcon* tray_ = nullptr;
+  QPointer<QWidget> dishWindow_;
   bool ending_ = false;
 };
 

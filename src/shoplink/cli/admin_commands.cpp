@@ -11,6 +11,7 @@
 #include "shoplink/bridge/o2_order.h"
 #include "shoplink/bridge/order_lines.h"
 #include "shoplink/bridge/platform_json.h"
+#include "shoplink/cli/dish_commands.h"
 #include "shoplink/store/backup.h"
 #include "shoplink/store/catalogue_import.h"
 #include "shoplink/store/local_store.h"
@@ -285,6 +286,7 @@ constexpr const char* kCommands[] = {"init",           "check",    "backup",  "i
 // What is wrong with a command line Dispatch refused, or with its options; empty when nothing.
 std::string UsageProblem(const std::vector<std::string>& args) {
   if (args.empty()) return "no command given";
+  if (IsDishCommand(args[0])) return {};  // it checks its own options
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg == "--to" || arg == "--printer") {
@@ -316,6 +318,7 @@ int Dispatch(const std::vector<std::string>& args, const AdminContext& context, 
   if (command == "store-payments" && n == 2) return StorePayments(args[1], context, io);
   if (command == "printers" && n == 1) return Printers(io);
   if (command == "show-log" && n == 1) return ShowLogCommand(context, io);
+  if (IsDishCommand(command)) return RunDishCommand(args, context, io.out, io.err);
   return 2;
 }
 
@@ -338,7 +341,8 @@ std::string AdminUsage() {
          "  store-order FILE          store a do_get_order answer (JSON)\n"
          "  store-payments FILE       store a cash_get_request answer (JSON)\n"
          "  printers                  list the CUPS printers, the default first\n"
-         "  show-log                  open this month's log\n";
+         "  show-log                  open this month's log\n" +
+         DishUsage();
 }
 
 int RunAdminCommand(const std::vector<std::string>& args, const AdminContext& context,

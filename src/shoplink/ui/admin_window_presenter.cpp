@@ -9,7 +9,7 @@ std::vector<Menu> AdminMenu() {
   using A = AdminAction;
   return {
       {"资料管理",
-       {{"菜谱管理", A::kCaipMgr, false},
+       {{"菜谱管理", A::kCaipMgr, true},
         {"桌台维护", A::kDeskMgr, false},
         {"客户要求", A::kKouw, false},
         {"", A::kClose, false},
@@ -50,6 +50,9 @@ void AdminWindowPresenter::OnMenu(AdminAction action) {
       return;
     case AdminAction::kClose:
       view_.HideToTray();
+      return;
+    case AdminAction::kCaipMgr:
+      view_.ShowDishWindow(options_.folder);
       return;
     default:
       // The administration windows and the catalogue files are not reachable from here yet; their

@@ -57,6 +57,8 @@ class AdminView {
   // Shows "接口设置" modally over its presenter and returns once it is closed.
   virtual void ShowSettingsDialog(settings::SettingsDialogPresenter& dialog) = 0;
   virtual void OpenFile(const std::filesystem::path& file) = 0;
+  // "菜谱管理": the dish window over the store in `folder`, maximised and not modal.
+  virtual void ShowDishWindow(const std::filesystem::path& folder) = 0;
   // The orderly end: the shell lets the bridge finish the job it runs, then the program ends.
   virtual void EndProgram() = 0;
 };

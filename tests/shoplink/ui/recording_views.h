@@ -19,6 +19,9 @@ struct AdminScreen : ui::AdminView {
     if (whileDialogOpen) whileDialogOpen(dialog);
   }
   void OpenFile(const std::filesystem::path& file) override { opened.push_back(file); }
+  void ShowDishWindow(const std::filesystem::path& folder) override {
+    dishWindows.push_back(folder);
+  }
   void EndProgram() override { ++ends; }
 
   std::vector<std::string> memo;
@@ -26,6 +29,7 @@ struct AdminScreen : ui::AdminView {
   int dialogs = 0;
   std::function<void(settings::SettingsDialogPresenter&)> whileDialogOpen;
   std::vector<std::filesystem::path> opened;
+  std::vector<std::filesystem::path> dishWindows;
   int ends = 0;
 };
 
