@@ -138,7 +138,7 @@ double MedianMs(Work work) {
 
 int main() {
   const std::filesystem::path folder = FreshFolder();
-  double grid = 0, bare = 0;
+  double grid = 0, bare = 0, first = 0;
   std::size_t shown = 0;
   {
     shoplink::store::LocalStore store(folder);
@@ -149,8 +149,11 @@ int main() {
     NoCodec codec;
     shoplink::ui::DishWindowPresenter window(screen, store, folder, codec);
     window.Open();
-    // The first category's node: the tree's first top node, its first child.
+    // The first category's node: the tree's first top node, its first child. The first opening
+    // lists the picture folder; later ones reuse the listing while the folder is unchanged.
+    const auto start = Clock::now();
     window.OnNodeSelected(0, 0);
+    first = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     shown = screen.shown;
     for (int round = 0; round < 2; ++round) {  // alternated, so both see the same machine
       grid += MedianMs([&] { window.OnNodeSelected(0, 0); });
@@ -162,6 +165,7 @@ int main() {
   std::filesystem::remove_all(folder);
   std::printf("grid of a category: %zu rows (the empty one included)\n", shown);
   std::printf("dish window's grid   %8.2f ms (median of %d)\n", grid, kRuns);
+  std::printf("  its first opening  %8.2f ms (the picture folder listed)\n", first);
   std::printf("bare SELECT + stat   %8.2f ms (median of %d)\n", bare, kRuns);
   std::printf("ratio                %8.2f (target: at most 2)\n", grid / bare);
   return 0;

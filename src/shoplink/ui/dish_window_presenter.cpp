@@ -19,6 +19,9 @@ using pictures::DishPictureSet;
 // A description longer than this is not the description of a dish: it is not loaded.
 constexpr std::size_t kMaxDescriptionBytes = 64 * 1024;
 constexpr char kMissingMark[] = "缺失";
+// From this many dishes on, the grid looks each dish's files up in a listing of the picture folder
+// instead of asking for five files of each dish (most of which do not exist).
+constexpr std::size_t kListFolderFrom = 64;
 
 std::string Label(const std::string& name, const std::string& id) { return name + "(" + id + ")"; }
 
@@ -117,11 +120,16 @@ void DishWindowPresenter::OnNodeSelected(int top, int child) {
   Refill();
 }
 
-DishGridRow DishWindowPresenter::RowOf(const std::string& code) const {
+DishGridRow DishWindowPresenter::RowOf(const std::string& code,
+                                       const pictures::FolderNames* listing) const {
   DishGridRow row;
   if (auto set = DishPictureSet::For(pictureFolder_, code)) {
-    if (set->HasPicture()) row.picture = set->Picture().string();
-    if (auto medium = set->Medium()) row.medium = medium->string();
+    if (listing ? set->HasPicture(*listing) : set->HasPicture()) {
+      row.picture = set->Picture().string();
+    }
+    if (auto medium = listing ? set->Medium(*listing) : set->Medium()) {
+      row.medium = medium->string();
+    }
   }
   return row;
 }
@@ -130,8 +138,12 @@ void DishWindowPresenter::Refill() {
   rows_.clear();
   // A node that stands for a missing category holds no dishes of its own.
   if (!categoryId_.empty()) {
-    for (menu::DishRow& dish : menu::DishRowsInCategory(store_.Db(), categoryId_)) {
-      DishGridRow row = RowOf(dish.id);
+    std::vector<menu::DishRow> dishes = menu::DishRowsInCategory(store_.Db(), categoryId_);
+    // A large category looks its files up in one listing of the folder.
+    const pictures::FolderNames* listing = dishes.size() >= kListFolderFrom ? &Listing() : nullptr;
+    rows_.reserve(dishes.size() + 1);
+    for (menu::DishRow& dish : dishes) {
+      DishGridRow row = RowOf(dish.id, listing);
       row.key = dish.id;
       row.code = std::move(dish.id);
       row.name = std::move(dish.name);
@@ -152,6 +164,17 @@ void DishWindowPresenter::Refill() {
   row_ = -1;
   view_.ShowRows(rows_);
   ClearPanel();
+}
+
+const pictures::FolderNames& DishWindowPresenter::Listing() {
+  std::error_code ec;
+  const auto changed = std::filesystem::last_write_time(pictureFolder_, ec);
+  if (!listed_ || ec || changed != listingTime_) {
+    listing_ = pictures::ListPictureFolder(pictureFolder_);
+    listingTime_ = changed;
+    listed_ = !ec;
+  }
+  return listing_;
 }
 
 void DishWindowPresenter::ClearPanel() {

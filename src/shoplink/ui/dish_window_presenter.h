@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "pictures/dish_picture_set.h"
 #include "pictures/picture_codec.h"
 #include "shoplink/store/local_store.h"
 #include "shoplink/ui/dish_dialog_presenter.h"
@@ -136,10 +137,13 @@ class DishWindowPresenter {
 
  private:
   void Refill();
-  DishGridRow RowOf(const std::string& code) const;
+  DishGridRow RowOf(const std::string& code, const pictures::FolderNames* listing) const;
   // The selected row's code when it has one.
   std::optional<std::string> SelectedCode() const;
   void ClearPanel();
+  // The picture folder's listing, read again only when the folder changed since (its time of
+  // last change, which every file added, removed or renamed in it moves).
+  const pictures::FolderNames& Listing();
 
   DishWindowView& view_;
   store::LocalStore& store_;
@@ -156,6 +160,9 @@ class DishWindowPresenter {
   int row_ = -1;
   bool loadingRow_ = false;
   std::filesystem::path lastFolder_;
+  pictures::FolderNames listing_;
+  std::filesystem::file_time_type listingTime_{};
+  bool listed_ = false;
 };
 
 // The category tree of LEIB1 rows (each top-level category before its children): a child whose

@@ -110,6 +110,23 @@ TEST_F(DishPresentersTest, TheGridShowsACategorysDishesWithPicturesAndMedia) {
   EXPECT_EQ(screen_.rows[0].medium, "") << ".mpg is copied but not found again";
 }
 
+TEST_F(DishPresentersTest, ALargeCategoryFindsTheSameFilesThroughTheFolderListing) {
+  for (int i = 0; i < 70; ++i) AddDish("9" + std::to_string(1000 + i), "菜", "04");
+  WritePic("91000.bmp", std::string(11, 'j'));
+  WritePic("91001.bmp", std::string(10, 'j'));
+  WritePic("91001.mp3", "m");
+  WritePic("91001.mp4", "m");
+  window_.OnNodeSelected(0, 1);
+  ASSERT_EQ(screen_.rows.size(), 72u);
+  EXPECT_EQ(screen_.rows[1].picture, Pic("91000.bmp").string());
+  EXPECT_EQ(screen_.rows[2].picture, "");
+  EXPECT_EQ(screen_.rows[2].medium, Pic("91001.mp4").string());
+  // A file another program adds shows at the next refill.
+  WritePic("91002.wav", "w");
+  window_.OnNodeSelected(0, 1);
+  EXPECT_EQ(screen_.rows[3].medium, Pic("91002.wav").string());
+}
+
 TEST_F(DishPresentersTest, SelectingARowLoadsThePanelWithoutCountingItAsAnEdit) {
   WritePic("00101.bmp", std::string(11, 'j'));
   WritePic("00101m.txt", text::Utf8ToGbk("麻辣鲜香"));
