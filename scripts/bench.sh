@@ -2,8 +2,8 @@
 # Runs the benchmarks and prints their figures. Never part of the tests: the machines are shared
 # and noisy, so compare the ratios each program measures in one run.
 #   scripts/bench.sh [catalogue|exchange|gateway|memory|reliability|attacks|shoplink|answers|online|
-#                     dishgrid|shoplink_attacks|radiohub|radiohub_attacks|radiohub_download|ordering|tablet|
-#                     billquery ...]
+#                     dishgrid|shoplink_attacks|radiohub|radiohub_attacks|radiohub_download|ordering|
+#                     tablet|billquery|quickcode ...]
 #   (default: all)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,7 +11,7 @@ bash scripts/build.sh >/dev/null
 
 what=("$@")
 [ ${#what[@]} -eq 0 ] && what=(catalogue exchange gateway memory reliability attacks shoplink answers dishgrid online
-  shoplink_attacks radiohub radiohub_attacks radiohub_download ordering tablet billquery)
+  shoplink_attacks radiohub radiohub_attacks radiohub_download ordering tablet billquery quickcode)
 
 # A gateway with frontdesk-sim on a fresh copy of the demo restaurant, on a free port.
 start_gateway() {
@@ -141,6 +141,9 @@ print(*[s.getsockname()[1] for s in ss])')
       echo "== bill query: the bill reader on a bill of 200 dish lines against reading its R-file, then"
       echo "   the deskdetail round trip of a table of 200 lines through waiterhub and frontdesk-sim"
       build/bin/bench_bill_query --bin build/bin --demo examples/demo --runs 300 --trips 30 ;;
+    quickcode)
+      echo "== quick codes (速查码) of 20,000 dish names (target: at least 5 million characters a second)"
+      build/bin/bench_quick_code ;;
     *) echo "unknown benchmark: $w" >&2; exit 2 ;;
   esac
 done

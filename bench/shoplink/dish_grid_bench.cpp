@@ -50,7 +50,7 @@ struct NoScreen : shoplink::ui::DishWindowView {
     return std::nullopt;
   }
   bool RunDishDialog(shoplink::ui::DishDialogPresenter&) override { return false; }
-  void RunCategoryWindow(const std::string&, const std::string&) override {}
+  void ShowRowWindow(shoplink::ui::RowTable&) override {}
   void FocusGrid() override {}
   std::size_t shown = 0;
 };

@@ -133,4 +133,17 @@ bool IsValidGbk(std::string_view gbk) {
   return clean;
 }
 
+std::string FirstCharNotInGbk(std::string_view utf8) {
+  Converter& toGbk = Get(kGbk, kUtf8);
+  for (std::size_t at = 0; at < utf8.size();) {
+    const std::size_t end = Utf8CharEnd(utf8, at);
+    const std::string_view one = utf8.substr(at, end - at);
+    bool clean = true;
+    toGbk.Run(one, kUtf8Unit, "?", &clean);
+    if (!clean) return std::string(one);
+    at = end;
+  }
+  return {};
+}
+
 }  // namespace orvanta::text

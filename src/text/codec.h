@@ -19,4 +19,9 @@ std::string Utf8ToUtf16Le(std::string_view utf8);
 // True when every byte sequence of the text is valid GBK.
 bool IsValidGbk(std::string_view gbk);
 
+// The first character of UTF-8 text that GBK cannot hold (an invalid byte counts as one), as
+// UTF-8; empty when GBK holds the whole text. Fields that go to the front desk are checked with it
+// before they are stored.
+std::string FirstCharNotInGbk(std::string_view utf8);
+
 }  // namespace orvanta::text

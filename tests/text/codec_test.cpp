@@ -42,6 +42,16 @@ TEST(Codec, Utf16LittleEndianBothWays) {
   EXPECT_EQ(Utf16LeToGbk(wide + "x"), gbk) << "an odd last byte is dropped";
 }
 
+TEST(Codec, NamesTheFirstCharacterGbkCannotHold) {
+  EXPECT_EQ(FirstCharNotInGbk("宫保鸡丁 Chef's ０９"), "");
+  EXPECT_EQ(FirstCharNotInGbk("凉菜😀汤€"), "😀");
+  EXPECT_EQ(FirstCharNotInGbk("a\xFF"
+                              "b"),
+            "\xFF")
+      << "an invalid byte counts as a character";
+  EXPECT_EQ(FirstCharNotInGbk(""), "");
+}
+
 TEST(Codec, EmptyText) {
   EXPECT_EQ(GbkToUtf8(""), "");
   EXPECT_EQ(Utf8ToGbk(""), "");

@@ -12,6 +12,7 @@ namespace {
 using testing::G;
 
 struct NameCase {
+  const char* name;
   const char* utf8;
   const char* code;
 };
@@ -24,19 +25,24 @@ TEST_P(QuickCodeOfName, GivesOneLetterPerCharacter) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, QuickCodeOfName,
-    ::testing::Values(NameCase{"宫保鸡丁", "GBJD"}, NameCase{"A宫保鸡", "AGBJ"},
+    ::testing::Values(NameCase{"GongBaoJiDing", "宫保鸡丁", "GBJD"},
+                      NameCase{"UpperCaseLetterFirst", "A宫保鸡", "AGBJ"},
                       // one-byte characters as they are, lower case kept
-                      NameCase{"abc 1-2", "abc 1-2"}, NameCase{"Chef's 汤", "Chef's T"},
+                      NameCase{"OneByteCharactersAsTheyAre", "abc 1-2", "abc 1-2"},
+                      NameCase{"QuoteKept", "Chef's 汤", "Chef's T"},
                       // the supplementary groups' fixed points: group O whole, the start of group A
-                      NameCase{"噢讴瓯耦怄", "OOOOO"}, NameCase{"吖锕嗄锿捱嗳", "AAAAAA"},
+                      NameCase{"GroupO", "噢讴瓯耦怄", "OOOOO"},
+                      NameCase{"GroupAStart", "吖锕嗄锿捱嗳", "AAAAAA"},
                       // full-width digits by the reading of their numeral
-                      NameCase{"０１２３４５６７８９", "LYESSWLQBJ"},
+                      NameCase{"FullWidthDigits", "０１２３４５６７８９", "LYESSWLQBJ"},
                       // level-2 characters, radicals written as ideographs, the GBK extensions
-                      NameCase{"鳜鱼", "GY"}, NameCase{"亻氵扌艹", "RSSC"}, NameCase{"丂", "K"},
+                      NameCase{"LevelTwo", "鳜鱼", "GY"},
+                      NameCase{"RadicalsAsIdeographs", "亻氵扌艹", "RSSC"},
+                      NameCase{"GbkExtension", "丂", "K"},
                       // the codes 53641-53688 between the X and Y ranges go to the groups: 薛 is X
-                      NameCase{"薛", "X"},
+                      NameCase{"GapBetweenXAndY", "薛", "X"},
                       // a symbol without a reading
-                      NameCase{"①", "?"}, NameCase{"", ""}));
+                      NameCase{"SymbolWithoutReading", "①", "?"}, NameCase{"Empty", "", ""}));
 
 TEST(QuickCode, TakesTheLetterOfTheLevelOneRangeAtItsEdges) {
   struct Edge {

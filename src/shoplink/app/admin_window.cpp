@@ -15,7 +15,9 @@
 #include "qt_text.h"
 
 #include "dish_window.h"
+#include "row_editor_window.h"
 #include "settings_dialog_view.h"
+#include "table_window.h"
 
 namespace orvanta::shoplink::app {
 namespace {
@@ -114,6 +116,16 @@ void AdminWindow::ShowDishWindow(const std::filesystem::path& folder) {
   dishWindow_->showMaximized();
   dishWindow_->raise();
   dishWindow_->activateWindow();
+}
+
+void AdminWindow::ShowRowWindow(ui::RowTable& table) {
+  RowEditorWindow window(table, this);
+  window.exec();
+}
+
+void AdminWindow::OpenTableWindow(store::Database& db) {
+  auto* window = new TableWindow(db, this);
+  window->showMaximized();
 }
 
 void AdminWindow::EndProgram() {

@@ -28,6 +28,8 @@ class AdminWindow : public QMainWindow, public ui::AdminView {
   void RestoreFromTray() override;
   void ShowSettingsDialog(settings::SettingsDialogPresenter& dialog) override;
   void OpenFile(const std::filesystem::path& file) override;
+  void ShowRowWindow(ui::RowTable& table) override;
+  void OpenTableWindow(store::Database& db) override;
   void ShowDishWindow(const std::filesystem::path& folder) override;
   // The dish window while it is open.
   QWidget* DishWindowShown() const { return dishWindow_; }

@@ -20,6 +20,7 @@
 #include "dish_dialog_view.h"
 #include "dish_grid_model.h"
 #include "qt_text.h"
+#include "row_editor_window.h"
 
 namespace orvanta::shoplink::app {
 namespace {
@@ -46,11 +47,8 @@ QPixmap BoundedPixmap(const std::filesystem::path& file) {
 
 }  // namespace
 
-DishWindow::DishWindow(const std::filesystem::path& programFolder,
-                       CategoryWindowOpener categoryWindow, QWidget* parent)
-    : QWidget(parent, Qt::Window),
-      store_(programFolder),
-      categoryWindow_(std::move(categoryWindow)) {
+DishWindow::DishWindow(const std::filesystem::path& programFolder, QWidget* parent)
+    : QWidget(parent, Qt::Window), store_(programFolder) {
   setWindowTitle(Q(ui::kDishWindowCaption));
   setAttribute(Qt::WA_DeleteOnClose);
   presenter_ = std::make_unique<ui::DishWindowPresenter>(*this, store_, programFolder, codec_);
@@ -241,8 +239,9 @@ bool DishWindow::RunDishDialog(ui::DishDialogPresenter& dialog) {
   return view.exec() == QDialog::Accepted;
 }
 
-void DishWindow::RunCategoryWindow(const std::string& parentId, const std::string& caption) {
-  if (categoryWindow_) categoryWindow_(this, parentId, caption);
+void DishWindow::ShowRowWindow(ui::RowTable& categories) {
+  RowEditorWindow window(categories, this);
+  window.exec();
 }
 
 void DishWindow::FocusGrid() { grid_->setFocus(); }

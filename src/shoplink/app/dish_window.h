@@ -2,7 +2,6 @@
 // The dish window "品项资料维护": a thin view over DishWindowPresenter, with a store connection of
 // its own (the bridge writes through its own on another thread; SQLite's lock keeps them apart).
 #include <QWidget>
-#include <functional>
 #include <memory>
 
 #include "qtshell/qt_picture_codec.h"
@@ -21,16 +20,11 @@ namespace orvanta::shoplink::app {
 
 class DishGridModel;
 
-// Opens the category window for the categories under a parent (empty: the top-level ones), modally.
-using CategoryWindowOpener =
-    std::function<void(QWidget* parent, const std::string& parentId, const std::string& caption)>;
-
 class DishWindow : public QWidget, public ui::DishWindowView {
   Q_OBJECT
  public:
   // Throws store::DatabaseError when the store cannot be opened.
-  explicit DishWindow(const std::filesystem::path& programFolder,
-                      CategoryWindowOpener categoryWindow = {}, QWidget* parent = nullptr);
+  explicit DishWindow(const std::filesystem::path& programFolder, QWidget* parent = nullptr);
   ~DishWindow() override;
 
   ui::DishWindowPresenter& Presenter() { return *presenter_; }
@@ -52,7 +46,7 @@ class DishWindow : public QWidget, public ui::DishWindowView {
                                                   const std::string& filter,
                                                   const std::filesystem::path& folder) override;
   bool RunDishDialog(ui::DishDialogPresenter& dialog) override;
-  void RunCategoryWindow(const std::string& parentId, const std::string& caption) override;
+  void ShowRowWindow(ui::RowTable& categories) override;
   void FocusGrid() override;
 
  protected:
@@ -63,7 +57,6 @@ class DishWindow : public QWidget, public ui::DishWindowView {
 
   store::LocalStore store_;
   qtshell::QtPictureCodec codec_;
-  CategoryWindowOpener categoryWindow_;
   std::unique_ptr<ui::DishWindowPresenter> presenter_;
   QTreeWidget* tree_ = nullptr;
   QTableView* grid_ = nullptr;

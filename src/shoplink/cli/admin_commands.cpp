@@ -12,6 +12,8 @@
 #include "shoplink/bridge/order_lines.h"
 #include "shoplink/bridge/platform_json.h"
 #include "shoplink/cli/dish_commands.h"
+#include "shoplink/cli/menu_commands.h"
+#include "shoplink/cli/table_commands.h"
 #include "shoplink/store/backup.h"
 #include "shoplink/store/catalogue_import.h"
 #include "shoplink/store/local_store.h"
@@ -286,7 +288,8 @@ constexpr const char* kCommands[] = {"init",           "check",    "backup",  "i
 // What is wrong with a command line Dispatch refused, or with its options; empty when nothing.
 std::string UsageProblem(const std::vector<std::string>& args) {
   if (args.empty()) return "no command given";
-  if (IsDishCommand(args[0])) return {};  // it checks its own options
+  // The administration windows' commands check their own options.
+  if (IsMenuCommand(args[0]) || IsTableCommand(args[0]) || IsDishCommand(args[0])) return {};
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg == "--to" || arg == "--printer") {
@@ -342,7 +345,7 @@ std::string AdminUsage() {
          "  store-payments FILE       store a cash_get_request answer (JSON)\n"
          "  printers                  list the CUPS printers, the default first\n"
          "  show-log                  open this month's log\n" +
-         DishUsage();
+         MenuUsage() + TableUsage() + DishUsage();
 }
 
 int RunAdminCommand(const std::vector<std::string>& args, const AdminContext& context,
@@ -352,7 +355,10 @@ int RunAdminCommand(const std::vector<std::string>& args, const AdminContext& co
     return 2;
   }
   try {
-    const int code = Dispatch(args, context, Io{out, err});
+    // The administration windows' commands first; then the store's own.
+    std::optional<int> windows = RunMenuCommand(args, context, out, err);
+    if (!windows) windows = RunTableCommand(args, context, out, err);
+    const int code = windows ? *windows : Dispatch(args, context, Io{out, err});
     if (code == 2) err << kProgram << "wrong arguments for " << args[0] << "\n" << AdminUsage();
     return code;
   } catch (const Failed& failure) {

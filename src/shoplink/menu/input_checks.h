@@ -1,6 +1,6 @@
 #pragma once
-// Checks of what a user typed into the administration windows, made before anything is saved, and
-// the text a window shows when the store refuses a write.
+// Prices as a user types them into the dish windows, and the text a window shows when the store
+// refuses a write. (Texts GBK cannot hold and codes too wide: shoplink/ui/field_checks.h.)
 #include <cstddef>
 #include <exception>
 #include <optional>
@@ -10,13 +10,6 @@
 #include "text/currency.h"
 
 namespace orvanta::shoplink::menu {
-
-// The first character of a UTF-8 text that GBK cannot hold (the catalogue files, the command files
-// and the devices are GBK), as UTF-8; nullopt when GBK holds them all.
-std::optional<std::string> FirstCharacterOutsideGbk(std::string_view utf8);
-
-// The width of a UTF-8 text in the GBK bytes the exported files give it.
-std::size_t GbkWidth(std::string_view utf8);
 
 // The largest price a dish, an extra unit or a surcharge may have either way: the dish file's
 // price column holds 9 characters.

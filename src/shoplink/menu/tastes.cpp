@@ -13,7 +13,7 @@ constexpr int kLastTasteNumber = 999;
 std::vector<Taste> ReadTastes(store::Query& query) {
   std::vector<Taste> tastes;
   while (query.Step()) {
-    tastes.push_back({query.Text(0), query.Text(1), query.Text(2)});
+    tastes.push_back({query.Text(0), query.Text(1), query.Text(2), static_cast<int>(query.Int(3))});
   }
   return tastes;
 }
@@ -38,13 +38,14 @@ std::optional<int> TasteNumber(std::string_view id) {
 }  // namespace
 
 std::vector<Taste> HandEnteredTastes(store::Database& db) {
-  store::Query query =
-      db.Prepare("SELECT REQ_ID,REQ_NAME,REQ_QCODE FROM KOUW WHERE REQ_TYPE=0 ORDER BY rowid");
+  store::Query query = db.Prepare(
+      "SELECT REQ_ID,REQ_NAME,REQ_QCODE,REQ_TYPE FROM KOUW WHERE REQ_TYPE=0 ORDER BY rowid");
   return ReadTastes(query);
 }
 
 std::vector<Taste> AllTastes(store::Database& db) {
-  store::Query query = db.Prepare("SELECT REQ_ID,REQ_NAME,REQ_QCODE FROM KOUW ORDER BY REQ_ID");
+  store::Query query =
+      db.Prepare("SELECT REQ_ID,REQ_NAME,REQ_QCODE,REQ_TYPE FROM KOUW ORDER BY REQ_ID");
   return ReadTastes(query);
 }
 

@@ -20,6 +20,7 @@ struct Taste {
   std::string id;
   std::string name;
   std::string quickCode;
+  int kind = kTasteByHand;
 };
 
 // The tastes entered by hand (kind 0), in the order they were stored.

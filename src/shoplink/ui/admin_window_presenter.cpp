@@ -2,6 +2,7 @@
 
 #include "platform/ini_file.h"
 #include "shoplink/settings/bridge_settings.h"
+#include "shoplink/ui/taste_rows.h"
 
 namespace orvanta::shoplink::ui {
 
@@ -10,8 +11,8 @@ std::vector<Menu> AdminMenu() {
   return {
       {"资料管理",
        {{"菜谱管理", A::kCaipMgr, true},
-        {"桌台维护", A::kDeskMgr, false},
-        {"客户要求", A::kKouw, false},
+        {"桌台维护", A::kDeskMgr, true},
+        {"客户要求", A::kKouw, true},
         {"", A::kClose, false},
         {"从TXT导入", A::kImportTxt, false},
         {"导出到TXT", A::kExportTxt, false}}},
@@ -54,6 +55,19 @@ void AdminWindowPresenter::OnMenu(AdminAction action) {
     case AdminAction::kCaipMgr:
       view_.ShowDishWindow(options_.folder);
       return;
+    case AdminAction::kKouw:
+    case AdminAction::kDeskMgr:
+      try {
+        if (action == AdminAction::kKouw) {
+          TasteRows tastes(MenuDb());
+          view_.ShowRowWindow(tastes);
+        } else {
+          view_.OpenTableWindow(MenuDb());
+        }
+      } catch (const store::DatabaseError& e) {
+        view_.AppendMessage(std::string("打开数据库失败：") + e.what());
+      }
+      return;
     default:
       // The administration windows and the catalogue files are not reachable from here yet; their
       // entries are disabled, so nothing arrives here but by mistake.
@@ -82,6 +96,13 @@ void AdminWindowPresenter::OpenSettings() {
   settings::SettingsDialogPresenter dialog(ini, service_->Settings().storeId, std::move(printers));
   view_.ShowSettingsDialog(dialog);
   dispatch_.toBridge([this] { service_->ReloadSettings(); });
+}
+
+store::Database& AdminWindowPresenter::MenuDb() {
+  if (!menuDb_) {
+    menuDb_ = std::make_unique<store::Database>(options_.folder / store::kDatabaseFileName);
+  }
+  return *menuDb_;
 }
 
 void AdminWindowPresenter::EndProgram() {

@@ -16,6 +16,7 @@
 #include "shoplink/service/bridge_service.h"
 #include "shoplink/settings/settings_dialog.h"
 #include "shoplink/ui/dispatch.h"
+#include "shoplink/ui/row_editor.h"
 
 namespace orvanta::shoplink::ui {
 
@@ -57,6 +58,10 @@ class AdminView {
   // Shows "接口设置" modally over its presenter and returns once it is closed.
   virtual void ShowSettingsDialog(settings::SettingsDialogPresenter& dialog) = 0;
   virtual void OpenFile(const std::filesystem::path& file) = 0;
+  // Shows a row editor window modally ("客户要求": the taste window) and returns once it is closed.
+  virtual void ShowRowWindow(RowTable& table) = 0;
+  // Opens the table window "餐台设置" maximised and not modal over the windows' connection.
+  virtual void OpenTableWindow(store::Database& db) = 0;
   // "菜谱管理": the dish window over the store in `folder`, maximised and not modal.
   virtual void ShowDishWindow(const std::filesystem::path& folder) = 0;
   // The orderly end: the shell lets the bridge finish the job it runs, then the program ends.
@@ -97,12 +102,16 @@ class AdminWindowPresenter {
   void OpenSettings();
   // Ends the program in order; a second request changes nothing.
   void EndProgram();
+  // The administration windows' own connection to the store, opened on first use (the bridge's
+  // connection belongs to its thread). Throws DatabaseError when the file cannot be opened.
+  store::Database& MenuDb();
 
  private:
   AdminView& view_;
   AdminOptions options_;
   Dispatch dispatch_;
   std::unique_ptr<service::BridgeService> service_;
+  std::unique_ptr<store::Database> menuDb_;
   bool ending_ = false;
 };
 

@@ -6,6 +6,7 @@
 #include "shoplink/menu/dish_save.h"
 #include "shoplink/menu/dishes.h"
 #include "shoplink/menu/input_checks.h"
+#include "shoplink/ui/field_checks.h"
 #include "text/codec.h"
 #include "text/gbk_width.h"
 #include "text/quick_code.h"
@@ -15,43 +16,34 @@ namespace {
 
 using catalogue::DishText;
 
-std::string Trimmed(const std::string& text) { return std::string(text::Trim(text)); }
+std::string TrimmedText(const std::string& text) { return std::string(text::Trim(text)); }
 
-// "菜品名称中的字符“😀”不能保存（GBK 没有这个字），请改一下。"
 std::optional<std::string> NonGbkProblem(const std::string& field, const std::string& value) {
-  if (auto character = menu::FirstCharacterOutsideGbk(value)) {
-    return field + "中的字符“" + *character + "”不能保存（GBK 编码没有这个字），请修改。";
-  }
-  return std::nullopt;
+  return CheckGbkText(field, value);
 }
 
 // The checks of what was typed; the first problem's text, or nullopt.
 std::optional<std::string> FirstProblem(const DishFields& f, const std::vector<UnitRow>& units,
                                         const std::vector<TasteRow>& tastes) {
-  const std::string code = Trimmed(f.code);
-  if (code.empty() || Trimmed(f.name).empty() || Trimmed(f.unit).empty()) return kFieldsEmpty;
+  const std::string code = TrimmedText(f.code);
+  if (code.empty() || TrimmedText(f.name).empty() || TrimmedText(f.unit).empty())
+    return kFieldsEmpty;
   const std::pair<const char*, const std::string*> texts[] = {
       {"编号", &f.code},        {"菜品名称", &f.name},        {"单位", &f.unit},
       {"速查码", &f.quickCode}, {"英文名称", &f.englishName}, {"简介", &f.description}};
   for (const auto& [field, value] : texts) {
     if (auto problem = NonGbkProblem(field, *value)) return problem;
   }
-  if (menu::GbkWidth(code) > menu::kDishCodeWidth) {
-    return "编号“" + code + "”太长：最多 " + std::to_string(menu::kDishCodeWidth) +
-           " 个字节（一个汉字占两个）。";
-  }
+  if (auto problem = CheckCode("编号", code, menu::kDishCodeWidth)) return problem;
   if (!pictures::IsSafeDishId(code)) return "编号“" + code + "”不能含有 / \\ .. 或控制字符。";
-  if (menu::GbkWidth(Trimmed(f.unit)) > menu::kDishUnitWidth) {
-    return "单位“" + Trimmed(f.unit) + "”太长：最多 " + std::to_string(menu::kDishUnitWidth) +
-           " 个字节（两个汉字）。";
-  }
-  if (!Trimmed(f.price).empty() && !menu::ParsePrice(f.price)) {
+  if (auto problem = CheckCode("单位", TrimmedText(f.unit), menu::kDishUnitWidth)) return problem;
+  if (!TrimmedText(f.price).empty() && !menu::ParsePrice(f.price)) {
     return "单价“" + f.price + "”不是有效的价格（数字，最大 999999.99）。";
   }
   for (std::size_t i = 0; i < units.size(); ++i) {
     const std::string row = "其他单位第 " + std::to_string(i + 1) + " 行";
     if (auto problem = NonGbkProblem(row, units[i].name)) return problem;
-    if (!Trimmed(units[i].name).empty() && !Trimmed(units[i].price).empty() &&
+    if (!TrimmedText(units[i].name).empty() && !TrimmedText(units[i].price).empty() &&
         !menu::ParsePrice(units[i].price)) {
       return row + "的价格“" + units[i].price + "”不是有效的价格。";
     }
@@ -59,7 +51,7 @@ std::optional<std::string> FirstProblem(const DishFields& f, const std::vector<U
   for (std::size_t i = 0; i < tastes.size(); ++i) {
     const std::string row = "注意事项第 " + std::to_string(i + 1) + " 行";
     if (auto problem = NonGbkProblem(row, tastes[i].name)) return problem;
-    if (!Trimmed(tastes[i].name).empty() && !Trimmed(tastes[i].addon).empty() &&
+    if (!TrimmedText(tastes[i].name).empty() && !TrimmedText(tastes[i].addon).empty() &&
         !menu::ParsePrice(tastes[i].addon)) {
       return row + "的加价“" + tastes[i].addon + "”不是有效的价格。";
     }
@@ -76,7 +68,7 @@ DishDialogPresenter::DishDialogPresenter(store::LocalStore& store, const catalog
       modify_(modify),
       pictureFolder_(std::move(pictureFolder)),
       oldId_(modify ? std::string(dish.PID()) : std::string()) {
-  fields_.code = Trimmed(std::string(dish.PID()));
+  fields_.code = TrimmedText(std::string(dish.PID()));
   fields_.name = dish.Name1();
   fields_.unit = dish.Units();
   fields_.quickCode = dish.QCode();
@@ -110,7 +102,7 @@ void DishDialogPresenter::Inform(const std::string& text) {
 }
 
 bool DishDialogPresenter::OnCodeLeft(const std::string& code) {
-  const std::string trimmed = Trimmed(code);
+  const std::string trimmed = TrimmedText(code);
   if (modify_ || trimmed.empty() || !menu::DishExists(store_.Db(), trimmed)) return true;
   Inform(kCodeInUse);
   if (view_) view_->FocusCode();
@@ -127,7 +119,7 @@ bool DishDialogPresenter::Save(const DishFields& f, const std::vector<UnitRow>& 
     Inform(*problem);
     return false;
   }
-  const std::string code = Trimmed(f.code);
+  const std::string code = TrimmedText(f.code);
   // A code another dish holds is refused before anything is written, also when a stored dish's
   // code changes: its units and surcharges would otherwise land on the other dish.
   if (code != oldId_ && menu::DishExists(store_.Db(), code)) {
@@ -140,26 +132,26 @@ bool DishDialogPresenter::Save(const DishFields& f, const std::vector<UnitRow>& 
   save.oldId = oldId_;
   save.dish.SetPID(code);
   save.dish.SetGdsCode(code);
-  save.dish.SetName1(Trimmed(f.name));
+  save.dish.SetName1(TrimmedText(f.name));
   save.dish.SetText(DishText::Name2, f.englishName);
   save.dish.SetText(DishText::Name3, f.description);
-  save.dish.SetUnits(Trimmed(f.unit));
-  save.dish.SetText(DishText::QCode, Trimmed(f.quickCode));
-  save.dish.SetPrice(Trimmed(f.price).empty() ? text::Currency() : *menu::ParsePrice(f.price));
+  save.dish.SetUnits(TrimmedText(f.unit));
+  save.dish.SetText(DishText::QCode, TrimmedText(f.quickCode));
+  save.dish.SetPrice(TrimmedText(f.price).empty() ? text::Currency() : *menu::ParsePrice(f.price));
   save.dish.Custom = f.freeName;
   save.dish.VariantPrice = f.variablePrice;
   save.dish.MultiZuof = f.tasteRequired;
   save.dish.IsVarQty = f.weighed;
   save.dish.IsTime = f.online;
   for (const UnitRow& row : units) {
-    if (Trimmed(row.name).empty() || Trimmed(row.price).empty()) continue;
-    save.units.push_back({Trimmed(row.name), *menu::ParsePrice(row.price)});
+    if (TrimmedText(row.name).empty() || TrimmedText(row.price).empty()) continue;
+    save.units.push_back({TrimmedText(row.name), *menu::ParsePrice(row.price)});
   }
   for (const TasteRow& row : tastes) {
-    if (Trimmed(row.name).empty()) continue;
+    if (TrimmedText(row.name).empty()) continue;
     const text::Currency addon =
-        Trimmed(row.addon).empty() ? text::Currency() : *menu::ParsePrice(row.addon);
-    save.tastes.push_back({"", Trimmed(row.name), addon, 0});
+        TrimmedText(row.addon).empty() ? text::Currency() : *menu::ParsePrice(row.addon);
+    save.tastes.push_back({"", TrimmedText(row.name), addon, 0});
   }
   try {
     menu::SaveDishSteps(store_.Db(), save, store::StoreTime(store_.Now()));

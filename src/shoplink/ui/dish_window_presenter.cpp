@@ -9,6 +9,8 @@
 #include "shoplink/menu/dishes.h"
 #include "shoplink/menu/input_checks.h"
 #include "shoplink/store/schema.h"
+#include "shoplink/ui/category_rows.h"
+#include "shoplink/ui/field_checks.h"
 #include "text/codec.h"
 
 namespace orvanta::shoplink::ui {
@@ -220,8 +222,8 @@ void DishWindowPresenter::OnDescriptionEdited(const std::string& text) {
   if (!code) return;
   auto set = DishPictureSet::For(pictureFolder_, *code);
   if (!set) return;
-  if (auto character = menu::FirstCharacterOutsideGbk(text)) {
-    view_.Inform("简介中的字符“" + *character + "”不能保存（GBK 编码没有这个字），请修改。");
+  if (auto problem = CheckGbkText("简介", text)) {
+    view_.Inform(*problem);
     return;
   }
   try {
@@ -269,7 +271,7 @@ void DishWindowPresenter::OnModify(int row) {
 void DishWindowPresenter::OnDelete(const std::vector<int>& rows) {
   if (rows.empty()) return;
   const std::string question = "确定要删除选中的 [" + std::to_string(rows.size()) + "] 个品项 么？";
-  if (!view_.Confirm(kQuestionCaption, question)) return;
+  if (!view_.Confirm(kQuestionTitle, question)) return;
   try {
     store::Transaction transaction(store_.Db());
     for (int row : rows) {
@@ -286,7 +288,8 @@ void DishWindowPresenter::OnDelete(const std::vector<int>& rows) {
 }
 
 void DishWindowPresenter::OnTopCategories() {
-  view_.RunCategoryWindow("", kTopCategoriesCaption);
+  CategoryRows rows(store_.Db(), "");
+  view_.ShowRowWindow(rows);
   ReloadTree();
 }
 
@@ -302,7 +305,8 @@ void DishWindowPresenter::OnSubCategories() {
     view_.Inform(kChooseTopCategory);
     return;
   }
-  view_.RunCategoryWindow(node.id, kSubCategoriesCaption + node.label);
+  CategoryRows rows(store_.Db(), node.id, node.label);
+  view_.ShowRowWindow(rows);
   ReloadTree();
 }
 

@@ -13,15 +13,13 @@
 #include "pictures/picture_codec.h"
 #include "shoplink/store/local_store.h"
 #include "shoplink/ui/dish_dialog_presenter.h"
+#include "shoplink/ui/row_editor.h"
 
 namespace orvanta::shoplink::ui {
 
 inline constexpr char kDishWindowCaption[] = "品项资料维护";
 inline constexpr char kChooseSubCategory[] = "请选择小类新增菜品！";
 inline constexpr char kChooseTopCategory[] = "请选择大类";
-inline constexpr char kQuestionCaption[] = "问题";
-inline constexpr char kTopCategoriesCaption[] = "类别大类设置";
-inline constexpr char kSubCategoriesCaption[] = "小类设置 - ";
 inline constexpr char kChoosePhoto[] = "选择照片";
 inline constexpr char kPhotoFilter[] = "jpg File (*.jpg)";
 inline constexpr char kChooseMedium[] = "选择媒体文件";
@@ -89,8 +87,8 @@ class DishWindowView {
                                                           const std::filesystem::path& folder) = 0;
   // The dish dialog, modally; true when it saved.
   virtual bool RunDishDialog(DishDialogPresenter& dialog) = 0;
-  // The category window for the categories under `parentId` (empty: the top-level ones), modally.
-  virtual void RunCategoryWindow(const std::string& parentId, const std::string& caption) = 0;
+  // The category window ("类别大类设置", "小类设置 - …") over its rows, modally.
+  virtual void ShowRowWindow(RowTable& categories) = 0;
   virtual void FocusGrid() = 0;
 };
 

@@ -113,7 +113,7 @@ TEST_F(DishCommandsTest, RefusalsPrintTheWindowsTextsAndChangeNothing) {
       {{"dish", "add", "00103", "无类", "份", "1", "--category", "77"}, "no category 77"},
       {{"dish", "add", "00103", "价", "份", "12块", "--category", "03"},
        "单价“12块”不是有效的价格"},
-      {{"dish", "add", "001034", "长", "份", "1", "--category", "03"}, "最多 5 个字节"},
+      {{"dish", "add", "001034", "长", "份", "1", "--category", "03"}, "只有5个字节"},
       {{"dish", "add", "00103", "鸡😀", "份", "1", "--category", "03"}, "字符“😀”"},
       {{"dish", "rename", "00101", "00102"}, "这个编号已存在！"},
       {{"dish", "rename", "00199", "00198"}, "no dish 00199"},

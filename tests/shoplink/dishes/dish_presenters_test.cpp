@@ -304,7 +304,7 @@ TEST_F(DishPresentersTest, CategoryWindowsOpenForTheirParent) {
   window_.OnSubCategories();
   window_.OnTopCategories();
   EXPECT_EQ(screen_.categoryWindows,
-            (std::vector<std::string>{"01|小类设置 - 热菜(01)", "|类别大类设置"}));
+            (std::vector<std::string>{"小类设置 - 热菜(01)", "类别大类设置"}));
   EXPECT_EQ(screen_.treeLoads, loads + 2);
 }
 
@@ -363,14 +363,14 @@ TEST_F(DishDialogTest, WhatIsTypedWronglyIsRefusedBeforeAnythingIsSaved) {
       {"empty code", [](auto& f, auto&, auto&) { f.code = ""; }, "数据项不能为空！"},
       {"empty name", [](auto& f, auto&, auto&) { f.name = ""; }, "数据项不能为空！"},
       {"code in use", [](auto& f, auto&, auto&) { f.code = "00101"; }, "这个编号已存在！"},
-      {"code too wide", [](auto& f, auto&, auto&) { f.code = "001501"; }, "最多 5 个字节"},
-      {"Chinese code too wide", [](auto& f, auto&, auto&) { f.code = "宫保鸡"; }, "最多 5 个字节"},
+      {"code too wide", [](auto& f, auto&, auto&) { f.code = "001501"; }, "只有5个字节"},
+      {"Chinese code too wide", [](auto& f, auto&, auto&) { f.code = "宫保鸡"; }, "只有5个字节"},
       {"code with a slash", [](auto& f, auto&, auto&) { f.code = "1/2"; }, "不能含有"},
-      {"unit too wide", [](auto& f, auto&, auto&) { f.unit = "大大份"; }, "最多 4 个字节"},
+      {"unit too wide", [](auto& f, auto&, auto&) { f.unit = "大大份"; }, "只有4个字节"},
       {"name outside GBK", [](auto& f, auto&, auto&) { f.name = "回锅肉🌶"; },
-       "菜品名称中的字符“🌶”"},
+       "菜品名称“回锅肉🌶”中的字符“🌶”"},
       {"English name outside GBK", [](auto& f, auto&, auto&) { f.englishName = "Crème ₿"; },
-       "英文名称中的字符“₿”"},
+       "英文名称“Crème ₿”中的字符“₿”"},
       {"price no number", [](auto& f, auto&, auto&) { f.price = "十二"; },
        "单价“十二”不是有效的价格"},
       {"price too high", [](auto& f, auto&, auto&) { f.price = "1000000"; }, "不是有效的价格"},
@@ -383,7 +383,7 @@ TEST_F(DishDialogTest, WhatIsTypedWronglyIsRefusedBeforeAnythingIsSaved) {
        [](auto&, auto& u, auto&) {
          u = {{"", ""}, {"🍲", "3"}};
        },
-       "其他单位第 2 行中的字符“🍲”"},
+       "其他单位第 2 行“🍲”中的字符“🍲”"},
       {"surcharge no number",
        [](auto&, auto&, auto& t) {
          t = {{"", "加辣", "两元", ""}};

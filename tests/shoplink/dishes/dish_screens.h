@@ -42,8 +42,8 @@ struct DishWindowScreen : ui::DishWindowView {
     ++dialogs;
     return inDialog ? inDialog(dialog) : false;
   }
-  void RunCategoryWindow(const std::string& parentId, const std::string& caption) override {
-    categoryWindows.push_back(parentId + "|" + caption);
+  void ShowRowWindow(ui::RowTable& categories) override {
+    categoryWindows.push_back(categories.Caption());
   }
   void FocusGrid() override { ++gridFocus; }
 

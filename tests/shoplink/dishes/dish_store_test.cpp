@@ -161,17 +161,6 @@ TEST_F(DishStoreTest, GridRowsAndDelete) {
   EXPECT_TRUE(DishRowsInCategory(Db(), "03").empty());
 }
 
-TEST(DishInputTest, CharactersGbkCannotHoldAreNamed) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"宫保鸡丁", ""}, {"Chef's special", ""}, {"鸡丁😀饭", "😀"}, {"𠀀", "𠀀"},
-      {"", ""},         {"炒面 ₿", "₿"},
-  };
-  for (const auto& [text, bad] : cases) {
-    EXPECT_EQ(FirstCharacterOutsideGbk(text).value_or(""), bad) << text;
-  }
-  EXPECT_EQ(GbkWidth("宫保A"), 5u);
-}
-
 TEST(DishInputTest, PricesAreNumbersWithinRange) {
   const std::pair<std::string, std::string> cases[] = {
       {"28.5", "28.5"},

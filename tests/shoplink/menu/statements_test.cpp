@@ -4,12 +4,12 @@
 #include "shoplink/menu/categories.h"
 #include "shoplink/menu/table_types.h"
 #include "shoplink/menu/tables.h"
-#include "shoplink/support/store_fixture.h"
+#include "shoplink/support/schema_store.h"
 
 namespace orvanta::shoplink::menu {
 namespace {
 
-using Statements = testing::StoreFixture;
+using Statements = testing::SchemaStore;
 
 // Quotes, semicolons and comment marks are values like any other.
 constexpr const char* kHostile = "Chef's special'; DROP TABLE ZHUOT; --";

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "shoplink/support/store_fixture.h"
+#include "shoplink/support/schema_store.h"
 
 namespace orvanta::shoplink::menu {
 namespace {
 
-class TasteStore : public testing::StoreFixture {
+class TasteStore : public testing::SchemaStore {
  protected:
   void Taste(const char* id, const char* name, int kind = kTasteByHand) {
     Db().Prepare("INSERT INTO KOUW(REQ_ID,REQ_NAME,REQ_TYPE) VALUES(@ID,@NAME,@TYPE)")

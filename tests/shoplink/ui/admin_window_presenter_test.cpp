@@ -102,11 +102,22 @@ TEST(AdminWindowPresenter, MenuInItsOrderWithTheMissingWindowsDisabled) {
     shown.push_back(line);
   }
   EXPECT_EQ(shown, (std::vector<std::string>{
-                       "资料管理: 菜谱管理 桌台维护(off) 客户要求(off) - 从TXT导入(off) "
+                       "资料管理: 菜谱管理 桌台维护 客户要求 - 从TXT导入(off) "
                        "导出到TXT(off)",
                        "订单管理: 历史订单(off)",
                        "系统设置: 接口设置 查看日志 - 关闭",
                    }));
+}
+
+TEST(AdminWindowPresenter, TastesAndTablesOpenTheirWindowsOverTheStore) {
+  ShopHome home;
+  AdminScreen screen;
+  AdminWindowPresenter presenter(screen, home.Options());
+  presenter.OnMenu(AdminAction::kKouw);
+  presenter.OnMenu(AdminAction::kDeskMgr);
+  EXPECT_EQ(screen.windows, (std::vector<std::string>{"口味选项设置", "餐台设置"}));
+  // the windows' connection sees the tables the bridge created at start-up
+  EXPECT_TRUE(store::TableExists(presenter.MenuDb(), "ZHUOT"));
 }
 
 TEST(AdminWindowPresenter, ShowLogOpensThisMonthsLog) {

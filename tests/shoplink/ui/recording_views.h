@@ -19,6 +19,8 @@ struct AdminScreen : ui::AdminView {
     if (whileDialogOpen) whileDialogOpen(dialog);
   }
   void OpenFile(const std::filesystem::path& file) override { opened.push_back(file); }
+  void ShowRowWindow(ui::RowTable& table) override { windows.push_back(table.Caption()); }
+  void OpenTableWindow(store::Database&) override { windows.push_back("餐台设置"); }
   void ShowDishWindow(const std::filesystem::path& folder) override {
     dishWindows.push_back(folder);
   }
@@ -29,6 +31,7 @@ struct AdminScreen : ui::AdminView {
   int dialogs = 0;
   std::function<void(settings::SettingsDialogPresenter&)> whileDialogOpen;
   std::vector<std::filesystem::path> opened;
+  std::vector<std::string> windows;
   std::vector<std::filesystem::path> dishWindows;
   int ends = 0;
 };
