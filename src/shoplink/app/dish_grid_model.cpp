@@ -4,6 +4,7 @@
 #include <QBrush>
 #include <QColor>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
@@ -100,6 +101,10 @@ QVariant DishGridModel::data(const QModelIndex& index, int role) const {
     }
     return {};
   }
+  if (role == Qt::DisplayRole && (column == ui::kColPicture || column == ui::kColMedium)) {
+    // The file's name; the whole path is the cell's tip.
+    return QFileInfo(Q(*TextOf(row, column))).fileName();
+  }
   if (role == Qt::DisplayRole || role == Qt::EditRole || role == Qt::ToolTipRole) {
     if (const std::string* text = TextOf(row, column)) return Q(*text);
   }
@@ -178,9 +183,9 @@ void ButtonCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     return;
   }
   QStyleOptionViewItem text = option;
+  initStyleOption(&text, index);
   text.rect.setRight(ButtonRect(option.rect).left() - 2);
-  text.textElideMode = Qt::ElideLeft;  // the file's name is the end of its path
-  QStyledItemDelegate::paint(painter, text, index);
+  QApplication::style()->drawControl(QStyle::CE_ItemViewItem, &text, painter, text.widget);
   QStyleOptionButton button;
   button.rect = ButtonRect(option.rect);
   button.text = QStringLiteral("…");
