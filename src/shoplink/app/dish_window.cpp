@@ -110,8 +110,8 @@ DishWindow::DishWindow(const std::filesystem::path& programFolder, QWidget* pare
     if (column == ui::kColPicture) presenter_->OnImportPicture();
     if (column == ui::kColMedium) presenter_->OnImportMedium();
   });
-  const int widths[ui::kDishColumnCount] = {56, 64, 150, 56, 72, 104, 64, 46,
-                                            58, 46, 92,  92, 46, 46,  80};
+  const int widths[ui::kDishColumnCount] = {56, 64, 150, 56,  72, 104, 64, 46,
+                                            58, 46, 112, 112, 46, 46,  80};
   for (int c = 0; c < ui::kDishColumnCount; ++c) grid_->setColumnWidth(c, widths[c]);
   connect(grid_, &QTableView::doubleClicked, this,
           [this](const QModelIndex& index) { presenter_->OnModify(index.row()); });
