@@ -2,15 +2,15 @@
 # Runs the benchmarks and prints their figures. Never part of the tests: the machines are shared
 # and noisy, so compare the ratios each program measures in one run.
 #   scripts/bench.sh [catalogue|exchange|gateway|memory|reliability|attacks|shoplink|answers|online|
-#                     shoplink_attacks|radiohub|radiohub_attacks|radiohub_download|ordering|tablet|
-#                     billquery|quickcode|backupkeeper|pictures ...]
+#                     dishgrid|shoplink_attacks|radiohub|radiohub_attacks|radiohub_download|ordering|
+#                     tablet|billquery|quickcode|backupkeeper|pictures ...]
 #   (default: all)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh >/dev/null
 
 what=("$@")
-[ ${#what[@]} -eq 0 ] && what=(catalogue exchange gateway memory reliability attacks shoplink answers online
+[ ${#what[@]} -eq 0 ] && what=(catalogue exchange gateway memory reliability attacks shoplink answers dishgrid online
   shoplink_attacks radiohub radiohub_attacks radiohub_download ordering tablet billquery quickcode
   backupkeeper pictures)
 
@@ -108,6 +108,10 @@ print(*[s.getsockname()[1] for s in ss])')
       echo "== platform answers: ParseAnswer from 256 KiB to the 8 MiB limit, a list of empty objects and"
       echo "   a list of zeros (target: the time per MiB about the same at every size)"
       build/bin/bench_shoplink_answers ;;
+    dishgrid)
+      echo "== dish window: the grid of a 2,000-dish category of a 20,000-dish store, pictures on disk,"
+      echo "   against the same SELECT stepped by a bare loop plus one stat per picture (target: at most 2)"
+      build/bin/bench_shoplink_dish_grid ;;
     shoplink_attacks)
       echo "== four attacks of a hostile platform on shoplink, each on a fresh copy of the demo with"
       echo "   platform-sim and frontdesk-sim (targets: memory bounded, a few MB of logs a minute, the"

@@ -1,5 +1,8 @@
 #include "pictures/dish_picture_set.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <array>
 #include <stdexcept>
 #include <system_error>
@@ -44,20 +47,51 @@ std::filesystem::path DishPictureSet::MediumWithExtension(std::string_view exten
 }
 
 bool DishPictureSet::HasPicture() const {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(Picture(), ec)) return false;
-  auto size = std::filesystem::file_size(Picture(), ec);
-  return !ec && size > kNoPictureSize;
+  // One stat for the kind and the size: grids ask this for thousands of dishes at once.
+  struct stat info;
+  if (::stat(Picture().c_str(), &info) != 0) return false;
+  return S_ISREG(info.st_mode) && static_cast<std::uintmax_t>(info.st_size) > kNoPictureSize;
+}
+
+template <typename Exists>
+std::optional<std::filesystem::path> DishPictureSet::FindMedium(Exists exists) const {
+  if (exists(".wav")) return Named(".wav");
+  std::optional<std::filesystem::path> found;
+  for (std::string_view extension : {".avi", ".mp3", ".mp4"}) {
+    if (exists(extension)) found = Named(extension);
+  }
+  return found;
 }
 
 std::optional<std::filesystem::path> DishPictureSet::Medium() const {
-  std::error_code ec;
-  if (auto wav = Named(".wav"); std::filesystem::exists(wav, ec)) return wav;
-  std::optional<std::filesystem::path> found;
-  for (std::string_view extension : {".avi", ".mp3", ".mp4"}) {
-    if (auto medium = Named(extension); std::filesystem::exists(medium, ec)) found = medium;
-  }
-  return found;
+  return FindMedium([this](std::string_view extension) {
+    std::error_code ec;
+    return std::filesystem::exists(Named(extension), ec);
+  });
+}
+
+std::optional<std::filesystem::path> DishPictureSet::Medium(const FolderNames& listing) const {
+  return FindMedium([this, &listing](std::string_view extension) {
+    std::string name = id_;
+    name += extension;
+    return listing.contains(name);
+  });
+}
+
+bool DishPictureSet::HasPicture(const FolderNames& listing) const {
+  return listing.contains(id_ + ".bmp") && HasPicture();
+}
+
+FolderNames ListPictureFolder(const std::filesystem::path& folder) {
+  FolderNames names;
+  // readdir itself: a directory_iterator builds a whole path for each of tens of thousands of
+  // entries.
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return names;
+  names.reserve(4096);
+  while (const dirent* entry = ::readdir(dir)) names.emplace(entry->d_name);
+  ::closedir(dir);
+  return names;
 }
 
 void DishPictureSet::WritePicture(std::string_view jpeg, std::string_view thumbnailBmp) const {

@@ -11,11 +11,17 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 namespace orvanta::pictures {
 
 // A picture file of this size or less counts as no picture (a deleted one holds "NULL" and a zero).
 inline constexpr std::uintmax_t kNoPictureSize = 10;
+
+// The names of the files in a picture folder, read in one listing.
+using FolderNames = std::unordered_set<std::string>;
+// Empty when the folder cannot be read.
+FolderNames ListPictureFolder(const std::filesystem::path& folder);
 
 // Whether `id` can name files inside the folder: not empty, no folder separator, no "..", no
 // control character. A dish code that cannot has no picture set.
@@ -39,6 +45,10 @@ class DishPictureSet {
   bool HasPicture() const;
   // `<id>`.wav when it exists, otherwise whichever of .avi, .mp3, .mp4 exists (the last of them).
   std::optional<std::filesystem::path> Medium() const;
+  // The same two, the files looked up in the folder's listing instead of one by one (a grid of
+  // thousands of dishes: one listing costs a few system calls, each dish's lookups six).
+  bool HasPicture(const FolderNames& listing) const;
+  std::optional<std::filesystem::path> Medium(const FolderNames& listing) const;
 
   // Writes the picture and the thumbnail, each replaced whole. Throws std::runtime_error.
   void WritePicture(std::string_view jpeg, std::string_view thumbnailBmp) const;
@@ -53,6 +63,8 @@ class DishPictureSet {
   DishPictureSet(std::filesystem::path folder, std::string id)
       : folder_(std::move(folder)), id_(std::move(id)) {}
   std::filesystem::path Named(std::string_view suffix) const;
+  template <typename Exists>
+  std::optional<std::filesystem::path> FindMedium(Exists exists) const;
 
   std::filesystem::path folder_;
   std::string id_;

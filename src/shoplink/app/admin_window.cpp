@@ -15,6 +15,7 @@
 
 #include "qt_text.h"
 
+#include "dish_window.h"
 #include "order_manager_window.h"
 #include "row_editor_window.h"
 #include "settings_dialog_view.h"
@@ -102,6 +103,21 @@ void AdminWindow::ShowSettingsDialog(settings::SettingsDialogPresenter& dialog) 
 
 void AdminWindow::OpenFile(const std::filesystem::path& file) {
   QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file.string())));
+}
+
+void AdminWindow::ShowDishWindow(const std::filesystem::path& folder) {
+  // One dish window: asked again, the open one comes to the front.
+  if (!dishWindow_) {
+    try {
+      dishWindow_ = new DishWindow(folder);
+    } catch (const std::exception& e) {
+      QMessageBox::warning(this, Q(ui::kDishWindowCaption), Q(e.what()));
+      return;
+    }
+  }
+  dishWindow_->showMaximized();
+  dishWindow_->raise();
+  dishWindow_->activateWindow();
 }
 
 void AdminWindow::ShowRowWindow(ui::RowTable& table) {

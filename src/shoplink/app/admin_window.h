@@ -32,6 +32,9 @@ class AdminWindow : public QMainWindow, public ui::AdminView {
   void ShowRowWindow(ui::RowTable& table) override;
   void OpenTableWindow(store::Database& db) override;
   void OpenOrderManager(ui::OrderWindowOpening how) override;
+  void ShowDishWindow(const std::filesystem::path& folder) override;
+  // The dish window while it is open.
+  QWidget* DishWindowShown() const { return dishWindow_; }
   void EndProgram() override;
 
  signals:
@@ -47,6 +50,7 @@ class AdminWindow : public QMainWindow, public ui::AdminView {
   QPointer<QMdiSubWindow> orderHistory_;
   QPlainTextEdit* memo_ = nullptr;
   QSystemTrayIcon* tray_ = nullptr;
+  QPointer<QWidget> dishWindow_;
   bool ending_ = false;
 };
 

@@ -9,4 +9,6 @@ inline QString Q(const std::string& utf8) {
   return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
 }
 
+inline std::string Utf8(const QString& text) { return text.toUtf8().toStdString(); }
+
 }  // namespace orvanta::shoplink::app

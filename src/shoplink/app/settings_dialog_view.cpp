@@ -16,8 +16,6 @@
 namespace orvanta::shoplink::app {
 namespace {
 
-std::string Utf8(const QString& text) { return text.toUtf8().toStdString(); }
-
 // Longer than any store id, key or printer name; a pasted page of text is cut here.
 constexpr int kMaxFieldLength = 256;
 

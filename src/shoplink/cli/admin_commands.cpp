@@ -11,6 +11,7 @@
 #include "shoplink/bridge/o2_order.h"
 #include "shoplink/bridge/order_lines.h"
 #include "shoplink/bridge/platform_json.h"
+#include "shoplink/cli/dish_commands.h"
 #include "shoplink/cli/menu_commands.h"
 #include "shoplink/cli/order_commands.h"
 #include "shoplink/cli/table_commands.h"
@@ -289,7 +290,7 @@ constexpr const char* kCommands[] = {"init",           "check",    "backup",  "i
 std::string UsageProblem(const std::vector<std::string>& args) {
   if (args.empty()) return "no command given";
   // The administration windows' commands check their own options.
-  if (IsMenuCommand(args[0]) || IsTableCommand(args[0])) return {};
+  if (IsMenuCommand(args[0]) || IsTableCommand(args[0]) || IsDishCommand(args[0])) return {};
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg == "--to" || arg == "--printer") {
@@ -321,6 +322,7 @@ int Dispatch(const std::vector<std::string>& args, const AdminContext& context, 
   if (command == "store-payments" && n == 2) return StorePayments(args[1], context, io);
   if (command == "printers" && n == 1) return Printers(io);
   if (command == "show-log" && n == 1) return ShowLogCommand(context, io);
+  if (IsDishCommand(command)) return RunDishCommand(args, context, io.out, io.err);
   return 2;
 }
 
@@ -344,7 +346,7 @@ std::string AdminUsage() {
          "  store-payments FILE       store a cash_get_request answer (JSON)\n"
          "  printers                  list the CUPS printers, the default first\n"
          "  show-log                  open this month's log\n" +
-         MenuUsage() + TableUsage() + OrderUsage();
+         MenuUsage() + TableUsage() + DishUsage() + OrderUsage();
 }
 
 int RunAdminCommand(const std::vector<std::string>& args, const AdminContext& context,

@@ -10,7 +10,7 @@ std::vector<Menu> AdminMenu() {
   using A = AdminAction;
   return {
       {"资料管理",
-       {{"菜谱管理", A::kCaipMgr, false},
+       {{"菜谱管理", A::kCaipMgr, true},
         {"桌台维护", A::kDeskMgr, true},
         {"客户要求", A::kKouw, true},
         {"", A::kClose, false},
@@ -54,6 +54,9 @@ void AdminWindowPresenter::OnMenu(AdminAction action) {
       return;
     case AdminAction::kClose:
       view_.HideToTray();
+      return;
+    case AdminAction::kCaipMgr:
+      view_.ShowDishWindow(options_.folder);
       return;
     case AdminAction::kKouw:
     case AdminAction::kDeskMgr:

@@ -71,6 +71,8 @@ class AdminView {
   // Shows the order manager inside the window (maximised); the view makes its presenter with
   // OrderManagerContextFor().
   virtual void OpenOrderManager(OrderWindowOpening how) = 0;
+  // "菜谱管理": the dish window over the store in `folder`, maximised and not modal.
+  virtual void ShowDishWindow(const std::filesystem::path& folder) = 0;
   // The orderly end: the shell lets the bridge finish the job it runs, then the program ends.
   virtual void EndProgram() = 0;
 };

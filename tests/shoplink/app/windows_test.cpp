@@ -102,7 +102,7 @@ TEST_F(WindowsTest, AdminWindowCaptionMenuAndTrayLife) {
     menus << top->text() + ": " + Texts(top->menu()->actions()).join(' ');
   }
   EXPECT_EQ(menus, (QStringList{
-                       "资料管理: 菜谱管理(off) 桌台维护 客户要求 - 从TXT导入(off) "
+                       "资料管理: 菜谱管理 桌台维护 客户要求 - 从TXT导入(off) "
                        "导出到TXT(off)",
                        "订单管理: 历史订单",
                        "系统设置: 接口设置 查看日志 - 关闭",

@@ -102,7 +102,7 @@ TEST(AdminWindowPresenter, MenuInItsOrderWithTheMissingWindowsDisabled) {
     shown.push_back(line);
   }
   EXPECT_EQ(shown, (std::vector<std::string>{
-                       "资料管理: 菜谱管理(off) 桌台维护 客户要求 - 从TXT导入(off) "
+                       "资料管理: 菜谱管理 桌台维护 客户要求 - 从TXT导入(off) "
                        "导出到TXT(off)",
                        "订单管理: 历史订单",
                        "系统设置: 接口设置 查看日志 - 关闭",
@@ -128,6 +128,14 @@ TEST(AdminWindowPresenter, ShowLogOpensThisMonthsLog) {
   ASSERT_EQ(screen.opened.size(), 1u);
   EXPECT_EQ(screen.opened[0], presenter.Service().Log().CurrentFile());
   EXPECT_TRUE(std::filesystem::exists(screen.opened[0]));
+}
+
+TEST(AdminWindowPresenter, MenuManagementOpensTheDishWindowOverTheProgramFolder) {
+  ShopHome home;
+  AdminScreen screen;
+  AdminWindowPresenter presenter(screen, home.Options());
+  presenter.OnMenu(AdminAction::kCaipMgr);
+  EXPECT_EQ(screen.dishWindows, std::vector<std::filesystem::path>{home.Folder()});
 }
 
 TEST(AdminWindowPresenter, SettingsAreReloadedOnTheBridgesThreadAfterTheDialog) {

@@ -22,6 +22,9 @@ struct AdminScreen : ui::AdminView {
   void ShowRowWindow(ui::RowTable& table) override { windows.push_back(table.Caption()); }
   void OpenTableWindow(store::Database&) override { windows.push_back("餐台设置"); }
   void OpenOrderManager(ui::OrderWindowOpening how) override { orderWindows.push_back(how); }
+  void ShowDishWindow(const std::filesystem::path& folder) override {
+    dishWindows.push_back(folder);
+  }
   void EndProgram() override { ++ends; }
 
   std::vector<std::string> memo;
@@ -31,6 +34,7 @@ struct AdminScreen : ui::AdminView {
   std::vector<std::filesystem::path> opened;
   std::vector<std::string> windows;
   std::vector<ui::OrderWindowOpening> orderWindows;
+  std::vector<std::filesystem::path> dishWindows;
   int ends = 0;
 };
 
