@@ -13,6 +13,7 @@ const char kUsage[] =
     "             [--host ADDR] [--user NAME] [--password TEXT] [--max-connections N]\n"
     "             [--refuse-login] [--fail-backup [NAME]] [--slow-ms N] [--drop-after N] "
     "[--quiet]\n"
+    "dbserver-sim --help | --version\n"
     "Plays the front desk's SQL Server over TDS 7.1-7.4 (as the FreeTDS ODBC driver speaks it)\n"
     "for backupkeeper: master with the plan table, the databases named, master..sysobjects and\n"
     "master..sysdatabases, BACKUP DATABASE ... TO DISK='...' [WITH INIT]. --port 0 picks a free\n"
@@ -59,6 +60,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     };
     if (arg == "--help") {
       line.help = true;
+    } else if (arg == "--version") {
+      line.version = true;
     } else if (arg == "--port") {
       o.port = Number(arg, value(), 0, 65535);
       portGiven = true;
@@ -93,7 +96,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       throw std::invalid_argument("unknown argument " + arg);
     }
   }
-  if (!line.help && !portGiven) throw std::invalid_argument("--port is missing");
+  if (!line.help && !line.version && !portGiven) throw std::invalid_argument("--port is missing");
   return line;
 }
 

@@ -28,10 +28,11 @@ struct ServerOptions {
 };
 
 // The command line; throws std::invalid_argument with the message to show (exit code 2).
-// `--help` sets `help`.
+// `--help` sets `help`, `--version` sets `version`.
 struct CommandLine {
   ServerOptions options;
   bool help = false;
+  bool version = false;
 };
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
 

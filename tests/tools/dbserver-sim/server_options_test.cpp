@@ -29,6 +29,9 @@ TEST(ServerOptionsTest, FaultsAndLoginComeFromTheCommandLine) {
     EXPECT_TRUE(all.options.failBackup.all);
     EXPECT_TRUE(all.options.failBackup.databases.empty());
   }
+  // --help and --version need no port (the package's manual page is made from them).
+  EXPECT_TRUE(ParseCommandLine({"--help"}).help);
+  EXPECT_TRUE(ParseCommandLine({"--version"}).version);
   const CommandLine defaults = ParseCommandLine({"--port", "1433"});
   EXPECT_EQ(defaults.options.user, "trnlux");
   EXPECT_EQ(defaults.options.host, "127.0.0.1");
