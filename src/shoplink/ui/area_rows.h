@@ -14,7 +14,7 @@ inline constexpr char kTableTypeHasTables[] = "此桌台类别关联有餐台，
 
 class AreaRows : public RowTable {
  public:
-  explicit AreaRows(store::Database& db) : db_(db) {}
+  explicit AreaRows(store::Database& db) : RowTable(db) {}
 
   std::string Caption() const override { return kAreasCaption; }
   std::vector<std::string> Headers() const override { return {"", "编号", "名称", "Name"}; }
@@ -27,15 +27,11 @@ class AreaRows : public RowTable {
   std::string DeleteQuestion(const Row& row) const override;
   std::optional<std::string> DeleteRefusal(const std::string& key) override;
   void Delete(const std::string& key) override;
-  store::Database& Db() override { return db_; }
-
- private:
-  store::Database& db_;
 };
 
 class TableTypeRows : public RowTable {
  public:
-  explicit TableTypeRows(store::Database& db) : db_(db) {}
+  explicit TableTypeRows(store::Database& db) : RowTable(db) {}
 
   std::string Caption() const override { return kTableTypesCaption; }
   std::vector<std::string> Headers() const override { return {"", "编号", "名称", "Name", ""}; }
@@ -48,10 +44,6 @@ class TableTypeRows : public RowTable {
   std::string DeleteQuestion(const Row& row) const override;
   std::optional<std::string> DeleteRefusal(const std::string& key) override;
   void Delete(const std::string& key) override;
-  store::Database& Db() override { return db_; }
-
- private:
-  store::Database& db_;
 };
 
 }  // namespace orvanta::shoplink::ui

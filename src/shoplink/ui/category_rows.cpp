@@ -7,7 +7,7 @@
 namespace orvanta::shoplink::ui {
 
 CategoryRows::CategoryRows(store::Database& db, std::string parentId, std::string parentLabel)
-    : db_(db), parentId_(std::move(parentId)), parentLabel_(std::move(parentLabel)) {}
+    : RowTable(db), parentId_(std::move(parentId)), parentLabel_(std::move(parentLabel)) {}
 
 std::string CategoryRows::Caption() const {
   return parentId_.empty() ? kTopCategoriesCaption : kSubCategoriesCaption + parentLabel_;

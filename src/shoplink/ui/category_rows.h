@@ -30,10 +30,8 @@ class CategoryRows : public RowTable {
   std::string DeleteQuestion(const Row& row) const override;
   std::optional<std::string> DeleteRefusal(const std::string& key) override;
   void Delete(const std::string& key) override;
-  store::Database& Db() override { return db_; }
 
  private:
-  store::Database& db_;
   std::string parentId_;
   std::string parentLabel_;
 };

@@ -26,6 +26,7 @@ inline constexpr char kQuestionTitle[] = "问题";
 // What one window stores and says. Every statement goes through the window's Database.
 class RowTable {
  public:
+  explicit RowTable(store::Database& db) : db_(db) {}
   virtual ~RowTable() = default;
   virtual std::string Caption() const = 0;
   // One header per grid column, column 0 included.
@@ -56,7 +57,11 @@ class RowTable {
   // After a stored row was deleted (the table window hands it to the online sync).
   virtual void Deleted(const std::string& /*key*/) {}
 
-  virtual store::Database& Db() = 0;
+  // The store the rows live in (the row editor runs each save in one of its transactions).
+  store::Database& Db() { return db_; }
+
+ protected:
+  store::Database& db_;
 };
 
 class RowEditorView {

@@ -21,7 +21,7 @@ using NameMap = std::vector<std::pair<std::string, std::string>>;
 
 class TableRows : public RowTable {
  public:
-  explicit TableRows(store::Database& db) : db_(db) {}
+  explicit TableRows(store::Database& db) : RowTable(db) {}
 
   // The grid columns.
   enum Column { kKey, kNumber, kName, kType, kArea, kSeats, kOnline, kOnlineNumber };
@@ -39,7 +39,6 @@ class TableRows : public RowTable {
   std::optional<std::string> DeleteRefusal(const std::string&) override { return std::nullopt; }
   void Delete(const std::string& key) override;
   void Deleted(const std::string& key) override;
-  store::Database& Db() override { return db_; }
 
   // The tables Load shows: nullopt all, else those of one type.
   void ShowType(std::optional<std::string> typeId) { shownType_ = std::move(typeId); }
@@ -55,7 +54,6 @@ class TableRows : public RowTable {
   std::string TypeId(const std::string& name) const;
   std::string AreaId(const std::string& name) const;
 
-  store::Database& db_;
   std::optional<std::string> shownType_;
   NameMap types_{{"", ""}};
   NameMap areas_{{"", ""}};

@@ -10,7 +10,7 @@ inline constexpr char kTasteHasChildren[] = "此口味类别拥有子项目，�
 
 class TasteRows : public RowTable {
  public:
-  explicit TasteRows(store::Database& db) : db_(db) {}
+  explicit TasteRows(store::Database& db) : RowTable(db) {}
 
   std::string Caption() const override { return kTastesCaption; }
   std::vector<std::string> Headers() const override;
@@ -24,10 +24,6 @@ class TasteRows : public RowTable {
   std::string DeleteQuestion(const Row& row) const override;
   std::optional<std::string> DeleteRefusal(const std::string& key) override;
   void Delete(const std::string& key) override;
-  store::Database& Db() override { return db_; }
-
- private:
-  store::Database& db_;
 };
 
 // The quick code of a UTF-8 name as the taste and dish columns hold it (at most 10 letters).
